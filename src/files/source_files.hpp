@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "analysis/file_counters.hpp"
+#include "analysis/verb_table.hpp"
+#include "report/file_results.hpp"
+#include "textio/process.hpp"
+#include "textio/text_record_file.hpp"
+
+namespace loctaly::files {
+
+/// What the file loop reads and changes of the run.
+struct FileLoop {
+  report::ResultsOutput& output;
+  textio::TextRecordFile& source;
+  analysis::FileCounters& counters;
+  analysis::VerbTable& verbs;
+  bool& moreFiles;
+  analysis::Count24& filesMeasured;
+};
+
+/// Measures every file that matches `target`, in the directory's order; a file that cannot be
+/// opened gets the not-open line and is skipped. Empty when the search reported no further
+/// file; otherwise the run must end with the value: 0 after ">>>>> Tirget File not Found" or
+/// ">>>>> error at c_getfname", 32 after a fatal error of the report.
+[[nodiscard]] std::optional<textio::ExitStatus> processSourceFiles(FileLoop& loop,
+                                                                   std::string_view target);
+
+}  // namespace loctaly::files

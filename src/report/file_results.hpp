@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+
+#include "analysis/file_counters.hpp"
+#include "analysis/verb_table.hpp"
+#include "platform/system.hpp"
+#include "report/totals.hpp"
+#include "textio/console.hpp"
+#include "textio/process.hpp"
+#include "textio/text_record_file.hpp"
+
+namespace loctaly::report {
+
+/// Where results go: the console, the open report file and the run's totals.
+struct ResultsOutput {
+  platform::System& system;
+  textio::Console& console;
+  textio::TextRecordFile& report;
+  GrandTotals& totals;
+  bool detail = false;
+};
+
+/// Adds one measured file to the totals, then shows and writes its file line and, with the
+/// detail option, the blank line before it, its procedure line and its detail lines. Empty
+/// unless a write failed, in which case the fatal error has been reported and the run must end.
+[[nodiscard]] std::optional<textio::ExitStatus> reportFileResults(
+    ResultsOutput& output, const analysis::FileCounters& counters,
+    const analysis::VerbTable& verbs);
+
+}  // namespace loctaly::report

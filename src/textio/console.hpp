@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "platform/system.hpp"
+
+namespace loctaly::textio {
+
+/// Standard output as the tool's console. Output is buffered (line-buffered on a terminal) and
+/// goes out on `flush`; a console that cannot be written is not an error, its output is dropped.
+class Console {
+ public:
+  explicit Console(platform::System& system);
+
+  /// Writes every byte of `text`, trailing spaces included, with no line end.
+  void displayText(std::string_view text);
+  /// Writes `text` without its trailing spaces, then LF.
+  void displayLine(std::string_view text);
+  /// Hands everything buffered to standard output.
+  void flush();
+
+ private:
+  void append(std::string_view bytes);
+
+  platform::System* system_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  bool lineBuffered_;
+  bool broken_ = false;
+};
+
+}  // namespace loctaly::textio

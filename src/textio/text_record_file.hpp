@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/system.hpp"
+#include "textio/file_status.hpp"
+#include "textio/fixed_text.hpp"
+
+namespace loctaly::textio {
+
+enum class FileMode { Closed, Input, Output };
+
+inline constexpr std::size_t kDefaultBufferSize = 256 * 1024;
+
+/// One text file used as a sequence of 80-character records. One object serves many files in
+/// turn; its buffer is allocated once, when the object is made, and never grows.
+class TextRecordFile {
+ public:
+  /// `bufferSize` (at least 1) is the read-ahead of an input file; it changes no result.
+  explicit TextRecordFile(platform::System& system, std::size_t bufferSize = kDefaultBufferSize);
+
+  /// The path to open, used as it is: no cut at a space or NUL, no separator translation.
+  std::string name;
+  FileMode mode = FileMode::Closed;
+  FileStatus status;
+  bool atEnd = false;
+
+  [[nodiscard]] platform::System& system() const { return *system_; }
+
+ private:
+  friend FileStatus openInput(TextRecordFile& file);
+  friend FileStatus openOutput(TextRecordFile& file);
+  friend FileStatus readRecord(TextRecordFile& file, Record& record);
+  friend FileStatus writeRecord(TextRecordFile& file, const Record& record);
+  friend FileStatus closeFile(TextRecordFile& file);
+  friend class RecordReader;
+
+  platform::System* system_;
+  int fd_ = -1;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t bufferSize_;
+  std::size_t begin_ = 0;  // next unread byte in buffer_
+  std::size_t end_ = 0;    // one past the last byte read into buffer_
+  bool sourceExhausted_ = false;
+};
+
+/// Opens the existing file `file.name` for reading, holding a shared lock. "35" when it does not
+/// exist, "9" + 65 when another open holds it exclusively, "9" + 21 when it is not a regular
+/// file, "41" when already open.
+[[nodiscard]] FileStatus openInput(TextRecordFile& file);
+
+/// Creates `file.name`, or empties it once its exclusive lock is held, and opens it for writing.
+/// A lock conflict ("9" + 65) or a file nobody may write ("9" + 21) leaves it untouched.
+[[nodiscard]] FileStatus openOutput(TextRecordFile& file);
+
+/// Fills `record` with the next record: "00" or "04" when one was delivered, "10" at end of file
+/// (record set to spaces), "9" + 24 on a read failure, "46" after either of those, "47" when
+/// not open for input. After "46" or "47" the record is as it was.
+[[nodiscard]] FileStatus readRecord(TextRecordFile& file, Record& record);
+
+/// Appends `record` as one line: its text up to the last non-space, a NUL before every byte
+/// below 0x20, then CR LF. "48" when not open for output; "9" + 7 or 24 when the write fails.
+[[nodiscard]] FileStatus writeRecord(TextRecordFile& file, const Record& record);
+
+/// Releases the file; an output file is first cut at its write position. "42" when not open,
+/// "9" + 23 when the release fails, "9" + 7 or 24 when the cut fails.
+FileStatus closeFile(TextRecordFile& file);
+
+}  // namespace loctaly::textio

@@ -1,0 +1,399 @@
+#include "support/fake_system.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace loctaly::testing {
+
+using platform::FileType;
+using platform::Result;
+
+namespace {
+
+Result failure(int error) { return Result{0, error}; }
+Result success(std::int64_t value = 0) { return Result{value, 0}; }
+
+}  // namespace
+
+FakeSystem::FakeSystem() {
+  Node root;
+  root.type = FileType::Directory;
+  nodes_.emplace(".", root);
+}
+
+std::string FakeSystem::normal(const std::string& path) {
+  std::string result = path;
+  while (result.size() > 2 && result.compare(0, 2, "./") == 0) {
+    result.erase(0, 2);
+  }
+  while (result.size() > 1 && result.back() == '/') {
+    result.pop_back();
+  }
+  return result.empty() ? "." : result;
+}
+
+std::string FakeSystem::parentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+FakeSystem::Node* FakeSystem::find(const std::string& path) {
+  const auto it = nodes_.find(normal(path));
+  return it == nodes_.end() ? nullptr : &it->second;
+}
+
+void FakeSystem::addFile(const std::string& path, std::string content, bool writable) {
+  const std::string key = normal(path);
+  Node node;
+  node.content = std::move(content);
+  node.writable = writable;
+  if (nodes_.find(key) == nodes_.end()) {
+    order_.push_back(key);
+  }
+  nodes_[key] = std::move(node);
+}
+
+void FakeSystem::addDirectory(const std::string& path) {
+  const std::string key = normal(path);
+  Node node;
+  node.type = FileType::Directory;
+  if (nodes_.find(key) == nodes_.end()) {
+    order_.push_back(key);
+  }
+  nodes_[key] = std::move(node);
+}
+
+void FakeSystem::addSpecial(const std::string& path) {
+  const std::string key = normal(path);
+  Node node;
+  node.type = FileType::Other;
+  if (nodes_.find(key) == nodes_.end()) {
+    order_.push_back(key);
+  }
+  nodes_[key] = std::move(node);
+}
+
+void FakeSystem::removeFile(const std::string& path) {
+  const std::string key = normal(path);
+  nodes_.erase(key);
+  order_.erase(std::remove(order_.begin(), order_.end(), key), order_.end());
+}
+
+void FakeSystem::lockByOtherProcess(const std::string& path, bool exclusive) {
+  Node* node = find(path);
+  if (node == nullptr) {
+    throw std::logic_error("lockByOtherProcess: no such file " + path);
+  }
+  if (exclusive) {
+    node->exclusiveLock = -1;
+  } else {
+    ++node->otherShared;
+  }
+}
+
+bool FakeSystem::exists(const std::string& path) const {
+  return nodes_.find(normal(path)) != nodes_.end();
+}
+
+const std::string& FakeSystem::content(const std::string& path) const {
+  const auto it = nodes_.find(normal(path));
+  if (it == nodes_.end()) {
+    throw std::logic_error("content: no such file " + path);
+  }
+  return it->second.content;
+}
+
+std::optional<int> FakeSystem::fault(Call call, const std::string& path, std::size_t* allowed,
+                                     std::size_t size) {
+  if (allowed != nullptr) {
+    *allowed = size;
+  }
+  const std::string key = path.empty() ? path : normal(path);
+  for (std::size_t i = 0; i < faults_.size(); ++i) {
+    const Fault& planned = faults_[i];
+    if (planned.call != call || (!planned.path.empty() && normal(planned.path) != key)) {
+      continue;
+    }
+    const int calls = ++faultCalls_[i];
+    if (calls < planned.nth || (planned.once && calls > planned.nth)) {
+      continue;
+    }
+    if (planned.afterBytes && allowed != nullptr) {
+      std::size_t& passed = faultBytes_[i];
+      const std::size_t remaining = *planned.afterBytes - std::min(passed, *planned.afterBytes);
+      if (remaining > 0) {
+        *allowed = std::min(remaining, size);
+        passed += *allowed;
+        return std::nullopt;
+      }
+    }
+    return planned.error;
+  }
+  return std::nullopt;
+}
+
+void FakeSystem::releaseLocks(int fd) {
+  const auto it = descriptors_.find(fd);
+  if (it == descriptors_.end()) {
+    return;
+  }
+  if (Node* node = find(it->second.path)) {
+    node->sharedLocks.erase(fd);
+    if (node->exclusiveLock == fd) {
+      node->exclusiveLock = 0;
+    }
+  }
+}
+
+Result FakeSystem::openForReading(const std::string& path) {
+  if (const auto error = fault(Call::OpenForReading, path)) {
+    return failure(*error);
+  }
+  if (find(path) == nullptr) {
+    return failure(ENOENT);
+  }
+  const int fd = nextFd_++;
+  descriptors_[fd] = Descriptor{normal(path), 0, false};
+  openLog_.push_back("r:" + normal(path));
+  return success(fd);
+}
+
+Result FakeSystem::openForWriting(const std::string& path) {
+  if (const auto error = fault(Call::OpenForWriting, path)) {
+    return failure(*error);
+  }
+  Node* node = find(path);
+  if (node == nullptr) {
+    Node* parent = find(parentOf(normal(path)));
+    if (parent == nullptr) {
+      return failure(ENOENT);
+    }
+    if (parent->type != FileType::Directory) {
+      return failure(ENOTDIR);
+    }
+    addFile(path, "");
+  } else if (node->type == FileType::Directory) {
+    return failure(EISDIR);
+  }
+  const int fd = nextFd_++;
+  descriptors_[fd] = Descriptor{normal(path), 0, true};
+  openLog_.push_back("w:" + normal(path));
+  return success(fd);
+}
+
+Result FakeSystem::lockFile(int fd, bool exclusive) {
+  const auto it = descriptors_.find(fd);
+  if (it == descriptors_.end()) {
+    return failure(EBADF);
+  }
+  if (const auto error = fault(Call::Lock, it->second.path)) {
+    return failure(*error);
+  }
+  Node* node = find(it->second.path);
+  if (node == nullptr) {
+    return failure(EBADF);
+  }
+  const bool otherExclusive = node->exclusiveLock != 0 && node->exclusiveLock != fd;
+  if (exclusive) {
+    const bool othersShare =
+        node->otherShared > 0 ||
+        std::any_of(node->sharedLocks.begin(), node->sharedLocks.end(),
+                    [fd](int holder) { return holder != fd; });
+    if (otherExclusive || othersShare) {
+      return failure(EWOULDBLOCK);
+    }
+    node->sharedLocks.erase(fd);
+    node->exclusiveLock = fd;
+  } else {
+    if (otherExclusive) {
+      return failure(EWOULDBLOCK);
+    }
+    if (node->exclusiveLock == fd) {
+      node->exclusiveLock = 0;
+    }
+    node->sharedLocks.insert(fd);
+  }
+  return success();
+}
+
+Result FakeSystem::truncateFile(int fd, std::int64_t length) {
+  const auto it = descriptors_.find(fd);
+  if (it == descriptors_.end()) {
+    return failure(EBADF);
+  }
+  if (const auto error = fault(Call::Truncate, it->second.path)) {
+    return failure(*error);
+  }
+  Node* node = find(it->second.path);
+  if (node == nullptr || node->type != FileType::Regular) {
+    return failure(EINVAL);
+  }
+  node->content.resize(static_cast<std::size_t>(length));
+  return success();
+}
+
+Result FakeSystem::readFile(int fd, char* buffer, std::size_t size) {
+  const auto it = descriptors_.find(fd);
+  if (it == descriptors_.end()) {
+    return failure(EBADF);
+  }
+  Descriptor& descriptor = it->second;
+  Node* node = find(descriptor.path);
+  if (node == nullptr) {
+    return success(0);
+  }
+  if (node->type == FileType::Directory) {
+    return failure(EISDIR);
+  }
+  std::size_t wanted = size;
+  if (readChunkLimit_ > 0) {
+    wanted = std::min(wanted, readChunkLimit_);
+  }
+  const std::size_t available =
+      descriptor.position < node->content.size() ? node->content.size() - descriptor.position : 0;
+  wanted = std::min(wanted, available);
+  std::size_t allowed = wanted;
+  if (const auto error = fault(Call::Read, descriptor.path, &allowed, wanted)) {
+    return failure(*error);
+  }
+  std::memcpy(buffer, node->content.data() + descriptor.position, allowed);
+  descriptor.position += allowed;
+  return success(static_cast<std::int64_t>(allowed));
+}
+
+Result FakeSystem::writeFile(int fd, const char* data, std::size_t size) {
+  const auto it = descriptors_.find(fd);
+  if (it == descriptors_.end() || !it->second.writing) {
+    return failure(EBADF);
+  }
+  Descriptor& descriptor = it->second;
+  std::size_t allowed = size;
+  if (const auto error = fault(Call::Write, descriptor.path, &allowed, size)) {
+    return failure(*error);
+  }
+  Node* node = find(descriptor.path);
+  if (node == nullptr) {
+    return failure(EIO);
+  }
+  if (node->content.size() < descriptor.position + allowed) {
+    node->content.resize(descriptor.position + allowed);
+  }
+  std::memcpy(node->content.data() + descriptor.position, data, allowed);
+  descriptor.position += allowed;
+  return success(static_cast<std::int64_t>(allowed));
+}
+
+Result FakeSystem::closeFile(int fd) {
+  const auto it = descriptors_.find(fd);
+  if (it == descriptors_.end()) {
+    return failure(EBADF);
+  }
+  const std::string path = it->second.path;
+  releaseLocks(fd);
+  descriptors_.erase(it);
+  if (const auto error = fault(Call::Close, path)) {
+    return failure(*error);
+  }
+  return success();
+}
+
+Result FakeSystem::fileInfo(int fd, platform::FileInfo& info) {
+  const auto it = descriptors_.find(fd);
+  if (it == descriptors_.end()) {
+    return failure(EBADF);
+  }
+  if (const auto error = fault(Call::FileInfo, it->second.path)) {
+    return failure(*error);
+  }
+  Node* node = find(it->second.path);
+  if (node == nullptr) {
+    return failure(ENOENT);
+  }
+  info.type = node->type;
+  info.anyWriteBit = node->writable;
+  return success();
+}
+
+Result FakeSystem::pathInfo(const std::string& path, platform::FileInfo& info) {
+  if (const auto error = fault(Call::PathInfo, path)) {
+    return failure(*error);
+  }
+  Node* node = find(path);
+  if (node == nullptr) {
+    return failure(ENOENT);
+  }
+  info.type = node->type;
+  info.anyWriteBit = node->writable;
+  return success();
+}
+
+Result FakeSystem::openDirectory(const std::string& path) {
+  const std::string key = normal(path);
+  if (const auto error = fault(Call::OpenDirectory, key)) {
+    return failure(*error);
+  }
+  Node* node = find(key);
+  if (node == nullptr) {
+    return failure(ENOENT);
+  }
+  if (node->type != FileType::Directory) {
+    return failure(ENOTDIR);
+  }
+  Listing listing;
+  listing.names = {".", ".."};
+  for (const std::string& entry : order_) {
+    if (parentOf(entry) == key) {
+      const std::size_t slash = entry.rfind('/');
+      listing.names.push_back(slash == std::string::npos ? entry : entry.substr(slash + 1));
+    }
+  }
+  const std::int64_t handle = nextHandle_++;
+  directories_[handle] = std::move(listing);
+  directoryPaths_[handle] = key;
+  return success(handle);
+}
+
+Result FakeSystem::readDirectory(std::int64_t handle, platform::DirectoryEntry& entry) {
+  const auto it = directories_.find(handle);
+  if (it == directories_.end()) {
+    return failure(EBADF);
+  }
+  if (const auto error = fault(Call::ReadDirectory, directoryPaths_[handle])) {
+    return failure(*error);
+  }
+  Listing& listing = it->second;
+  if (listing.next >= listing.names.size()) {
+    return success(0);
+  }
+  entry.name = listing.names[listing.next++];
+  return success(1);
+}
+
+Result FakeSystem::closeDirectory(std::int64_t handle) {
+  if (directories_.erase(handle) == 0) {
+    return failure(EBADF);
+  }
+  directoryPaths_.erase(handle);
+  return success();
+}
+
+Result FakeSystem::writeStandard(int fd, const char* data, std::size_t size) {
+  const Call call = fd == 2 ? Call::WriteStandardError : Call::WriteStandardOutput;
+  if (const auto error = fault(call, "")) {
+    return failure(*error);
+  }
+  (fd == 2 ? stderr_ : stdout_).append(data, size);
+  return success(static_cast<std::int64_t>(size));
+}
+
+void FakeSystem::exitProcess(int status) {
+  exitStatus_ = status;
+  throw ProcessExit{status};
+}
+
+}  // namespace loctaly::testing
