@@ -1,1 +1,101 @@
-// placeholder
+#include "files/source_files.hpp"
+
+#include "analysis/source_analysis.hpp"
+#include "files/getfname.hpp"
+#include "textio/file_status.hpp"
+
+#include <string>
+
+namespace loctaly::files {
+
+namespace {
+
+// Byte-exact console texts, misspellings included.
+constexpr std::string_view kTargetNotFound = ">>>>> Tirget File not Found";
+constexpr std::string_view kSearchError = ">>>>> error at c_getfname";
+constexpr std::string_view kNotOpenBefore = " >>> Terget File(";
+constexpr std::string_view kNotOpenMiddle = ") is not OPEN (";
+constexpr std::string_view kNotOpenAfter = ")-";
+
+// The width the source name is shown padded to; a longer name is shown whole.
+constexpr std::size_t kShownNameWidth = 32;
+
+/// The search fields the loop keeps between its calls of `c_GETFNAME`.
+struct SearchFields {
+  std::string pattern;
+  char mode = '0';
+  std::string foundName;
+  char status = ' ';
+};
+
+/// The source name as messages show it: the found name padded to 32, then one space.
+[[nodiscard]] std::string sourceNameField(const std::string& foundName) {
+  std::string field = foundName;
+  if (field.size() < kShownNameWidth) {
+    field.resize(kShownNameWidth, ' ');
+  }
+  field += ' ';
+  return field;
+}
+
+/// One search step. Empty when the loop goes on (`foundName` holds a file while `moreFiles` is
+/// still on); otherwise the search has ended the run with its message.
+[[nodiscard]] std::optional<textio::ExitStatus> nextSourceFile(SearchContext& search,
+                                                               SearchFields& fields,
+                                                               FileLoop& loop) {
+  c_GETFNAME(search, fields.pattern, fields.mode, fields.foundName, fields.status);
+  fields.mode = '1';
+  switch (fields.status) {
+    case '0':
+      return std::nullopt;
+    case '1':
+      loop.moreFiles = false;
+      return std::nullopt;
+    case '9':
+      loop.output.console.displayLine(kTargetNotFound);
+      return textio::ExitStatus::Success;
+    default:
+      loop.output.console.displayLine(kSearchError);
+      return textio::ExitStatus::Success;
+  }
+}
+
+}  // namespace
+
+std::optional<textio::ExitStatus> processSourceFiles(FileLoop& loop, std::string_view target) {
+  SearchContext search(loop.output.system);
+  SearchFields fields;
+  fields.pattern = std::string(target.substr(0, target.find(' ')));
+  textio::Console& console = loop.output.console;
+
+  while (loop.moreFiles) {
+    if (const auto end = nextSourceFile(search, fields, loop)) {
+      return end;
+    }
+    if (!loop.moreFiles) {
+      break;
+    }
+    const std::string nameField = sourceNameField(fields.foundName);
+    // Opened where the search found it, so a target with a directory part measures the file
+    // that was listed and not one of the same name in the working directory.
+    loop.source.name = search.directoryPrefix() + fields.foundName;
+    const textio::FileStatus status = textio::openInput(loop.source);
+    if (status != textio::FileStatus::success()) {
+      console.displayText(kNotOpenBefore);
+      console.displayText(nameField);
+      console.displayText(kNotOpenMiddle);
+      console.displayText(status.text());
+      console.displayLine(kNotOpenAfter);
+      continue;
+    }
+    if (const auto end = analysis::analyseSourceFile(loop.source, nameField, loop.counters,
+                                                     loop.verbs, loop.output)) {
+      return end;
+    }
+    (void)textio::closeFile(loop.source);
+    loop.filesMeasured.increment();
+  }
+  return std::nullopt;
+}
+
+}  // namespace loctaly::files

@@ -1,1 +1,61 @@
-// placeholder
+#include "report/totals.hpp"
+
+#include "report/file_results.hpp"
+#include "report/report_record.hpp"
+#include "textio/fatal_error.hpp"
+
+namespace loctaly::report {
+
+namespace {
+
+using Outcome = std::optional<textio::ExitStatus>;
+
+/// Writes one record to the report; a failed write is the run's fatal error.
+Outcome writeLine(ResultsOutput& output, const ReportLine& line) {
+  if (textio::writeRecord(output.report, line.record).isFailure()) {
+    return textio::reportFatalFileError(output.system, output.console, output.report.status);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void GrandTotals::add(const analysis::FileCounters& counters) {
+  allLines.add(counters.allLines.value());
+  validLines.add(counters.validLines.value());
+  commentLines.add(counters.commentLines.value());
+  commandLines.add(counters.commandLines.value());
+}
+
+std::optional<textio::ExitStatus> reportGrandTotals(ResultsOutput& output) {
+  const GrandTotals& totals = output.totals;
+  const ReportLine rule = ruleLine();
+  const ReportLine total =
+      totalLine(MainCounts{totals.allLines.value(), totals.validLines.value(),
+                           totals.commentLines.value(), totals.commandLines.value()});
+  output.console.displayLine(rule.console.view());
+  output.console.displayLine(total.console.view());
+  if (const Outcome end = writeLine(output, rule)) {
+    return end;
+  }
+  return writeLine(output, total);
+}
+
+std::optional<textio::ExitStatus> closeReport(ResultsOutput& output) {
+  if (textio::closeFile(output.report).isFailure()) {
+    return textio::reportFatalFileError(output.system, output.console, output.report.status);
+  }
+  return std::nullopt;
+}
+
+void closeOpenFiles(textio::TextRecordFile& source, textio::TextRecordFile& report) {
+  // Whatever fails here cannot change how the run ends, so the statuses are not looked at.
+  if (source.mode != textio::FileMode::Closed) {
+    static_cast<void>(textio::closeFile(source));
+  }
+  if (report.mode != textio::FileMode::Closed) {
+    static_cast<void>(textio::closeFile(report));
+  }
+}
+
+}  // namespace loctaly::report

@@ -1,13 +1,92 @@
-// placeholder
 #include "run/run_main.hpp"
+
+#include <optional>
+
+#include "analysis/file_counters.hpp"
+#include "analysis/verb_table.hpp"
+#include "files/report_name.hpp"
+#include "files/source_files.hpp"
+#include "report/file_results.hpp"
+#include "report/totals.hpp"
+#include "run/banner.hpp"
+#include "run/command_line.hpp"
+#include "textio/fatal_error.hpp"
+#include "textio/text_record_file.hpp"
 
 namespace loctaly::run {
 
-textio::ExitStatus runProgram(platform::System&, textio::Console&,
-                              std::span<const std::string_view>) {
-  return textio::ExitStatus::Success;
+namespace {
+
+using textio::ExitStatus;
+
+/// Everything one run holds from its start to its end.
+struct RunContext {
+  explicit RunContext(platform::System& system, textio::Console& console)
+      : system(system), console(console), source(system), report(system) {}
+
+  platform::System& system;
+  textio::Console& console;
+  textio::TextRecordFile source;
+  textio::TextRecordFile report;
+  RunOptions options;
+  bool helpShown = false;
+  bool moreFiles = true;
+  analysis::Count24 filesMeasured;
+  analysis::FileCounters counters;
+  analysis::VerbTable verbs;
+  report::GrandTotals totals;
+};
+
+/// The steps of a run in their order; every step that ends the run early returns how it ends.
+ExitStatus runSteps(RunContext& run, std::span<const std::string_view> arguments) {
+  const std::optional<textio::CommandLineText> commandLine = textio::readCommandLine(arguments);
+  if (!commandLine) {
+    return textio::reportFatalError(run.system, run.console, textio::kUnmatchedParenthesisError);
+  }
+  showBanner(run.console);
+  run.options = parseCommandLine(*commandLine, run.console, run.helpShown);
+  if (run.helpShown) {
+    return ExitStatus::Success;
+  }
+
+  const std::string_view target = run.options.target.trimmedRight();
+  report::ResultsOutput output{run.system, run.console, run.report, run.totals,
+                               run.options.detail};
+  if (const auto end = files::openReport(output, target)) {
+    return *end;
+  }
+  files::FileLoop loop{output, run.source, run.counters, run.verbs, run.moreFiles,
+                       run.filesMeasured};
+  if (const auto end = files::processSourceFiles(loop, target)) {
+    return *end;
+  }
+  if (run.filesMeasured.value() >= 2) {
+    if (const auto end = report::reportGrandTotals(output)) {
+      return *end;
+    }
+  }
+  if (const auto end = report::closeReport(output)) {
+    return *end;
+  }
+  return ExitStatus::Success;
 }
 
-void runMain(platform::System& system, std::span<const std::string_view>) { system.exitProcess(0); }
+}  // namespace
+
+ExitStatus runProgram(platform::System& system, textio::Console& console,
+                      std::span<const std::string_view> arguments) {
+  system.ignoreBrokenPipeAndFileSizeSignals();
+  RunContext run(system, console);
+  const ExitStatus status = runSteps(run, arguments);  // early ends come back here too
+  report::closeOpenFiles(run.source, run.report);
+  console.flush();
+  return status;
+}
+
+void runMain(platform::System& system, std::span<const std::string_view> arguments) {
+  textio::Console console(system);
+  const ExitStatus status = runProgram(system, console, arguments);
+  textio::endProcess(system, console, static_cast<int>(status));
+}
 
 }  // namespace loctaly::run

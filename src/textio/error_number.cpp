@@ -1,1 +1,75 @@
-// placeholder
+#include "textio/error_number.hpp"
+
+#include <cerrno>
+
+namespace loctaly::textio {
+
+namespace {
+
+constexpr unsigned char kNameTooLong = 4;
+constexpr unsigned char kNoSpace = 7;
+constexpr unsigned char kNoDirectory = 9;
+constexpr unsigned char kTooManyFiles = 14;
+constexpr unsigned char kAccessDenied = 21;
+constexpr unsigned char kCloseFailed = 23;
+constexpr unsigned char kDeviceFailure = 24;
+constexpr unsigned char kWriteProtected = 30;
+constexpr unsigned char kNotReady = 33;
+constexpr unsigned char kInUse = 65;
+
+bool isWouldBlock(int error) { return error == EWOULDBLOCK || error == EAGAIN; }
+
+bool isNoSpace(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+unsigned char openErrorNumber(int error) {
+  // An open with O_NONBLOCK of a file under another program's lease fails with EWOULDBLOCK, and
+  // an executable being run cannot be opened for writing: both are files in use.
+  if (isWouldBlock(error) || error == ETXTBSY) {
+    return kInUse;
+  }
+  if (isNoSpace(error)) {
+    return kNoSpace;
+  }
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return kNoDirectory;
+    case ENAMETOOLONG:
+      return kNameTooLong;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return kAccessDenied;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyFiles;
+    case EROFS:
+      return kWriteProtected;
+    case ENXIO:
+    case ENODEV:
+      return kNotReady;
+    default:
+      return kDeviceFailure;
+  }
+}
+
+}  // namespace
+
+unsigned char errorNumberFor(int errnoValue, FailedOperation operation) {
+  switch (operation) {
+    case FailedOperation::OpenInput:
+    case FailedOperation::OpenOutput:
+      return openErrorNumber(errnoValue);
+    case FailedOperation::Lock:
+      return isWouldBlock(errnoValue) ? kInUse : kDeviceFailure;
+    case FailedOperation::Read:
+      return kDeviceFailure;
+    case FailedOperation::Write:
+      return isNoSpace(errnoValue) ? kNoSpace : kDeviceFailure;
+    case FailedOperation::Close:
+      return kCloseFailed;
+  }
+  return kDeviceFailure;
+}
+
+}  // namespace loctaly::textio

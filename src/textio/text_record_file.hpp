@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,13 +38,18 @@ class TextRecordFile {
   friend FileStatus closeFile(TextRecordFile& file);
   friend class RecordReader;
 
+  /// Back to the state of a file that was never opened; the buffer stays.
+  void release();
+
   platform::System* system_;
   int fd_ = -1;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> buffer_;  // bufferSize_ + 1 bytes: room to keep one peeked byte
   std::size_t bufferSize_;
   std::size_t begin_ = 0;  // next unread byte in buffer_
   std::size_t end_ = 0;    // one past the last byte read into buffer_
   bool sourceExhausted_ = false;
+  bool readFailed_ = false;         // a read failed: the bytes before it are still delivered
+  std::int64_t writePosition_ = 0;  // bytes stored in an output file, where close cuts it
 };
 
 /// Opens the existing file `file.name` for reading, holding a shared lock. "35" when it does not

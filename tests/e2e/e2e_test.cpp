@@ -1,1 +1,351 @@
-// placeholder
+// Runs the built binary on each case folder under tests/e2e/cases and compares the exit status,
+// the console, standard error and every file left behind, byte for byte.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/bytes.hpp"
+#include "support/temp_dir.hpp"
+
+namespace fs = std::filesystem;
+using loctaly::testing::readFileBytes;
+using loctaly::testing::TempDir;
+using loctaly::testing::visible;
+
+namespace {
+
+constexpr int kTimeoutSeconds = 60;
+constexpr std::string_view kDateMark = "@DATE@";
+constexpr std::string_view kFilesMark = "@@FILES@@";
+
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[40];
+  std::snprintf(text, sizeof text, "%02d%02d%02d", local.tm_year % 100, local.tm_mon + 1,
+                local.tm_mday);
+  return text;
+}
+
+std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+  return text;
+}
+
+std::vector<std::string> splitArguments(std::string line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+    line.pop_back();
+  }
+  std::vector<std::string> arguments;
+  if (line.empty()) {
+    return arguments;
+  }
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t space = line.find(' ', start);
+    arguments.push_back(line.substr(start, space - start));
+    if (space == std::string::npos) {
+      return arguments;
+    }
+    start = space + 1;
+  }
+}
+
+struct Limits {
+  std::optional<rlim_t> fileSize;
+  bool closeStdout = false;
+};
+
+Limits readLimits(const fs::path& file) {
+  Limits limits;
+  if (!fs::exists(file)) {
+    return limits;
+  }
+  std::istringstream in(readFileBytes(file));
+  std::string word;
+  while (in >> word) {
+    if (word == "fsize") {
+      unsigned long long bytes = 0;
+      in >> bytes;
+      limits.fileSize = static_cast<rlim_t>(bytes);
+    } else if (word == "close-stdout") {
+      limits.closeStdout = true;
+    }
+  }
+  return limits;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+  bool timedOut = false;
+};
+
+/// Runs `program` in `directory` with standard input from /dev/null, collecting both outputs.
+Outcome runIn(const fs::path& directory, const std::string& program,
+              const std::vector<std::string>& arguments, const Limits& limits) {
+  int outPipe[2];
+  int errPipe[2];
+  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(directory.c_str()) != 0) {
+      _exit(127);
+    }
+    const int devNull = open("/dev/null", O_RDONLY);
+    dup2(devNull, 0);
+    if (limits.closeStdout) {
+      close(1);
+    } else {
+      dup2(outPipe[1], 1);
+    }
+    dup2(errPipe[1], 2);
+    close(outPipe[0]);
+    close(outPipe[1]);
+    close(errPipe[0]);
+    close(errPipe[1]);
+    if (limits.fileSize) {
+      const rlimit limit{*limits.fileSize, *limits.fileSize};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::signal(SIGPIPE, SIG_DFL);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) {
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(outPipe[1]);
+  close(errPipe[1]);
+  Outcome outcome;
+  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&outcome.out, &outcome.err};
+  int open = 2;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds);
+  while (open > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      outcome.timedOut = true;
+      kill(child, SIGKILL);
+      break;
+    }
+    if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) {
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+        char chunk[65536];
+        const ssize_t got = read(fds[i].fd, chunk, sizeof chunk);
+        if (got > 0) {
+          sinks[i]->append(chunk, static_cast<std::size_t>(got));
+        } else {
+          close(fds[i].fd);
+          fds[i].fd = -1;
+          --open;
+        }
+      }
+    }
+  }
+  for (const pollfd& fd : fds) {
+    if (fd.fd >= 0) {
+      close(fd.fd);
+    }
+  }
+  int wait = 0;
+  waitpid(child, &wait, 0);
+  outcome.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+  return outcome;
+}
+
+/// Every entry below `root` (not following links), as paths relative to it.
+std::set<std::string> entriesBelow(const fs::path& root) {
+  std::set<std::string> entries;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    entries.insert(fs::relative(it->path(), root).string());
+  }
+  return entries;
+}
+
+/// The expected text with every `@@FILES@@` line replaced by the per-entry blocks named
+/// `part` ("stdout" or "report"), in the order the directory lists its entries.
+std::string expandBlocks(std::string text, const fs::path& caseDir, const fs::path& work,
+                         const std::string& part, const std::string& date) {
+  const std::size_t at = text.find(kFilesMark);
+  if (at == std::string::npos) {
+    return text;
+  }
+  std::size_t end = at + kFilesMark.size();
+  while (end < text.size() && (text[end] == '\r' || text[end] == '\n')) {
+    ++end;
+  }
+  std::map<std::string, fs::path> blocks;
+  const fs::path filesDir = caseDir / "expected" / "files";
+  if (fs::is_directory(filesDir)) {
+    for (const auto& entry : fs::directory_iterator(filesDir)) {
+      blocks[replaceAll(entry.path().filename().string(), kDateMark, date)] = entry.path();
+    }
+  }
+  std::string expanded;
+  for (const auto& entry : fs::directory_iterator(work)) {
+    const auto found = blocks.find(entry.path().filename().string());
+    if (found != blocks.end() && fs::exists(found->second / part)) {
+      expanded += readFileBytes(found->second / part);
+    }
+  }
+  text.replace(at, end - at, expanded);
+  return replaceAll(text, kDateMark, date);
+}
+
+std::vector<std::string> listCases() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(LOCTALY_E2E_CASES)) {
+    if (entry.is_directory()) {
+      names.push_back(entry.path().filename().string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class EndToEnd : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EndToEnd, MatchesExpectedBytes) {
+  const fs::path caseDir = fs::path(LOCTALY_E2E_CASES) / GetParam();
+  // Setup scripts may copy the bundled sample programs.
+  setenv("LOCTALY_EXAMPLES", LOCTALY_EXAMPLES, 1);
+  TempDir work;
+  if (fs::is_directory(caseDir / "input")) {
+    fs::copy(caseDir / "input", work.path(),
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  }
+  if (fs::exists(caseDir / "setup")) {
+    const Outcome setup = runIn(work.path(), "/bin/sh", {(caseDir / "setup").string()}, {});
+    ASSERT_EQ(setup.status, 0) << "setup failed: " << setup.err;
+  }
+  const std::set<std::string> before = entriesBelow(work.path());
+  const std::string dateBefore = today();
+  const Outcome run = runIn(work.path(), LOCTALY_BINARY,
+                            splitArguments(readFileBytes(caseDir / "args")),
+                            readLimits(caseDir / "limits"));
+  const std::string dateAfter = today();
+  ASSERT_FALSE(run.timedOut) << "the run did not end within " << kTimeoutSeconds << " s";
+
+  // A run across midnight may have used either date.
+  std::vector<std::string> failures;
+  bool matched = false;
+  for (const std::string& date : {dateBefore, dateAfter}) {
+    failures.clear();
+    const fs::path expected = caseDir / "expected";
+    std::set<std::string> wanted = before;
+    auto compare = [&](const std::string& what, const std::string& want, const std::string& got) {
+      if (want != got) {
+        failures.push_back(what + " differs\n  expected: " + visible(want) +
+                           "\n  actual:   " + visible(got));
+      }
+    };
+    const int status = std::stoi(readFileBytes(expected / "status"));
+    if (status != run.status) {
+      failures.push_back("exit status " + std::to_string(run.status) + ", expected " +
+                         std::to_string(status));
+    }
+    for (const char* stream : {"stdout", "stderr"}) {
+      const fs::path file = expected / stream;
+      const std::string want =
+          fs::exists(file) ? expandBlocks(readFileBytes(file), caseDir, work.path(), "stdout", date)
+                           : std::string();
+      compare(stream, want, std::string(stream) == "stdout" ? run.out : run.err);
+    }
+    for (auto it = fs::recursive_directory_iterator(expected);
+         it != fs::recursive_directory_iterator(); ++it) {
+      const std::string relative = fs::relative(it->path(), expected).string();
+      if (relative == "files") {
+        it.disable_recursion_pending();
+        continue;
+      }
+      if (it->is_directory() || relative == "status" || relative == "stdout" ||
+          relative == "stderr") {
+        continue;
+      }
+      const std::string name = replaceAll(relative, kDateMark, date);
+      wanted.insert(name);
+      for (fs::path parent = fs::path(name).parent_path(); !parent.empty();
+           parent = parent.parent_path()) {
+        wanted.insert(parent.string());
+      }
+      const fs::path actual = work.path() / name;
+      if (!fs::exists(fs::symlink_status(actual))) {
+        failures.push_back("missing file " + name);
+        continue;
+      }
+      compare("file " + name,
+              expandBlocks(readFileBytes(it->path()), caseDir, work.path(), "report", date),
+              readFileBytes(actual));
+    }
+    const std::set<std::string> after = entriesBelow(work.path());
+    for (const std::string& entry : after) {
+      if (wanted.count(entry) == 0) {
+        failures.push_back("unexpected file " + entry);
+      }
+    }
+    for (const std::string& entry : before) {
+      if (after.count(entry) == 0) {
+        failures.push_back("file removed: " + entry);
+      }
+    }
+    if (failures.empty()) {
+      matched = true;
+      break;
+    }
+  }
+  if (!matched) {
+    for (const std::string& failure : failures) {
+      ADD_FAILURE() << failure;
+    }
+  }
+}
+
+std::string caseName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  for (char& c : name) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+      c = '_';
+    }
+  }
+  return name;
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EndToEnd);
+INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(listCases()), caseName);
+
+}  // namespace

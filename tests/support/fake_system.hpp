@@ -41,9 +41,9 @@ enum class Call {
 struct Fault {
   Call call;
   int error;
-  std::string path;
+  std::string path = {};
   int nth = 1;
-  std::optional<std::size_t> afterBytes;
+  std::optional<std::size_t> afterBytes = std::nullopt;
   bool once = false;
 };
 

@@ -1,1 +1,330 @@
-// placeholder
+#include "report/file_results.hpp"
+
+#include "analysis/file_counters.hpp"
+#include "analysis/verb_table.hpp"
+#include "report/totals.hpp"
+#include "support/bytes.hpp"
+#include "support/fake_system.hpp"
+#include "textio/console.hpp"
+#include "textio/text_record_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace loctaly::report {
+namespace {
+
+using testing::Call;
+using testing::FakeSystem;
+using testing::Fault;
+using testing::visible;
+
+constexpr std::string_view kReportName = "R.LTY";
+
+/// A fault of `call` on the report file from its `nth` such call on.
+Fault reportFault(Call call, int error, int nth = 1) {
+  return Fault{call, error, std::string(kReportName), nth, std::nullopt, false};
+}
+
+// The lines of the PAYROLL1 example: console forms, and report forms where they differ.
+constexpr std::string_view kPayrollFile =
+    "PGM-ID=PAYROLL1  ALL=  1,234  VALID=   987  COMMENT=   247  (COMMAND=   456)";
+constexpr std::string_view kPayrollProcedureReport =
+    "                            ( VALID=   850  COMMENT=    37 in PROCDURE DIV.)";
+constexpr std::string_view kPayrollProcedureConsole =
+    "                            ( VALID=   850  COMMENT=    37 in PROCEDURE DIV.)";
+constexpr std::string_view kPayrollDetail1 =
+    "          ADD       -    3|CALL      -   12|COMPUTE   -    1|DISPLAY   -   25|";
+constexpr std::string_view kPayrollDetail2 =
+    "          IF        -  120|MOVE      -  210|PERFORM   -   80|READ      -    2|";
+constexpr std::string_view kPayrollDetail3 =
+    "          WRITE     -    3|          -     |          -     |          -     |";
+constexpr std::string_view kNoVerbs =
+    "                    -     |          -     |          -     |          -     |";
+
+using VerbCounts = std::vector<std::pair<std::string_view, std::uint32_t>>;
+
+const VerbCounts kPayrollVerbs = {{"ADD", 3},      {"CALL", 12}, {"COMPUTE", 1},
+                                  {"DISPLAY", 25}, {"IF", 120},  {"MOVE", 210},
+                                  {"PERFORM", 80}, {"READ", 2},  {"WRITE", 3}};
+
+/// `lines` each followed by `end`, as the console (LF) or the report file (CR LF) stores them.
+std::string joined(const std::vector<std::string_view>& lines, std::string_view end) {
+  std::string text;
+  for (const std::string_view line : lines) {
+    text += line;
+    text += end;
+  }
+  return text;
+}
+
+std::string consoleLines(const std::vector<std::string_view>& lines) {
+  return joined(lines, "\n");
+}
+std::string reportLines(const std::vector<std::string_view>& lines) {
+  return joined(lines, "\r\n");
+}
+
+analysis::FileCounters payrollCounters() {
+  analysis::FileCounters counters;
+  counters.programId = analysis::ProgramId("PAYROLL1");
+  counters.allLines.add(1234);
+  counters.validLines.add(987);
+  counters.commentLines.add(247);
+  counters.commandLines.add(456);
+  counters.procValidLines.add(850);
+  counters.procCommentLines.add(37);
+  return counters;
+}
+
+/// A report opened for output on the fake, a console over it and the run's totals.
+class ResultsFixture {
+ public:
+  explicit ResultsFixture(bool detail) : output_{system, console, report, totals, detail} {
+    report.name = std::string(kReportName);
+    EXPECT_TRUE(textio::openOutput(report).isSuccess());
+  }
+
+  void setVerbs(const VerbCounts& counts) {
+    verbs.reset();
+    for (const auto& [word, count] : counts) {
+      analysis::VerbEntry* entry = verbs.findVerb(word);
+      ASSERT_NE(entry, nullptr) << word;
+      entry->count.add(count);
+    }
+  }
+
+  std::optional<textio::ExitStatus> reportFile(const analysis::FileCounters& counters) {
+    return reportFileResults(output_, counters, verbs);
+  }
+
+  /// Everything shown so far.
+  std::string consoleBytes() {
+    console.flush();
+    return system.standardOutput();
+  }
+
+  /// The report file's bytes once it is closed.
+  std::string reportBytes() {
+    textio::TextRecordFile source(system);
+    closeOpenFiles(source, report);
+    return system.content(std::string(kReportName));
+  }
+
+  FakeSystem system;
+  textio::Console console{system};
+  textio::TextRecordFile report{system};
+  GrandTotals totals;
+  analysis::VerbTable verbs;
+
+ private:
+  ResultsOutput output_;
+};
+
+TEST(ReportFileResults, PayrollWithDetailShowsAndWritesEveryLineInOrder) {
+  ResultsFixture fixture(true);
+  fixture.setVerbs(kPayrollVerbs);
+
+  EXPECT_EQ(fixture.reportFile(payrollCounters()), std::nullopt);
+
+  EXPECT_EQ(visible(fixture.consoleBytes()),
+            visible(consoleLines({"", kPayrollFile, kPayrollProcedureConsole, kPayrollDetail1,
+                                  kPayrollDetail2, kPayrollDetail3})));
+  EXPECT_EQ(visible(fixture.reportBytes()),
+            visible(reportLines({"", kPayrollFile, kPayrollProcedureReport, kPayrollDetail1,
+                                 kPayrollDetail2, kPayrollDetail3})));
+  EXPECT_EQ(fixture.system.standardError(), "");
+}
+
+TEST(ReportFileResults, PayrollWithoutDetailGivesOneLineOnEachSide) {
+  ResultsFixture fixture(false);
+  fixture.setVerbs(kPayrollVerbs);
+
+  EXPECT_EQ(fixture.reportFile(payrollCounters()), std::nullopt);
+
+  EXPECT_EQ(visible(fixture.consoleBytes()), visible(consoleLines({kPayrollFile})));
+  EXPECT_EQ(visible(fixture.reportBytes()), visible(reportLines({kPayrollFile})));
+}
+
+TEST(ReportFileResults, WithoutDetailFilesFollowEachOtherWithoutBlankLines) {
+  ResultsFixture fixture(false);
+  analysis::FileCounters empty;
+  EXPECT_EQ(fixture.reportFile(payrollCounters()), std::nullopt);
+  EXPECT_EQ(fixture.reportFile(empty), std::nullopt);
+
+  constexpr std::string_view kEmptyFile =
+      "PGM-ID=          ALL=      0  VALID=     0  COMMENT=     0  (COMMAND=     0)";
+  EXPECT_EQ(visible(fixture.consoleBytes()), visible(consoleLines({kPayrollFile, kEmptyFile})));
+  EXPECT_EQ(visible(fixture.reportBytes()), visible(reportLines({kPayrollFile, kEmptyFile})));
+}
+
+struct VerbRow {
+  std::string_view name;
+  VerbCounts verbs;
+  std::vector<std::string_view> detailLines;
+};
+
+TEST(ReportFileResults, PacksVerbsFourToALineInTableOrder) {
+  const std::vector<VerbRow> rows = {
+      {"no verb: one line of empty groups", {}, {kNoVerbs}},
+      {"four verbs: one full line and nothing more",
+       {{"ADD", 3}, {"CALL", 12}, {"COMPUTE", 1}, {"DISPLAY", 25}},
+       {kPayrollDetail1}},
+      {"five verbs: a full line, then group 1 alone",
+       {{"ADD", 3}, {"CALL", 12}, {"COMPUTE", 1}, {"DISPLAY", 25}, {"IF", 120}},
+       {kPayrollDetail1,
+        "          IF        -  120|          -     |          -     |          -     |"}},
+      {"eight verbs: two full lines",
+       {{"ADD", 3},
+        {"CALL", 12},
+        {"COMPUTE", 1},
+        {"DISPLAY", 25},
+        {"IF", 120},
+        {"MOVE", 210},
+        {"PERFORM", 80},
+        {"READ", 2}},
+       {kPayrollDetail1, kPayrollDetail2}},
+      {"nine verbs: three lines",
+       kPayrollVerbs,
+       {kPayrollDetail1, kPayrollDetail2, kPayrollDetail3}},
+      {"table order, not the order counted: GOBACK before GO, INITIATE before INITIALIZE",
+       {{"WRITE", 6}, {"USE", 5}, {"INITIALIZE", 4}, {"INITIATE", 3}, {"GO", 2}, {"GOBACK", 1}},
+       {"          GOBACK    -    1|GO        -    2|INITIATE  -    3|INITIALIZE-    4|",
+        "          USE       -    5|WRITE     -    6|          -     |          -     |"}},
+      {"zero counts are skipped and the groups close up",
+       {{"ADD", 1}, {"CALL", 0}, {"STOP", 2}},
+       {"          ADD       -    1|STOP      -    2|          -     |          -     |"}},
+      {"a count above 9,999 shows four digits",
+       {{"MOVE", 12345}},
+       {"          MOVE      -2,345|          -     |          -     |          -     |"}},
+  };
+  for (const VerbRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResultsFixture fixture(true);
+    fixture.setVerbs(row.verbs);
+
+    EXPECT_EQ(fixture.reportFile(payrollCounters()), std::nullopt);
+
+    std::vector<std::string_view> console = {"", kPayrollFile, kPayrollProcedureConsole};
+    std::vector<std::string_view> report = {"", kPayrollFile, kPayrollProcedureReport};
+    console.insert(console.end(), row.detailLines.begin(), row.detailLines.end());
+    report.insert(report.end(), row.detailLines.begin(), row.detailLines.end());
+    EXPECT_EQ(visible(fixture.consoleBytes()), visible(consoleLines(console)));
+    EXPECT_EQ(visible(fixture.reportBytes()), visible(reportLines(report)));
+  }
+}
+
+TEST(ReportFileResults, FileWithoutProcedureDivisionShowsZerosAndEmptyGroups) {
+  ResultsFixture fixture(true);
+  analysis::FileCounters counters;
+  counters.programId = analysis::ProgramId("DATAONLY");
+  counters.allLines.add(12);
+  counters.validLines.add(10);
+  counters.commentLines.add(2);
+
+  EXPECT_EQ(fixture.reportFile(counters), std::nullopt);
+
+  EXPECT_EQ(visible(fixture.reportBytes()),
+            visible(reportLines(
+                {"", "PGM-ID=DATAONLY  ALL=     12  VALID=    10  COMMENT=     2  (COMMAND=     0)",
+                 "                            ( VALID=     0  COMMENT=     0 in PROCDURE DIV.)",
+                 kNoVerbs})));
+}
+
+TEST(ReportFileResults, SecondFileShowsOnlyItsOwnVerbs) {
+  ResultsFixture fixture(true);
+  fixture.setVerbs(kPayrollVerbs);
+  EXPECT_EQ(fixture.reportFile(payrollCounters()), std::nullopt);
+  const std::string firstConsole = fixture.consoleBytes();
+
+  analysis::FileCounters second;
+  second.programId = analysis::ProgramId("SMALL");
+  second.allLines.add(20);
+  second.validLines.add(18);
+  second.commentLines.add(2);
+  second.commandLines.add(2);
+  second.procValidLines.add(9);
+  fixture.setVerbs({{"DISPLAY", 1}, {"STOP", 1}});
+  EXPECT_EQ(fixture.reportFile(second), std::nullopt);
+
+  constexpr std::string_view kSmallFile =
+      "PGM-ID=SMALL     ALL=     20  VALID=    18  COMMENT=     2  (COMMAND=     2)";
+  constexpr std::string_view kSmallDetail =
+      "          DISPLAY   -    1|STOP      -    1|          -     |          -     |";
+  EXPECT_EQ(visible(fixture.consoleBytes().substr(firstConsole.size())),
+            visible(consoleLines(
+                {"", kSmallFile,
+                 "                            ( VALID=     9  COMMENT=     0 in PROCEDURE DIV.)",
+                 kSmallDetail})));
+  EXPECT_EQ(visible(fixture.reportBytes()),
+            visible(reportLines(
+                {"", kPayrollFile, kPayrollProcedureReport, kPayrollDetail1, kPayrollDetail2,
+                 kPayrollDetail3, "", kSmallFile,
+                 "                            ( VALID=     9  COMMENT=     0 in PROCDURE DIV.)",
+                 kSmallDetail})));
+}
+
+TEST(ReportFileResults, AddsOnlyTheFourMainCountsToTheTotals) {
+  ResultsFixture fixture(true);
+  EXPECT_EQ(fixture.reportFile(payrollCounters()), std::nullopt);
+  EXPECT_EQ(fixture.reportFile(payrollCounters()), std::nullopt);
+
+  EXPECT_EQ(fixture.totals.allLines.value(), 2468U);
+  EXPECT_EQ(fixture.totals.validLines.value(), 1974U);
+  EXPECT_EQ(fixture.totals.commentLines.value(), 494U);
+  EXPECT_EQ(fixture.totals.commandLines.value(), 912U);
+}
+
+TEST(ReportFileResults, FailedWriteEndsTheRunKeepingWhatCameBefore) {
+  // With detail the PAYROLL1 example writes six records; each row makes write `nth` fail.
+  const std::vector<std::string_view> console = {"",
+                                                 kPayrollFile,
+                                                 kPayrollProcedureConsole,
+                                                 kPayrollDetail1,
+                                                 kPayrollDetail2,
+                                                 kPayrollDetail3};
+  const std::vector<std::string_view> report = {
+      "", kPayrollFile, kPayrollProcedureReport, kPayrollDetail1, kPayrollDetail2, kPayrollDetail3};
+  for (std::size_t nth = 1; nth <= report.size(); ++nth) {
+    SCOPED_TRACE("failing write " + std::to_string(nth));
+    ResultsFixture fixture(true);
+    fixture.setVerbs(kPayrollVerbs);
+    fixture.system.plan(reportFault(Call::Write, ENOSPC, static_cast<int>(nth)));
+
+    EXPECT_EQ(fixture.reportFile(payrollCounters()), textio::ExitStatus::FatalError);
+
+    EXPECT_EQ(visible(fixture.system.standardError()), visible("\nRun time error number: 007 \n"));
+    // The console twin is shown before its record is written, the empty line and the file line
+    // both before the first record.
+    const std::size_t shown = std::max<std::size_t>(nth, 2);
+    EXPECT_EQ(visible(fixture.consoleBytes()),
+              visible(consoleLines(
+                  {console.begin(), console.begin() + static_cast<std::ptrdiff_t>(shown)})));
+    EXPECT_EQ(visible(fixture.reportBytes()),
+              visible(reportLines(
+                  {report.begin(), report.begin() + static_cast<std::ptrdiff_t>(nth - 1)})));
+  }
+}
+
+TEST(ReportFileResults, FailedWriteWithoutDetail) {
+  ResultsFixture fixture(false);
+  fixture.system.plan(reportFault(Call::Write, EIO));
+
+  EXPECT_EQ(fixture.reportFile(payrollCounters()), textio::ExitStatus::FatalError);
+
+  EXPECT_EQ(visible(fixture.system.standardError()), visible("\nRun time error number: 024 \n"));
+  EXPECT_EQ(visible(fixture.consoleBytes()), visible(consoleLines({kPayrollFile})));
+  EXPECT_EQ(fixture.reportBytes(), "");
+}
+
+}  // namespace
+}  // namespace loctaly::report

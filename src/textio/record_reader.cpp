@@ -1,0 +1,264 @@
+#include "textio/record_reader.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#  include <emmintrin.h>
+#endif
+
+namespace loctaly::textio {
+
+namespace {
+
+constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
+constexpr char kTab = '\t';
+constexpr char kEscape = '\0';
+constexpr char kEndOfFileMark = '\x1A';
+constexpr std::size_t kTabWidth = 8;
+constexpr std::size_t kLastTabStop = 72;
+constexpr unsigned char kReadFailure = 24;
+
+constexpr bool isSpecial(char c) {
+  return c == kLineFeed || c == kCarriageReturn || c == kTab || c == kEscape ||
+         c == kEndOfFileMark;
+}
+
+constexpr std::array<bool, 256> kSpecialBytes = [] {
+  std::array<bool, 256> table{};
+  for (std::size_t byte = 0; byte < table.size(); ++byte) {
+    table[byte] = isSpecial(static_cast<char>(static_cast<unsigned char>(byte)));
+  }
+  return table;
+}();
+
+bool isSpecialByte(char c) { return kSpecialBytes[static_cast<unsigned char>(c)]; }
+
+/// Spaces up to the next tab stop; past the last stop, up to the end of the record.
+void storeTab(char* out, std::size_t& filled) {
+  const std::size_t target =
+      filled >= kLastTabStop ? kRecordLength : (filled / kTabWidth + 1) * kTabWidth;
+  std::memset(out + filled, ' ', target - filled);
+  filled = target;
+}
+
+}  // namespace
+
+std::size_t findSpecialByte(const char* data, std::size_t size) {
+  std::size_t index = 0;
+#if defined(__SSE2__)
+  const __m128i lineFeed = _mm_set1_epi8(kLineFeed);
+  const __m128i carriageReturn = _mm_set1_epi8(kCarriageReturn);
+  const __m128i tab = _mm_set1_epi8(kTab);
+  const __m128i escape = _mm_setzero_si128();
+  const __m128i endMark = _mm_set1_epi8(kEndOfFileMark);
+  for (; index + 16 <= size; index += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + index));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, lineFeed), _mm_cmpeq_epi8(chunk, carriageReturn)),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, tab), _mm_cmpeq_epi8(chunk, escape)),
+                     _mm_cmpeq_epi8(chunk, endMark)));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) {
+      return index + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+  }
+#endif
+  for (; index < size; ++index) {
+    if (isSpecialByte(data[index])) {
+      return index;
+    }
+  }
+  return size;
+}
+
+bool RecordReader::refill(std::size_t count) {
+  TextRecordFile& f = file_;
+  // Unread bytes move to the front, so that a peeked CR and the byte after it sit side by side
+  // even in a one-byte buffer (the buffer holds one byte more than its read size for that).
+  const std::size_t kept = f.end_ - f.begin_;
+  if (f.begin_ > 0) {
+    std::memmove(f.buffer_.get(), f.buffer_.get() + f.begin_, kept);
+    f.begin_ = 0;
+    f.end_ = kept;
+  }
+  while (f.end_ < count && !f.sourceExhausted_ && !f.readFailed_) {
+    const std::size_t room = std::min(f.bufferSize_, f.bufferSize_ + 1 - f.end_);
+    const platform::Result result = f.system_->readFile(f.fd_, f.buffer_.get() + f.end_, room);
+    if (!result.ok() || result.value < 0 || static_cast<std::uint64_t>(result.value) > room) {
+      f.readFailed_ = true;
+    } else if (result.value == 0) {
+      f.sourceExhausted_ = true;
+    } else {
+      f.end_ += static_cast<std::size_t>(result.value);
+    }
+  }
+  return f.end_ >= count;
+}
+
+FileStatus RecordReader::finish(Record& record, std::size_t filled, FileStatus status) {
+  std::memset(record.chars.data() + filled, ' ', kRecordLength - filled);
+  file_.status = status;
+  return status;
+}
+
+FileStatus RecordReader::endOfData(Record& record, std::size_t filled) {
+  file_.atEnd = true;
+  if (failed()) {
+    finish(record, filled, FileStatus::systemError(kReadFailure));
+    return file_.status;
+  }
+  return finish(record, 0, FileStatus::endOfFile());
+}
+
+FileStatus RecordReader::finishFull(Record& record) {
+  // A read failure while looking past the record does not spoil the record: the failure is met
+  // again, and reported, by the next read.
+  if (ensure(1)) {
+    if (*next() == kLineFeed) {
+      take(1);
+    } else if (*next() == kCarriageReturn && ensure(2) && next()[1] == kLineFeed) {
+      take(2);
+    }
+  }
+  return finish(record, kRecordLength, FileStatus::success());
+}
+
+FileStatus readRecordScalar(TextRecordFile& file, Record& record) {
+  if (file.mode != FileMode::Input) {
+    file.status = FileStatus::notOpenForInput();
+    return file.status;
+  }
+  if (file.atEnd) {
+    file.status = FileStatus::readAfterEnd();
+    return file.status;
+  }
+  RecordReader in(file);
+  char* const out = record.chars.data();
+  std::size_t filled = 0;
+  for (;;) {
+    if (!in.ensure(1)) {
+      if (filled > 0 && !in.failed()) {
+        return in.finish(record, filled, FileStatus::success());
+      }
+      return in.endOfData(record, filled);
+    }
+    if (*in.next() == kEndOfFileMark) {
+      // Left in place, so every later read stops at it again.
+      if (filled > 0) {
+        return in.finish(record, filled, FileStatus::success());
+      }
+      file.atEnd = true;
+      return in.finish(record, 0, FileStatus::endOfFile());
+    }
+    const char byte = *in.next();
+    in.take(1);
+    switch (byte) {
+      case kLineFeed:
+        return in.finish(record, filled, FileStatus::success());
+      case kCarriageReturn:
+        continue;
+      case kTab:
+        if (filled >= kLastTabStop) {
+          storeTab(out, filled);
+          return in.finish(record, filled, FileStatus::success());
+        }
+        storeTab(out, filled);
+        continue;
+      case kEscape:
+        if (!in.ensure(1)) {
+          if (in.failed()) {
+            return in.endOfData(record, filled);
+          }
+          return in.finish(record, filled, FileStatus::escapeAtEnd());
+        }
+        out[filled++] = *in.next();
+        in.take(1);
+        break;
+      default:
+        out[filled++] = byte;
+        break;
+    }
+    if (filled == kRecordLength) {
+      return in.finishFull(record);
+    }
+  }
+}
+
+FileStatus readRecord(TextRecordFile& file, Record& record) {
+  if (file.mode != FileMode::Input) {
+    file.status = FileStatus::notOpenForInput();
+    return file.status;
+  }
+  if (file.atEnd) {
+    file.status = FileStatus::readAfterEnd();
+    return file.status;
+  }
+  RecordReader in(file);
+  char* const out = record.chars.data();
+  std::size_t filled = 0;
+  for (;;) {
+    if (!in.ensure(1)) {
+      if (filled > 0 && !in.failed()) {
+        return in.finish(record, filled, FileStatus::success());
+      }
+      return in.endOfData(record, filled);
+    }
+    // Ordinary bytes go to the record in one copy, straight from the buffer.
+    const std::size_t span = std::min(in.available(), kRecordLength - filled);
+    const std::size_t run = findSpecialByte(in.next(), span);
+    std::memcpy(out + filled, in.next(), run);
+    filled += run;
+    in.take(run);
+    if (filled == kRecordLength) {
+      return in.finishFull(record);
+    }
+    if (run == span) {
+      continue;  // the buffer ran out before the record did
+    }
+    const char byte = *in.next();
+    switch (byte) {
+      case kEndOfFileMark:
+        // Left in place, so every later read stops at it again and nothing after it is read.
+        if (filled > 0) {
+          return in.finish(record, filled, FileStatus::success());
+        }
+        file.atEnd = true;
+        return in.finish(record, 0, FileStatus::endOfFile());
+      case kLineFeed:
+        in.take(1);
+        return in.finish(record, filled, FileStatus::success());
+      case kCarriageReturn:
+        in.take(1);
+        continue;
+      case kTab:
+        in.take(1);
+        if (filled >= kLastTabStop) {
+          storeTab(out, filled);
+          return in.finish(record, filled, FileStatus::success());
+        }
+        storeTab(out, filled);
+        continue;
+      default:  // NUL: the next byte is stored whatever it is
+        in.take(1);
+        if (!in.ensure(1)) {
+          if (in.failed()) {
+            return in.endOfData(record, filled);
+          }
+          return in.finish(record, filled, FileStatus::escapeAtEnd());
+        }
+        out[filled++] = *in.next();
+        in.take(1);
+        if (filled == kRecordLength) {
+          return in.finishFull(record);
+        }
+        continue;
+    }
+  }
+}
+
+}  // namespace loctaly::textio

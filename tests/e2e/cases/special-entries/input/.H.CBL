@@ -1,0 +1,4 @@
+       PROGRAM-ID. HIDDEN.
+       PROCEDURE DIVISION.
+           STOP RUN.
+           STOP RUN.

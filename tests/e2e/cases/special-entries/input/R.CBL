@@ -1,0 +1,3 @@
+       PROGRAM-ID. REAL.
+       PROCEDURE DIVISION.
+           STOP RUN.

@@ -1,0 +1,6 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. FIRST.
+      * ONE COMMENT
+       PROCEDURE DIVISION.
+           DISPLAY "FIRST".
+           GOBACK.

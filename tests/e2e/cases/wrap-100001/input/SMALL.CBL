@@ -1,0 +1,6 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. SMALL.
+      * ONE COMMENT
+       PROCEDURE DIVISION.
+           DISPLAY "X".
+           STOP RUN.
