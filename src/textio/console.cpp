@@ -18,7 +18,9 @@ Console::Console(platform::System& system)
       buffer_(std::make_unique_for_overwrite<char[]>(kConsoleBufferSize)),
       lineBuffered_(system.standardOutputIsTerminal()) {}
 
-void Console::displayText(std::string_view text) { append(text); }
+void Console::displayText(std::string_view text) {
+  append(text);
+}
 
 void Console::displayLine(std::string_view text) {
   const std::size_t last = text.find_last_not_of(' ');

@@ -17,9 +17,13 @@ constexpr unsigned char kWriteProtected = 30;
 constexpr unsigned char kNotReady = 33;
 constexpr unsigned char kInUse = 65;
 
-bool isWouldBlock(int error) { return error == EWOULDBLOCK || error == EAGAIN; }
+bool isWouldBlock(int error) {
+  return error == EWOULDBLOCK || error == EAGAIN;
+}
 
-bool isNoSpace(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+bool isNoSpace(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
 
 unsigned char openErrorNumber(int error) {
   // An open with O_NONBLOCK of a file under another program's lease fails with EWOULDBLOCK, and

@@ -16,7 +16,9 @@ constexpr int kNotFoundNumber = 13;
 constexpr int kDeviceFailure = 24;
 constexpr int kStandardError = 2;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 

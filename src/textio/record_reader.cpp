@@ -24,8 +24,7 @@ constexpr std::size_t kLastTabStop = 72;
 constexpr unsigned char kReadFailure = 24;
 
 constexpr bool isSpecial(char c) {
-  return c == kLineFeed || c == kCarriageReturn || c == kTab || c == kEscape ||
-         c == kEndOfFileMark;
+  return c == kLineFeed || c == kCarriageReturn || c == kTab || c == kEscape || c == kEndOfFileMark;
 }
 
 constexpr std::array<bool, 256> kSpecialBytes = [] {
@@ -36,7 +35,9 @@ constexpr std::array<bool, 256> kSpecialBytes = [] {
   return table;
 }();
 
-bool isSpecialByte(char c) { return kSpecialBytes[static_cast<unsigned char>(c)]; }
+bool isSpecialByte(char c) {
+  return kSpecialBytes[static_cast<unsigned char>(c)];
+}
 
 /// Spaces up to the next tab stop; past the last stop, up to the end of the record.
 void storeTab(char* out, std::size_t& filled) {
@@ -209,8 +210,12 @@ FileStatus readRecord(TextRecordFile& file, Record& record) {
       return in.endOfData(record, filled);
     }
     // Ordinary bytes go to the record in one copy, straight from the buffer.
-    const std::size_t span = std::min(in.available(), kRecordLength - filled);
-    const std::size_t run = findSpecialByte(in.next(), span);
+    // The search may look a little past the record's room, into bytes already in the buffer,
+    // so that it runs in whole 16-byte blocks; what it finds there is not used.
+    const std::size_t room = kRecordLength - filled;
+    const std::size_t span = std::min(in.available(), room);
+    const std::size_t window = std::min(in.available(), (room + 15) / 16 * 16);
+    const std::size_t run = std::min(findSpecialByte(in.next(), window), span);
     std::memcpy(out + filled, in.next(), run);
     filled += run;
     in.take(run);

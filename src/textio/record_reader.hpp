@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstddef>
-
 #include "textio/file_status.hpp"
 #include "textio/fixed_text.hpp"
 #include "textio/text_record_file.hpp"
+
+#include <cstddef>
 
 namespace loctaly::textio {
 
@@ -24,9 +24,7 @@ class RecordReader {
 
   /// True when at least `count` (1 or 2) unread bytes are in the buffer, reading more when
   /// needed. False at the end of the data or after a failed read (see `failed`).
-  [[nodiscard]] bool ensure(std::size_t count) {
-    return available() >= count || refill(count);
-  }
+  [[nodiscard]] bool ensure(std::size_t count) { return available() >= count || refill(count); }
   [[nodiscard]] std::size_t available() const { return file_.end_ - file_.begin_; }
   [[nodiscard]] const char* next() const { return file_.buffer_.get() + file_.begin_; }
   void take(std::size_t count) { file_.begin_ += count; }

@@ -1,10 +1,10 @@
 #include "textio/text_record_file.hpp"
 
+#include "textio/error_number.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
-
-#include "textio/error_number.hpp"
 
 namespace loctaly::textio {
 
@@ -90,6 +90,10 @@ FileStatus openOutput(TextRecordFile& file) {
     return file.status;
   }
   platform::System& system = *file.system_;
+  // Only a file that was there before can be read-only: one this open creates under a umask
+  // that removes every write bit is still ours to write.
+  platform::FileInfo before;
+  const bool existed = system.pathInfo(file.name, before).ok();
   const platform::Result opened = system.openForWriting(file.name);
   if (!opened.ok()) {
     return failWith(file, errorNumberFor(opened.error, FailedOperation::OpenOutput));
@@ -111,7 +115,7 @@ FileStatus openOutput(TextRecordFile& file) {
     return abandon(errorNumberFor(stat.error, FailedOperation::OpenOutput));
   }
   // Permission bits, not the open, decide: a superuser's open of a read-only file succeeds.
-  if (info.type != platform::FileType::Regular || !info.anyWriteBit) {
+  if (info.type != platform::FileType::Regular || (existed && !info.anyWriteBit)) {
     return abandon(kAccessDenied);
   }
   if (const platform::Result cut = system.truncateFile(fd, 0); !cut.ok()) {

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/system.hpp"
+#include "textio/file_status.hpp"
+#include "textio/fixed_text.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include "platform/system.hpp"
-#include "textio/file_status.hpp"
-#include "textio/fixed_text.hpp"
 
 namespace loctaly::textio {
 
@@ -58,7 +58,8 @@ class TextRecordFile {
 [[nodiscard]] FileStatus openInput(TextRecordFile& file);
 
 /// Creates `file.name`, or empties it once its exclusive lock is held, and opens it for writing.
-/// A lock conflict ("9" + 65) or a file nobody may write ("9" + 21) leaves it untouched.
+/// A lock conflict ("9" + 65), an existing file nobody may write or a name that is not a
+/// regular file ("9" + 21) leave it untouched; "41" when already open.
 [[nodiscard]] FileStatus openOutput(TextRecordFile& file);
 
 /// Fills `record` with the next record: "00" or "04" when one was delivered, "10" at end of file

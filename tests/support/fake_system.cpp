@@ -114,27 +114,32 @@ std::optional<int> FakeSystem::fault(Call call, const std::string& path, std::si
     *allowed = size;
   }
   const std::string key = path.empty() ? path : normal(path);
+  // Every planned fault that matches counts the call, even when an earlier one decides it, so
+  // that each fault's `nth` counts the calls it applies to.
+  std::optional<int> error;
+  bool decided = false;
   for (std::size_t i = 0; i < faults_.size(); ++i) {
     const Fault& planned = faults_[i];
     if (planned.call != call || (!planned.path.empty() && normal(planned.path) != key)) {
       continue;
     }
     const int calls = ++faultCalls_[i];
-    if (calls < planned.nth || (planned.once && calls > planned.nth)) {
+    if (decided || calls < planned.nth || (planned.once && calls > planned.nth)) {
       continue;
     }
+    decided = true;
     if (planned.afterBytes && allowed != nullptr) {
       std::size_t& passed = faultBytes_[i];
       const std::size_t remaining = *planned.afterBytes - std::min(passed, *planned.afterBytes);
       if (remaining > 0) {
         *allowed = std::min(remaining, size);
         passed += *allowed;
-        return std::nullopt;
+        continue;
       }
     }
-    return planned.error;
+    error = planned.error;
   }
-  return std::nullopt;
+  return error;
 }
 
 void FakeSystem::releaseLocks(int fd) {

@@ -1,14 +1,14 @@
 #include "platform/posix_system.hpp"
 
+#include "support/temp_dir.hpp"
+#include "textio/text_record_file.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 #include <string_view>
-
-#include "support/temp_dir.hpp"
-#include "textio/text_record_file.hpp"
 
 namespace loctaly::platform {
 namespace {
@@ -102,6 +102,20 @@ TEST_F(PosixTextFiles, ReadOnlyReportIsRefusedEvenForTheSuperuser) {
   source.name = path("RO.LTY");
   EXPECT_EQ(textio::openInput(source), FileStatus::success());
   EXPECT_EQ(textio::closeFile(source), FileStatus::success());
+}
+
+TEST_F(PosixTextFiles, NewReportUnderRestrictiveUmaskIsWritten) {
+  const mode_t previous = ::umask(0277);
+  TextRecordFile report(system);
+  report.name = path("NEW.LTY");
+  const FileStatus opened = textio::openOutput(report);
+  const FileStatus written = textio::writeRecord(report, Record(std::string_view("X")));
+  const FileStatus closed = textio::closeFile(report);
+  ::umask(previous);
+  EXPECT_EQ(opened, FileStatus::success());
+  EXPECT_EQ(written, FileStatus::success());
+  EXPECT_EQ(closed, FileStatus::success());
+  EXPECT_EQ(dir.read("NEW.LTY"), "X\r\n");
 }
 
 TEST_F(PosixTextFiles, NamesThatCannotBeOpened) {

@@ -1,14 +1,14 @@
 #include "textio/console.hpp"
 
+#include "support/bytes.hpp"
+#include "support/fake_system.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "support/bytes.hpp"
-#include "support/fake_system.hpp"
 
 namespace loctaly::textio {
 namespace {
@@ -48,7 +48,8 @@ TEST(Console, ShowsTextsAndLines) {
   const std::vector<Row> rows = {
       {"a line loses its trailing spaces", {{true, "BANNER" + repeat(' ', 30)}}, "BANNER\n"},
       {"a 79-character line with 30 trailing spaces shows 49",
-       {{true, repeat('x', 49) + repeat(' ', 30)}}, repeat('x', 49) + "\n"},
+       {{true, repeat('x', 49) + repeat(' ', 30)}},
+       repeat('x', 49) + "\n"},
       {"a text of spaces only is an empty line", {{true, "     "}}, "\n"},
       {"an empty line", {{true, ""}}, "\n"},
       {"a text keeps its trailing spaces", {{false, "AB   "}, {true, "Z"}}, "AB   Z\n"},

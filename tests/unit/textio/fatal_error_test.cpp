@@ -1,13 +1,13 @@
 #include "textio/fatal_error.hpp"
 
+#include "support/fake_system.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "support/fake_system.hpp"
 
 namespace loctaly::textio {
 namespace {
@@ -52,12 +52,9 @@ struct ReportRow {
 
 TEST(ReportFatalError, WritesTheNumberInThreeDigits) {
   const std::vector<ReportRow> rows = {
-      {7, "\nRun time error number: 007 \n"},
-      {9, "\nRun time error number: 009 \n"},
-      {21, "\nRun time error number: 021 \n"},
-      {65, "\nRun time error number: 065 \n"},
-      {155, "\nRun time error number: 155 \n"},
-      {0, "\nRun time error number: 000 \n"},
+      {7, "\nRun time error number: 007 \n"},   {9, "\nRun time error number: 009 \n"},
+      {21, "\nRun time error number: 021 \n"},  {65, "\nRun time error number: 065 \n"},
+      {155, "\nRun time error number: 155 \n"}, {0, "\nRun time error number: 000 \n"},
       {255, "\nRun time error number: 255 \n"},
   };
   for (const ReportRow& row : rows) {
@@ -94,16 +91,14 @@ TEST(ReportFatalError, FailedStandardErrorStillEndsAsFatal) {
   system.plan(Fault{Call::WriteStandardOutput, EPIPE});
   Console console(system);
   console.displayLine("LOST");
-  EXPECT_EQ(reportFatalFileError(system, console, FileStatus::notFound()),
-            ExitStatus::FatalError);
+  EXPECT_EQ(reportFatalFileError(system, console, FileStatus::notFound()), ExitStatus::FatalError);
   EXPECT_EQ(system.standardError(), "");
 }
 
 TEST(ReportFatalFileError, UsesTheStatusNumber) {
   FakeSystem system;
   Console console(system);
-  EXPECT_EQ(reportFatalFileError(system, console, FileStatus::notFound()),
-            ExitStatus::FatalError);
+  EXPECT_EQ(reportFatalFileError(system, console, FileStatus::notFound()), ExitStatus::FatalError);
   EXPECT_EQ(system.standardError(), "\nRun time error number: 013 \n");
 }
 

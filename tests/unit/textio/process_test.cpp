@@ -1,14 +1,14 @@
 #include "textio/process.hpp"
 
+#include "support/bytes.hpp"
+#include "support/fake_system.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "support/bytes.hpp"
-#include "support/fake_system.hpp"
 
 namespace loctaly::textio {
 namespace {
@@ -69,14 +69,13 @@ TEST(ReadCommandLine, HandlesVeryLongCommandLines) {
   const std::string open = "(" + repeat('o', 10000);
   const std::vector<std::string_view> unmatched = {open};
   EXPECT_FALSE(readCommandLine(unmatched).has_value());
-  std::vector<std::string_view> words(10000, "w");
-  EXPECT_EQ(std::string(readCommandLine(words)->view()), repeat('w', 1) + [] {
-    std::string rest;
-    while (rest.size() < 127) {
-      rest += " w";
-    }
-    return rest.substr(0, 127);
-  }());
+  // Ten thousand arguments: "w w w ...", cut after 128 characters.
+  const std::vector<std::string_view> words(10000, "w");
+  std::string expected;
+  for (int i = 0; i < 64; ++i) {
+    expected += "w ";
+  }
+  EXPECT_EQ(std::string(readCommandLine(words)->view()), expected);
 }
 
 struct DateRow {
@@ -100,8 +99,8 @@ TEST(CurrentDate, GivesYearModulo100MonthAndDay) {
 }
 
 TEST(EndProcess, FlushesTheConsoleAndLimitsTheStatus) {
-  const std::vector<std::pair<int, int>> rows = {{0, 0}, {32, 32}, {255, 255}, {256, 255},
-                                                 {300, 255}, {-1, 255}};
+  const std::vector<std::pair<int, int>> rows = {{0, 0},     {32, 32},   {255, 255},
+                                                 {256, 255}, {300, 255}, {-1, 255}};
   for (const auto& [given, expected] : rows) {
     SCOPED_TRACE(given);
     FakeSystem system;

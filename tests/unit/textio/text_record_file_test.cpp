@@ -1,5 +1,9 @@
 #include "textio/text_record_file.hpp"
 
+#include "support/bytes.hpp"
+#include "support/fake_system.hpp"
+#include "textio/record_reader.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,10 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "support/bytes.hpp"
-#include "support/fake_system.hpp"
-#include "textio/record_reader.hpp"
 
 namespace loctaly::textio {
 namespace {
@@ -81,8 +81,8 @@ std::vector<std::string> expectedReads(const std::vector<std::string>& records,
   for (const std::string_view record : records) {
     // A record ending in "|04" was delivered with the escape-at-end status.
     if (record.ends_with("|04")) {
-      reads.push_back(shown(padded(record.substr(0, record.size() - 3)),
-                            FileStatus::escapeAtEnd()));
+      reads.push_back(
+          shown(padded(record.substr(0, record.size() - 3)), FileStatus::escapeAtEnd()));
     } else {
       reads.push_back(shown(padded(record), FileStatus::success()));
     }
@@ -108,7 +108,10 @@ const std::vector<ReadRow>& readRows() {
   static const std::vector<ReadRow> rows = {
       {"empty file gives end of file at once", "", {}},
       {"a file of only 0x1A gives end of file", "\x1A"s, {}},
-      {"nothing after a leading 0x1A is read", "\x1A" "ABC\nDEF\n"s, {}},
+      {"nothing after a leading 0x1A is read",
+       "\x1A"
+       "ABC\nDEF\n"s,
+       {}},
       {"text without a line end is one record", "ABC", {"ABC"}},
       {"CR LF ends a line", "ABC\r\n", {"ABC"}},
       {"LF ends a line", "ABC\n", {"ABC"}},
@@ -123,12 +126,19 @@ const std::vector<ReadRow>& readRows() {
       {"80 characters take their LF", k80 + "\nX", {k80, "X"}},
       {"80 characters then CR CR LF give a record of spaces", k80 + "\r\r\n", {k80, ""}},
       {"80 characters leave a lone CR", k80 + "\rX", {k80, "X"}},
-      {"80 characters leave a 0x1A", k80 + "\x1A" "X\n", {k80}},
-      {"80 characters leave CR then 0x1A", k80 + "\r\x1A" "X", {k80}},
+      {"80 characters leave a 0x1A",
+       k80 + "\x1A"
+             "X\n",
+       {k80}},
+      {"80 characters leave CR then 0x1A",
+       k80 + "\r\x1A"
+             "X",
+       {k80}},
       {"81 characters give two records", k80 + "Z\n", {k80, "Z"}},
       {"160 characters give two records and take the LF", k80 + k80b + "\nX", {k80, k80b, "X"}},
       {"161 characters give three records", k80 + k80b + "Q", {k80, k80b, "Q"}},
-      {"200 characters give three records", repeat('x', 200) + "\r\n",
+      {"200 characters give three records",
+       repeat('x', 200) + "\r\n",
        {repeat('x', 80), repeat('x', 80), repeat('x', 40)}},
       {"a tab goes to the next stop", "XY\tZ", {"XY      Z"}},
       {"a leading tab gives 8 spaces", "\tA", {"        A"}},
@@ -138,7 +148,8 @@ const std::vector<ReadRow>& readRows() {
       {"a tab after 72 characters leaves CR LF for the next read", k72 + "\t\r\nB", {k72, "", "B"}},
       {"a tab after 72 characters leaves the next character", k72 + "\tB\n", {k72, "B"}},
       {"a tab after 75 characters fills the record", k75 + "\tB", {k75, "B"}},
-      {"a tab after 71 characters goes to column 73", repeat('1', 71) + "\tB",
+      {"a tab after 71 characters goes to column 73",
+       repeat('1', 71) + "\tB",
        {repeat('1', 71) + " B"}},
       {"nine tabs reach 72, the tenth fills the record", repeat('\t', 10) + "\n", {"", ""}},
       {"eleven tabs make a second record", repeat('\t', 11), {"", ""}},
@@ -147,18 +158,32 @@ const std::vector<ReadRow>& readRows() {
       {"NUL CR stores a CR", "\0\rB\r\n"s, {"\rB"}},
       {"NUL TAB stores a TAB", "\0\t"s, {"\t"}},
       {"NUL NUL stores a NUL", "\0\0X"s, {"\0X"s}},
-      {"NUL 0x1A stores the 0x1A and reading goes on", "\0\x1A" "B\n"s, {"\x1A" "B"}},
+      {"NUL 0x1A stores the 0x1A and reading goes on",
+       "\0\x1A"
+       "B\n"s,
+       {"\x1A"
+        "B"}},
       {"NUL as the last byte gives 04", "ABC\0"s, {"ABC|04"}},
       {"a file of one NUL gives 04 and spaces", "\0"s, {"|04"}},
       {"an escaped byte filling the record takes the LF", k79 + "\0\n\nX"s, {k79 + "\n", "X"}},
       {"an escaped byte filling the record takes CR LF", k79 + "\0\t\r\nX"s, {k79 + "\t", "X"}},
       {"a form feed is an ordinary character", "A\fB\n", {"A\fB"}},
-      {"other control bytes are ordinary", "\x01\x08\x0B\x0E\x19\x1B\x1F\x7F\n",
+      {"other control bytes are ordinary",
+       "\x01\x08\x0B\x0E\x19\x1B\x1F\x7F\n",
        {"\x01\x08\x0B\x0E\x19\x1B\x1F\x7F"}},
       {"bytes above 0x7F are ordinary", "\x80\xFF\xA0\n", {"\x80\xFF\xA0"}},
-      {"nothing after a 0x1A is read", "ABC\x1A" "DEF\nGHI\n", {"ABC"}},
-      {"0x1A after a line end", "ABC\n\x1A" "DEF\n", {"ABC"}},
-      {"0x1A after a CR", "ABC\r\x1A" "DEF", {"ABC"}},
+      {"nothing after a 0x1A is read",
+       "ABC\x1A"
+       "DEF\nGHI\n",
+       {"ABC"}},
+      {"0x1A after a line end",
+       "ABC\n\x1A"
+       "DEF\n",
+       {"ABC"}},
+      {"0x1A after a CR",
+       "ABC\r\x1A"
+       "DEF",
+       {"ABC"}},
       {"spaces are kept as characters", "  A  \n", {"  A"}},
   };
   return rows;
@@ -236,7 +261,11 @@ TEST(ReadRecord, ReadFailureEndsTheFileWithError24) {
       {"failure after a NUL", "AB\0C\n"s, 3, {}},
       {"failure while looking past a full record", k80 + "\r\nX\n", 80, {k80}},
       {"failure after the CR past a full record", k80 + "\r\nX\n", 81, {k80}},
-      {"failure after a 0x1A is never met", "AB\x1A" "CD\n", 3, {"AB"}},
+      {"failure after a 0x1A is never met",
+       "AB\x1A"
+       "CD\n",
+       3,
+       {"AB"}},
   };
   for (const FailureRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -245,10 +274,10 @@ TEST(ReadRecord, ReadFailureEndsTheFileWithError24) {
         row.records, reachesFailure ? FileStatus::systemError(24) : FileStatus::endOfFile());
     for (const std::size_t bufferSize : kBufferSizes) {
       SCOPED_TRACE("buffer " + std::to_string(bufferSize));
-      std::vector<std::string> fast = readContent(row.input, bufferSize, readRecord, 0,
-                                                  row.failAfter);
-      std::vector<std::string> scalar = readContent(row.input, bufferSize, readRecordScalar, 0,
-                                                    row.failAfter);
+      std::vector<std::string> fast =
+          readContent(row.input, bufferSize, readRecord, 0, row.failAfter);
+      std::vector<std::string> scalar =
+          readContent(row.input, bufferSize, readRecordScalar, 0, row.failAfter);
       // The record area after a failure holds whatever was read; only its status counts.
       if (reachesFailure) {
         for (std::vector<std::string>* reads : {&fast, &scalar}) {
@@ -282,7 +311,7 @@ TEST(ReadRecord, ReadFailureSetsAtEnd) {
 
 /// Random file contents made mostly of the bytes and line lengths the rules treat specially.
 std::string randomContent(std::mt19937& random) {
-  static constexpr std::array<std::size_t, 16> kRunLengths = {0,  1,  2,  7,  8,  71,  72,  73,
+  static constexpr std::array<std::size_t, 16> kRunLengths = {0,  1,  2,  7,  8,   71,  72,  73,
                                                               79, 80, 81, 82, 159, 160, 161, 3};
   static constexpr std::string_view kSpecials = "\n\r\t\0\x1A \f\xFF"sv;
   std::string content;
@@ -308,11 +337,18 @@ std::string randomContent(std::mt19937& random) {
 TEST(ReadRecord, FastReaderMatchesScalarReaderOnRandomFiles) {
   std::mt19937 random(20240611);
   for (int sample = 0; sample < 3000; ++sample) {
-    const std::string content = randomContent(random);
+    std::string content = randomContent(random);
+    if (sample % 5 == 0) {
+      // Now and then any bytes at all, none of them favoured.
+      content.resize(random() % 400);
+      for (char& c : content) {
+        c = static_cast<char>(random() % 256);
+      }
+    }
     SCOPED_TRACE(visible(content));
     const std::vector<std::string> reference = readContent(content, 1, readRecordScalar);
-    for (const std::size_t bufferSize : {std::size_t{1}, std::size_t{7}, std::size_t{81},
-                                         std::size_t{4096}, std::size_t{65536}}) {
+    for (const std::size_t bufferSize :
+         {std::size_t{1}, std::size_t{7}, std::size_t{81}, std::size_t{4096}, std::size_t{65536}}) {
       SCOPED_TRACE("buffer " + std::to_string(bufferSize));
       ASSERT_EQ(readContent(content, bufferSize, readRecord), reference);
     }
@@ -343,7 +379,8 @@ TEST(FindSpecialByte, MatchesByteByByteSearchAtEveryOffset) {
     std::string data(random() % 100, 'a');
     for (char& c : data) {
       // Mostly ordinary bytes, so that the special one falls anywhere in a 16-byte block.
-      c = random() % 8 == 0 ? kBytes[random() % kBytes.size()] : static_cast<char>(random() % 26 + 'A');
+      c = random() % 8 == 0 ? kBytes[random() % kBytes.size()]
+                            : static_cast<char>(random() % 26 + 'A');
     }
     const std::size_t offset = data.empty() ? 0 : random() % data.size();
     const std::string_view view = std::string_view(data).substr(offset);
@@ -379,8 +416,7 @@ TEST(WriteRecord, WritesTextWithoutTrailingSpacesAndEscapedControls) {
       {"leading and inner spaces stay", "  A  B", "  A  B\r\n"},
       {"a full record is 82 bytes", k80, k80 + "\r\n"},
       {"a form feed is escaped with a NUL", "ABCD\fEFG", "ABCD\0\fEFG\r\n"s},
-      {"NUL, TAB, CR, LF and 0x1F are escaped", "\0\t\r\n\x1F"s,
-       "\0\0\0\t\0\r\0\n\0\x1F\r\n"s},
+      {"NUL, TAB, CR, LF and 0x1F are escaped", "\0\t\r\n\x1F"s, "\0\0\0\t\0\r\0\n\0\x1F\r\n"s},
       {"0x1A is escaped", "A\x1A", "A\0\x1A\r\n"s},
       {"0x7F and bytes above it are not escaped", "\x7F\x80\xFF", "\x7F\x80\xFF\r\n"},
       {"a record of control bytes doubles", eightyControls, eightyEscaped + "\r\n"},
@@ -455,12 +491,21 @@ struct WriteFaultRow {
 
 TEST(WriteRecord, FailedWritesGiveTheirErrorNumbers) {
   const std::vector<WriteFaultRow> rows = {
-      {"no space on the second write", {Call::Write, ENOSPC, "", 2}, 2,
-       FileStatus::systemError(7), "AAAA\r\n"},
-      {"short write, then no space", {Call::Write, ENOSPC, "", 1, 8}, 2,
-       FileStatus::systemError(7), "AAAA\r\nBB"},
+      {"no space on the second write",
+       {Call::Write, ENOSPC, "", 2},
+       2,
+       FileStatus::systemError(7),
+       "AAAA\r\n"},
+      {"short write, then no space",
+       {Call::Write, ENOSPC, "", 1, 8},
+       2,
+       FileStatus::systemError(7),
+       "AAAA\r\nBB"},
       {"quota exceeded", {Call::Write, EDQUOT, "", 1}, 1, FileStatus::systemError(7), ""},
-      {"file too large", {Call::Write, EFBIG, "", 3}, 3, FileStatus::systemError(7),
+      {"file too large",
+       {Call::Write, EFBIG, "", 3},
+       3,
+       FileStatus::systemError(7),
        "AAAA\r\nBBBB\r\n"},
       {"I/O error", {Call::Write, EIO, "", 2}, 2, FileStatus::systemError(24), "AAAA\r\n"},
   };
@@ -536,8 +581,7 @@ TEST(OpenInput, FailuresLeaveTheFileClosed) {
   const Fault none{Call::PathInfo, 0, "unused"};
   const std::vector<OpenRow> rows = {
       {"too many files", {Call::OpenForReading, EMFILE}, FileStatus::systemError(14)},
-      {"too many files in the system", {Call::OpenForReading, ENFILE},
-       FileStatus::systemError(14)},
+      {"too many files in the system", {Call::OpenForReading, ENFILE}, FileStatus::systemError(14)},
       {"permission denied", {Call::OpenForReading, EACCES}, FileStatus::systemError(21)},
       {"name too long", {Call::OpenForReading, ENAMETOOLONG}, FileStatus::systemError(4)},
       {"not a directory on the way", {Call::OpenForReading, ENOTDIR}, FileStatus::systemError(9)},
@@ -608,7 +652,9 @@ TEST(OpenInput, StatesAndFileKinds) {
 TEST(OpenInput, ReusedFileStartsAfresh) {
   // The first file stops at a 0x1A with bytes left in the buffer, the second is read in full.
   FakeSystem system;
-  system.addFile("ONE", "A\x1A" "LEFT\n");
+  system.addFile("ONE",
+                 "A\x1A"
+                 "LEFT\n");
   system.addFile("TWO", "B\nC");
   for (const std::size_t bufferSize : {std::size_t{1}, std::size_t{4096}}) {
     TextRecordFile file(system, bufferSize);
@@ -727,9 +773,10 @@ TEST(CloseFile, ReleasesTheFileWhateverFails) {
       {"release of an input fails", {Call::Close, EIO}, false, FileStatus::systemError(23)},
       {"release of an output fails", {Call::Close, EIO}, true, FileStatus::systemError(23)},
       {"release fails with no space", {Call::Close, ENOSPC}, true, FileStatus::systemError(23)},
-      {"cutting the output fails", {Call::Truncate, EIO, "", 2}, true,
-       FileStatus::systemError(24)},
-      {"cutting the output meets a size limit", {Call::Truncate, EFBIG, "", 2}, true,
+      {"cutting the output fails", {Call::Truncate, EIO, "", 2}, true, FileStatus::systemError(24)},
+      {"cutting the output meets a size limit",
+       {Call::Truncate, EFBIG, "", 2},
+       true,
        FileStatus::systemError(7)},
   };
   for (const CloseRow& row : rows) {
