@@ -96,6 +96,10 @@ void FakeSystem::lockByOtherProcess(const std::string& path, bool exclusive) {
   }
 }
 
+void FakeSystem::appendAfterRead(const std::string& path, int nthRead, std::string bytes) {
+  growths_.push_back(Growth{normal(path), nthRead, std::move(bytes), 0});
+}
+
 bool FakeSystem::exists(const std::string& path) const {
   return nodes_.find(normal(path)) != nodes_.end();
 }
@@ -268,6 +272,11 @@ Result FakeSystem::readFile(int fd, char* buffer, std::size_t size) {
   }
   std::memcpy(buffer, node->content.data() + descriptor.position, allowed);
   descriptor.position += allowed;
+  for (Growth& growth : growths_) {
+    if (growth.path == descriptor.path && ++growth.reads == growth.nthRead) {
+      node->content += growth.bytes;
+    }
+  }
   return success(static_cast<std::int64_t>(allowed));
 }
 

@@ -65,6 +65,9 @@ class FakeSystem : public platform::System {
   void setTerminal(bool terminal) { terminal_ = terminal; }
   /// Each read delivers at most this many bytes.
   void setReadChunkLimit(std::size_t limit) { readChunkLimit_ = limit; }
+  /// Appends `bytes` to `path` right after the `nthRead`-th successful read of it (end of file
+  /// included), as another program writing the file while it is read would.
+  void appendAfterRead(const std::string& path, int nthRead, std::string bytes);
   void plan(Fault fault) { faults_.push_back(std::move(fault)); }
 
   // Looking.
@@ -113,6 +116,12 @@ class FakeSystem : public platform::System {
     std::size_t position = 0;
     bool writing = false;
   };
+  struct Growth {
+    std::string path;
+    int nthRead;
+    std::string bytes;
+    int reads = 0;
+  };
   struct Listing {
     std::vector<std::string> names;
     std::size_t next = 0;
@@ -133,6 +142,7 @@ class FakeSystem : public platform::System {
   std::map<std::int64_t, Listing> directories_;
   std::map<std::int64_t, std::string> directoryPaths_;
   std::vector<Fault> faults_;
+  std::vector<Growth> growths_;
   std::map<std::size_t, int> faultCalls_;
   std::map<std::size_t, std::size_t> faultBytes_;
   std::vector<std::string> openLog_;
