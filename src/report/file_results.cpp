@@ -13,14 +13,6 @@ namespace {
 
 using Outcome = std::optional<textio::ExitStatus>;
 
-/// Writes one record to the report; a failed write is the run's fatal error.
-Outcome writeLine(ResultsOutput& output, const ReportLine& line) {
-  if (textio::writeRecord(output.report, line.record).isFailure()) {
-    return textio::reportFatalFileError(output.system, output.console, output.report.status);
-  }
-  return std::nullopt;
-}
-
 void showLine(ResultsOutput& output, const ReportLine& line) {
   output.console.displayLine(line.console.view());
 }
@@ -64,6 +56,13 @@ MainCounts mainCountsOf(const analysis::FileCounters& counters) {
 }
 
 }  // namespace
+
+std::optional<textio::ExitStatus> writeLine(ResultsOutput& output, const ReportLine& line) {
+  if (textio::writeRecord(output.report, line.record).isFailure()) {
+    return textio::reportFatalFileError(output.system, output.console, output.report.status);
+  }
+  return std::nullopt;
+}
 
 std::optional<textio::ExitStatus> reportFileResults(ResultsOutput& output,
                                                     const analysis::FileCounters& counters,

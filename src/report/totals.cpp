@@ -10,14 +10,6 @@ namespace {
 
 using Outcome = std::optional<textio::ExitStatus>;
 
-/// Writes one record to the report; a failed write is the run's fatal error.
-Outcome writeLine(ResultsOutput& output, const ReportLine& line) {
-  if (textio::writeRecord(output.report, line.record).isFailure()) {
-    return textio::reportFatalFileError(output.system, output.console, output.report.status);
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 void GrandTotals::add(const analysis::FileCounters& counters) {
