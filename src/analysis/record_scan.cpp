@@ -1,7 +1,12 @@
 #include "analysis/record_scan.hpp"
 
+#include "analysis/verb_lookup.hpp"
+#include "textio/byte_blocks.hpp"
+#include "textio/record_reader.hpp"
+
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -15,129 +20,223 @@ using namespace std::string_view_literals;
 // 0-based indices: column 7 (the indicator) and one past column 72.
 constexpr std::size_t kIndicatorIndex = 6;
 constexpr std::size_t kEndIndex = 72;
-constexpr std::size_t kPiece = sizeof(std::uint64_t);
-constexpr std::uint64_t kEightSpaces = 0x2020202020202020ULL;
 
-// An eight-byte load stays inside the record from any analysed column.
-static_assert(kEndIndex - 1 + kPiece <= textio::kRecordLength);
+// A line is scanned as the bytes it holds; the record's space padding behind them is never
+// written. Every scan reads whole blocks, and the words read a verb key too, so the bytes
+// behind the end of the analysed columns must be readable.
+constexpr std::size_t kLineReadable = textio::kSimpleLineReadable;
+static_assert(kEndIndex - 1 + textio::kBlockSize <= kLineReadable);
+static_assert(kEndIndex - 1 + verb_lookup::kBytesRead <= kLineReadable);
+static_assert(kLineReadable >= textio::kRecordLength);
+static_assert(kEndIndex - kIndicatorIndex <= verb_lookup::kLongestWord);
 
-std::uint64_t loadPiece(const char* bytes) {
-  std::uint64_t piece = 0;
-  std::memcpy(&piece, bytes, kPiece);
-  return piece;
-}
+constexpr std::uint32_t kBlockBits = (std::uint32_t{1} << textio::kBlockSize) - 1;
 
-struct Span {
-  std::size_t start = 0;
-  std::size_t length = 0;
+// One line as the scan sees it: `limit` is where the analysed columns end, at column 72 or
+// earlier where the line's bytes do; everything from there on counts as spaces.
+struct Line {
+  const char* bytes;
+  std::size_t limit;
+
+  /// The first index from `from` on that holds no space, or `limit`.
+  [[nodiscard]] std::size_t skipSpaces(std::size_t from) const {
+    for (; from < limit; from += textio::kBlockSize) {
+      const std::uint32_t other = ~textio::spaces(bytes + from) & kBlockBits;
+      if (other != 0) {
+        return std::min(from + static_cast<std::size_t>(std::countr_zero(other)), limit);
+      }
+    }
+    return limit;
+  }
+
+  /// Where the word that begins at `from` ends: its first space or period, or `limit`.
+  [[nodiscard]] std::size_t wordEnd(std::size_t from) const {
+    for (; from < limit; from += textio::kBlockSize) {
+      const std::uint32_t stops = textio::separators(bytes + from);
+      if (stops != 0) {
+        return std::min(from + static_cast<std::size_t>(std::countr_zero(stops)), limit);
+      }
+    }
+    return limit;
+  }
+
+  /// Where the word after the one that ended at `end` begins. A space ending a word takes the
+  /// spaces after it along; a period goes alone, so the next word may begin on a space, and it
+  /// is then empty.
+  [[nodiscard]] std::size_t nextWord(std::size_t end) const {
+    if (end >= limit) {
+      return limit;
+    }
+    return bytes[end] == ' ' ? skipSpaces(end + 1) : end + 1;
+  }
+
+  [[nodiscard]] bool equals(std::size_t start, std::size_t end, std::string_view keyword) const {
+    return end - start == keyword.size() &&
+           std::memcmp(bytes + start, keyword.data(), keyword.size()) == 0;
+  }
 };
 
-// Walks the words of columns 7 to 72 as splitWords does, but yields them as spans of the
-// record, so that a line can be judged without copying any word.
-class WordScanner {
- public:
-  explicit WordScanner(const SourceLine& line) : bytes_(line.chars.data()) {}
-
-  /// Where the next word begins (kEndIndex once the line is used up).
-  [[nodiscard]] std::size_t position() const { return p_; }
-  [[nodiscard]] char at(std::size_t index) const { return bytes_[index]; }
-  [[nodiscard]] std::string_view text(Span word) const {
-    return {bytes_ + word.start, word.length};
-  }
-
-  /// The next word, empty when it would begin on a space or a period, and its separator.
-  Span next() {
-    Span word{p_, 0};
-    while (p_ < kEndIndex && bytes_[p_] != ' ' && bytes_[p_] != '.') {
-      ++p_;
-    }
-    word.length = p_ - word.start;
-    if (p_ < kEndIndex) {
-      p_ = (bytes_[p_] == ' ') ? skipSpaces(p_ + 1) : p_ + 1;
-    }
-    return word;
-  }
-
- private:
-  // Indentation is the bulk of a line's spaces, so they are skipped eight at a time.
-  [[nodiscard]] std::size_t skipSpaces(std::size_t i) const {
-    if constexpr (std::endian::native == std::endian::little) {
-      while (i < kEndIndex) {
-        const std::uint64_t other = loadPiece(bytes_ + i) ^ kEightSpaces;
-        if (other != 0) {
-          return std::min(i + static_cast<std::size_t>(std::countr_zero(other)) / 8, kEndIndex);
-        }
-        i += kPiece;
-      }
-      return kEndIndex;
-    } else {
-      while (i < kEndIndex && bytes_[i] == ' ') {
-        ++i;
-      }
-      return i;
-    }
-  }
-
-  const char* bytes_;
-  std::size_t p_ = kIndicatorIndex;
-};
-
-bool equals(const WordScanner& scan, Span word, std::string_view keyword) {
-  return scan.text(word) == keyword;
+void takeProgramId(const Line& line, std::size_t word2End, FileTally& tally) {
+  // The name is word 4, after "PROGRAM-ID. ": word 3 is then the empty word after the period.
+  const std::size_t word3 = line.nextWord(word2End);
+  const std::size_t word4 = line.nextWord(line.wordEnd(word3));
+  const std::size_t length = line.wordEnd(word4) - word4;
+  tally.programId =
+      ProgramId(std::string_view(line.bytes + word4, std::min(length, ProgramId::size())));
 }
 
-void takeProgramId(WordScanner& scan, FileCounters& counters) {
-  scan.next();  // word 3: the name is word 4, after "PROGRAM-ID. "
-  const Span name = scan.next();
-  counters.programId = ProgramId(scan.text(name).substr(0, ProgramId::size()));
+// Before the header only PROCEDURE DIVISION and PROGRAM-ID lines matter, and both begin with P.
+void recogniseBeforeHeader(const Line& line, std::size_t word2, FileTally& tally) {
+  const std::size_t word2End = line.wordEnd(word2);
+  if (line.equals(word2, word2End, "PROCEDURE"sv)) {
+    const std::size_t word3 = line.nextWord(word2End);
+    tally.inProcedureDivision = line.equals(word3, line.wordEnd(word3), "DIVISION"sv);
+  } else if (line.equals(word2, word2End, "PROGRAM-ID"sv)) {
+    takeProgramId(line, word2End, tally);
+  }
+}
+
+// Word 2 of a line whose column 7 is no space: word 1 takes the bytes from column 7 on.
+std::size_t wordAfterIndicator(const Line& line) {
+  return line.nextWord(line.wordEnd(kIndicatorIndex));
+}
+
+// Recognises a valid line whose first byte that is no space, from column 7 on, is at `first`.
+inline void recognise(const Line line, std::size_t first, FileTally& tally) {
+  // Word 1 begins in column 7; when that is a space, word 1 is empty and takes the spaces.
+  const std::size_t word2 = first > kIndicatorIndex ? first : wordAfterIndicator(line);
+  if (word2 >= line.limit) {
+    return;
+  }
+  const char initial = line.bytes[word2];
+  if (!tally.inProcedureDivision) {
+    if (initial == 'P') {
+      recogniseBeforeHeader(line, word2, tally);
+    }
+    return;
+  }
+  // Once the flag is on, a repeated header changes nothing: PROCEDURE is no verb either.
+  const std::size_t word2End = line.wordEnd(word2);
+  const std::uint8_t verb = verb_lookup::find(line.bytes + word2, word2End - word2);
+  if (verb != verb_lookup::kNone) {
+    const std::size_t word3 = line.nextWord(word2End);
+    if (word3 < line.limit && line.bytes[word3] == 'S' &&
+        line.equals(word3, line.wordEnd(word3), "SECTION"sv)) {
+      return;
+    }
+    ++tally.verbCounts[verb];
+    ++tally.commandLines;
+  } else if (initial == 'P' && line.equals(word2, word2End, "PROGRAM-ID"sv)) {
+    takeProgramId(line, word2End, tally);
+  }
+}
+
+// The index of the first byte from column 7 on that is no space, or the line's limit when the
+// line is a comment line.
+std::size_t commentOrFirst(const Line line) {
+  if (line.limit > kIndicatorIndex && line.bytes[kIndicatorIndex] == '*') {
+    return line.limit;
+  }
+  return line.skipSpaces(kIndicatorIndex);
+}
+
+/// Classifies and recognises one record given as the bytes before its padding; kLineReadable
+/// bytes from `text.data()` must be readable.
+inline void scanLine(std::string_view text, FileTally& tally) {
+  ++tally.allLines;
+  const Line line{text.data(), std::min(text.size(), kEndIndex)};
+  const std::size_t first = commentOrFirst(line);
+  // The header state is taken before the line is recognised, so the header line itself counts
+  // among the valid lines only.
+  const std::uint64_t inProcedure = tally.inProcedureDivision ? 1 : 0;
+  if (first >= line.limit) {
+    ++tally.commentLines;
+    tally.procCommentLines += inProcedure;
+    return;
+  }
+  ++tally.validLines;
+  tally.procValidLines += inProcedure;
+  recognise(line, first, tally);
+}
+
+// A record with room behind it for the scan's whole-block loads.
+struct PaddedRecord {
+  std::array<char, kLineReadable> bytes;
+
+  PaddedRecord() { bytes.fill(' '); }
+
+  std::string_view hold(const SourceLine& line) {
+    std::memcpy(bytes.data(), line.chars.data(), textio::kRecordLength);
+    return {bytes.data(), textio::kRecordLength};
+  }
+};
+
+bool deliversRecord(const textio::FileStatus& status) {
+  return status == textio::FileStatus::success() || status == textio::FileStatus::escapeAtEnd();
+}
+
+template <std::uint32_t Modulus>
+void addCount(WrappingCount<Modulus>& count, std::uint64_t amount) {
+  count.add(static_cast<std::uint32_t>(amount % Modulus));
 }
 
 }  // namespace
 
 bool isCommentLine(const SourceLine& line) {
-  if (line[kIndicatorIndex] == '*') {
-    return true;
-  }
-  // Columns 7 to 72 are 66 bytes: eight pieces of eight, then columns 71 and 72.
-  const char* bytes = line.chars.data() + kIndicatorIndex;
-  std::uint64_t other = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    other |= loadPiece(bytes + i * kPiece) ^ kEightSpaces;
-  }
-  other |= static_cast<std::uint64_t>(static_cast<unsigned char>(line[70]) ^ 0x20U);
-  other |= static_cast<std::uint64_t>(static_cast<unsigned char>(line[71]) ^ 0x20U);
-  return other == 0;
+  PaddedRecord padded;
+  const std::string_view text = padded.hold(line);
+  const Line view{text.data(), kEndIndex};
+  return commentOrFirst(view) >= view.limit;
 }
 
 void recogniseRecord(const SourceLine& line, FileCounters& counters, VerbTable& verbs) {
-  WordScanner scan(line);
-  scan.next();  // word 1, the one that begins in column 7
-  if (scan.position() >= kEndIndex) {
-    return;
+  PaddedRecord padded;
+  const std::string_view text = padded.hold(line);
+  const Line view{text.data(), kEndIndex};
+  FileTally tally = FileTally::continuing(counters);
+  const std::size_t first = view.skipSpaces(kIndicatorIndex);
+  if (first < view.limit) {
+    recognise(view, first, tally);
   }
-  const char first = scan.at(scan.position());
-  if (!counters.inProcedureDivision) {
-    // Before the header only PROCEDURE DIVISION and PROGRAM-ID lines matter.
-    if (first != 'P') {
-      return;
+  tally.addTo(counters, verbs);
+}
+
+FileTally FileTally::continuing(const FileCounters& counters) {
+  FileTally tally;
+  tally.programId = counters.programId;
+  tally.inProcedureDivision = counters.inProcedureDivision;
+  return tally;
+}
+
+void FileTally::addTo(FileCounters& counters, VerbTable& verbs) const {
+  addCount(counters.allLines, allLines);
+  addCount(counters.validLines, validLines);
+  addCount(counters.commentLines, commentLines);
+  addCount(counters.commandLines, commandLines);
+  addCount(counters.procValidLines, procValidLines);
+  addCount(counters.procCommentLines, procCommentLines);
+  counters.programId = programId;
+  counters.inProcedureDivision = inProcedureDivision;
+  for (std::size_t i = 0; i < kVerbCount; ++i) {
+    if (verbCounts[i] != 0) {
+      if (VerbEntry* entry = verbs.findVerb(verb_lookup::kNames[i]); entry != nullptr) {
+        addCount(entry->count, verbCounts[i]);
+      }
     }
-    const Span word2 = scan.next();
-    if (equals(scan, word2, "PROCEDURE"sv)) {
-      counters.inProcedureDivision = equals(scan, scan.next(), "DIVISION"sv);
-    } else if (equals(scan, word2, "PROGRAM-ID"sv)) {
-      takeProgramId(scan, counters);
-    }
-    return;
   }
-  // Once the flag is on, a repeated header changes nothing: PROCEDURE is no verb either.
-  const Span word2 = scan.next();
-  if (VerbEntry* entry = verbs.findVerb(scan.text(word2)); entry != nullptr) {
-    if (!equals(scan, scan.next(), "SECTION"sv)) {
-      entry->count.increment();
-      counters.commandLines.increment();
+}
+
+textio::FileStatus scanRecords(textio::TextRecordFile& source, FileTally& tally) {
+  PaddedRecord padded;
+  SourceLine record;
+  for (;;) {
+    textio::takeSimpleLines(source, [&tally](std::string_view line) { scanLine(line, tally); });
+    // Any other record, and every refill of the buffer, goes through the full reader.
+    const textio::FileStatus status = textio::readRecord(source, record);
+    if (!deliversRecord(status)) {
+      return status;
     }
-  } else if (first == 'P' && equals(scan, word2, "PROGRAM-ID"sv)) {
-    takeProgramId(scan, counters);
+    scanLine(padded.hold(record), tally);
   }
 }
 

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "analysis/file_counters.hpp"
 #include "analysis/verb_table.hpp"
+#include "textio/file_status.hpp"
+#include "textio/text_record_file.hpp"
 
 namespace loctaly::analysis {
 
@@ -13,5 +18,31 @@ namespace loctaly::analysis {
 /// `recogniseLine(splitWords(line), counters, verbs)`: it finds only the words it needs (2, 3
 /// and, for a PROGRAM-ID line, 4) and gives up on most lines after a byte or two.
 void recogniseRecord(const SourceLine& line, FileCounters& counters, VerbTable& verbs);
+
+/// The results of the records scanned so far, in plain integers that never wrap: folded into
+/// `FileCounters` and `VerbTable` once, when the scan is over, the five-digit and 24-bit counts
+/// come out as if they had been counted one by one.
+struct FileTally {
+  std::uint64_t allLines = 0;
+  std::uint64_t validLines = 0;
+  std::uint64_t commentLines = 0;
+  std::uint64_t commandLines = 0;
+  std::uint64_t procValidLines = 0;
+  std::uint64_t procCommentLines = 0;
+  std::array<std::uint64_t, kVerbCount> verbCounts{};  // in the order of the verb table
+  ProgramId programId;
+  bool inProcedureDivision = false;
+
+  /// A tally that goes on from the header state and program name of `counters`.
+  [[nodiscard]] static FileTally continuing(const FileCounters& counters);
+
+  /// Adds the counts to `counters` and `verbs` and sets the header state and program name.
+  void addTo(FileCounters& counters, VerbTable& verbs) const;
+};
+
+/// Reads `source`, open for input, up to its end or its first failed read, classifying and
+/// recognising every record into `tally`. Returns the status of the read that delivered no
+/// record: end of file ("10") or the failure; nothing is read after it.
+[[nodiscard]] textio::FileStatus scanRecords(textio::TextRecordFile& source, FileTally& tally);
 
 }  // namespace loctaly::analysis

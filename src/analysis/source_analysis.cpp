@@ -14,35 +14,6 @@ constexpr std::string_view kNotReadStart = " >>> Terget File(";
 constexpr std::string_view kNotReadMiddle = ") is not READ (";
 constexpr std::string_view kNotReadEnd = ")-";
 
-bool deliversRecord(const textio::FileStatus& status) {
-  return status == textio::FileStatus::success() || status == textio::FileStatus::escapeAtEnd();
-}
-
-// Reads up to the next valid line, counting every record on the way, and returns the status of
-// the read that delivered it, or of the read that found the end of the file or failed.
-textio::FileStatus readSignificantLine(textio::TextRecordFile& source, SourceLine& line,
-                                       FileCounters& counters) {
-  for (;;) {
-    const textio::FileStatus status = textio::readRecord(source, line);
-    if (!deliversRecord(status)) {
-      return status;
-    }
-    counters.allLines.increment();
-    if (!isCommentLine(line)) {
-      counters.validLines.increment();
-      // Tested before the line is recognised: the header line itself is not counted here.
-      if (counters.inProcedureDivision) {
-        counters.procValidLines.increment();
-      }
-      return status;
-    }
-    counters.commentLines.increment();
-    if (counters.inProcedureDivision) {
-      counters.procCommentLines.increment();
-    }
-  }
-}
-
 void showNotRead(textio::Console& console, std::string_view nameField,
                  const textio::FileStatus& status) {
   console.displayText(kNotReadStart);
@@ -60,12 +31,9 @@ std::optional<textio::ExitStatus> analyseSourceFile(textio::TextRecordFile& sour
                                                     report::ResultsOutput& output) {
   counters.reset();
   verbs.reset();
-  SourceLine line;
-  textio::FileStatus status = readSignificantLine(source, line, counters);
-  while (deliversRecord(status)) {
-    recogniseRecord(line, counters, verbs);
-    status = readSignificantLine(source, line, counters);
-  }
+  FileTally tally;
+  const textio::FileStatus status = scanRecords(source, tally);
+  tally.addTo(counters, verbs);
   // A failed read ends the file as its end does: the record area is then undefined, and every
   // later read would fail too, so reading on could never reach the end.
   if (!status.isEndOfFile()) {

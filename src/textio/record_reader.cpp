@@ -98,6 +98,7 @@ bool RecordReader::refill(std::size_t count) {
       f.end_ += static_cast<std::size_t>(result.value);
     }
   }
+  f.markEnd();
   return f.end_ >= count;
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "textio/byte_blocks.hpp"
 #include "textio/file_status.hpp"
 #include "textio/fixed_text.hpp"
 #include "textio/text_record_file.hpp"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace loctaly::textio {
 
@@ -43,5 +48,114 @@ class RecordReader {
 
   TextRecordFile& file_;
 };
+
+/// How many bytes from the start of a line that `takeSimpleLine` returns are readable memory,
+/// whatever the line's length; those past the line hold unspecified bytes.
+inline constexpr std::size_t kSimpleLineReadable = 96;
+
+/// The next record of `file` when it is a simple line: one that lies wholly in the buffer, holds
+/// at most 80 bytes before its LF or CR LF and no LF, CR, TAB, NUL or 0x1A among them. Such a
+/// line is consumed with its terminator, and its record is exactly the returned bytes padded
+/// with spaces; the status is then "00", as `readRecord` would leave it. Empty, consuming
+/// nothing, for every other record and whenever the buffer must be refilled: `readRecord` then
+/// reads the record as usual.
+[[nodiscard]] inline std::optional<std::string_view> takeSimpleLine(TextRecordFile& file) {
+  if (file.mode != FileMode::Input || file.atEnd) {
+    return std::nullopt;
+  }
+  RecordReader in(file);
+  const char* const line = in.next();
+  const std::size_t available = in.available();
+  // A terminator beyond the 81st byte would leave the line longer than a record.
+  const std::size_t reach = available < kRecordLength + 1 ? available : kRecordLength + 1;
+  for (std::size_t base = 0; base < kRecordLength + 1; base += kBlockSize) {
+    // The loads may pass the data read so far: the buffer has room behind its read size.
+    std::uint32_t low = lowBytes(line + base);
+    while (low != 0) {
+      const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(low));
+      if (at >= reach) {
+        return std::nullopt;
+      }
+      const char byte = line[at];
+      if (byte == '\n') {
+        in.take(at + 1);
+        file.status = FileStatus::success();
+        return std::string_view(line, at);
+      }
+      if (byte == '\r') {
+        if (at + 1 < available && line[at + 1] == '\n') {
+          in.take(at + 2);
+          file.status = FileStatus::success();
+          return std::string_view(line, at);
+        }
+        return std::nullopt;  // a CR inside the line is dropped from it
+      }
+      if (byte == '\t' || byte == '\0' || byte == '\x1A') {
+        return std::nullopt;
+      }
+      low &= low - 1;  // any other control byte is an ordinary character
+    }
+  }
+  return std::nullopt;
+}
+
+/// Hands every simple line (as `takeSimpleLine` defines it) from the read position on to
+/// `sink`, a callable taking the line's bytes as a std::string_view, each with
+/// kSimpleLineReadable readable bytes; each line is consumed with its terminator. Stops before
+/// the first record that is not simple or not wholly in the buffer, which `readRecord` then
+/// reads, and leaves the status "00" when it handed on any line.
+template <typename Sink>
+void takeSimpleLines(TextRecordFile& file, Sink&& sink) {
+  if (file.mode != FileMode::Input || file.atEnd) {
+    return;
+  }
+  RecordReader in(file);
+  const char* const data = in.next();
+  constexpr std::size_t kChunk = 64;
+  std::size_t line = 0;   // where the next line begins
+  std::size_t chunk = 0;  // the 64 bytes whose low bytes are in `low`
+  // The end mark behind the data read is itself a low byte, so no line end is looked for past
+  // it, and the loads stay within the room the buffer has behind its read size.
+  std::uint64_t low = lowBytes64(data);
+  for (;;) {
+    while (low == 0) {
+      chunk += kChunk;
+      // Past 81 bytes without a terminator the line is longer than a record.
+      if (chunk > line + kRecordLength) {
+        break;
+      }
+      // A CR LF that ended the last chunk has taken the LF that begins this one.
+      low = lowBytes64(data + chunk) & ~std::uint64_t{line > chunk};
+    }
+    const std::size_t at = chunk + static_cast<unsigned>(std::countr_zero(low));
+    if (at - line > kRecordLength) {
+      break;  // also when no low byte was found: `at` is then past the line's reach
+    }
+    low &= low - 1;
+    const char byte = data[at];
+    if (byte == '\n') {
+      sink(std::string_view(data + line, at - line));
+      line = at + 1;
+      continue;
+    }
+    if (byte == '\r') {
+      if (data[at + 1] == '\n') {  // never the end mark's place
+        sink(std::string_view(data + line, at - line));
+        line = at + 2;
+        low &= low - 1;  // the LF, when it is in this chunk
+        continue;
+      }
+      break;  // a CR inside the line is dropped from it
+    }
+    if (byte == '\t' || byte == '\0' || byte == '\x1A') {
+      break;  // the end mark too
+    }
+    // Any other control byte is an ordinary character.
+  }
+  if (line > 0) {
+    file.status = FileStatus::success();
+  }
+  in.take(line);
+}
 
 }  // namespace loctaly::textio

@@ -1,6 +1,7 @@
 #include "textio/text_record_file.hpp"
 
 #include "textio/error_number.hpp"
+#include "textio/record_reader.hpp"
 
 #include <algorithm>
 #include <array>
@@ -29,16 +30,27 @@ FileStatus failWith(TextRecordFile& file, unsigned char errorNumber) {
 
 }  // namespace
 
+// Behind the read size: one byte to keep a peeked CR, then room for the whole-block loads of
+// the line search and the analysis. Zero-filled once, so that those loads never meet memory
+// that was never written.
 TextRecordFile::TextRecordFile(platform::System& system, std::size_t bufferSize)
     : system_(&system),
-      buffer_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(bufferSize, 1) + 1)),
-      bufferSize_(std::max<std::size_t>(bufferSize, 1)) {}
+      buffer_(std::make_unique<char[]>(std::max<std::size_t>(bufferSize, 1) + 1 +
+                                       kSimpleLineReadable)),
+      bufferSize_(std::max<std::size_t>(bufferSize, 1)) {
+  markEnd();
+}
+
+void TextRecordFile::markEnd() {
+  buffer_[end_] = kEndMark;
+}
 
 void TextRecordFile::release() {
   fd_ = -1;
   mode = FileMode::Closed;
   begin_ = 0;
   end_ = 0;
+  markEnd();
   sourceExhausted_ = false;
   readFailed_ = false;
   writePosition_ = 0;

@@ -13,7 +13,7 @@ namespace loctaly::textio {
 
 enum class FileMode { Closed, Input, Output };
 
-inline constexpr std::size_t kDefaultBufferSize = 256 * 1024;
+inline constexpr std::size_t kDefaultBufferSize = 64 * 1024;
 
 /// One text file used as a sequence of 80-character records. One object serves many files in
 /// turn; its buffer is allocated once, when the object is made, and never grows.
@@ -40,10 +40,19 @@ class TextRecordFile {
 
   /// Back to the state of a file that was never opened; the buffer stays.
   void release();
+  /// Puts the end mark behind the data read, after every change of `end_`.
+  void markEnd();
+
+  // Stands behind the last byte read, so that a search for the bytes a record read treats on
+  // its own stops there without a bounds test of its own.
+  static constexpr char kEndMark = '\x1A';
 
   platform::System* system_;
   int fd_ = -1;
-  std::unique_ptr<char[]> buffer_;  // bufferSize_ + 1 bytes: room to keep one peeked byte
+  // bufferSize_ + 1 bytes of data (room to keep one peeked byte), then kSimpleLineReadable
+  // bytes that reads never fill, so that a line's bytes can be loaded in whole blocks. The byte
+  // at end_ is always kEndMark.
+  std::unique_ptr<char[]> buffer_;
   std::size_t bufferSize_;
   std::size_t begin_ = 0;  // next unread byte in buffer_
   std::size_t end_ = 0;    // one past the last byte read into buffer_

@@ -1,6 +1,7 @@
 // Runs the built binary on each case folder under tests/e2e/cases and compares the exit status,
 // the console, standard error and every file left behind, byte for byte.
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -34,6 +36,9 @@ using loctaly::testing::visible;
 namespace {
 
 constexpr int kTimeoutSeconds = 60;
+// Sanitizers reserve shadow memory and slow every byte down, so peak RSS means nothing there
+// and the heavy cases would take minutes.
+constexpr bool kSanitizedBuild = LOCTALY_SANITIZED;
 constexpr std::string_view kDateMark = "@DATE@";
 constexpr std::string_view kFilesMark = "@@FILES@@";
 
@@ -55,6 +60,8 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
   return text;
 }
 
+/// `line` without its line end, split at every space: "A  B" gives A, an empty word and B, so
+/// that the tool, joining its arguments with one space each, sees the line as written.
 std::vector<std::string> splitArguments(std::string line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
     line.pop_back();
@@ -74,9 +81,28 @@ std::vector<std::string> splitArguments(std::string line) {
   }
 }
 
+/// The command put before the binary, from LOCTALY_E2E_WRAPPER split at spaces (for example
+/// "valgrind --error-exitcode=99 -q"); empty when the variable is unset.
+std::vector<std::string> wrapperCommand() {
+  const char* text = std::getenv("LOCTALY_E2E_WRAPPER");
+  std::vector<std::string> words = splitArguments(text == nullptr ? "" : text);
+  std::erase(words, std::string());
+  return words;
+}
+
+/// The wrapper, the binary and `arguments`: the command line of one run of the tool.
+std::vector<std::string> toolCommand(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = wrapperCommand();
+  command.emplace_back(LOCTALY_BINARY);
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
+}
+
 struct Limits {
   std::optional<rlim_t> fileSize;
+  std::optional<long> maxRssKib;
   bool closeStdout = false;
+  bool heavy = false;  // too slow under a wrapper or a sanitizer
 };
 
 Limits readLimits(const fs::path& file) {
@@ -91,8 +117,16 @@ Limits readLimits(const fs::path& file) {
       unsigned long long bytes = 0;
       in >> bytes;
       limits.fileSize = static_cast<rlim_t>(bytes);
+    } else if (word == "max-rss-kib") {
+      long kib = 0;
+      in >> kib;
+      limits.maxRssKib = kib;
     } else if (word == "close-stdout") {
       limits.closeStdout = true;
+    } else if (word == "heavy") {
+      limits.heavy = true;
+    } else {
+      throw std::runtime_error("unknown limit " + word + " in " + file.string());
     }
   }
   return limits;
@@ -103,16 +137,21 @@ struct Outcome {
   std::string out;
   std::string err;
   bool timedOut = false;
+  long peakRssKib = 0;  // of the child, including the moment between fork and exec
 };
 
-/// Runs `program` in `directory` with standard input from /dev/null, collecting both outputs.
-Outcome runIn(const fs::path& directory, const std::string& program,
-              const std::vector<std::string>& arguments, const Limits& limits) {
+/// Runs `command` (its first word looked up in PATH) in `directory` with standard input from
+/// /dev/null, collecting both outputs and the peak resident set size.
+Outcome runIn(const fs::path& directory, const std::vector<std::string>& command,
+              const Limits& limits) {
   int outPipe[2];
   int errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
     throw std::runtime_error("pipe failed");
   }
+  // The child's peak RSS includes its copy of this process between fork and exec: hand the
+  // free heap (megabytes after a large run's output) back first.
+  malloc_trim(0);
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(directory.c_str()) != 0) {
@@ -136,12 +175,11 @@ Outcome runIn(const fs::path& directory, const std::string& program,
     }
     std::signal(SIGPIPE, SIG_DFL);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& word : command) {
+      argv.push_back(const_cast<char*>(word.c_str()));
     }
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(outPipe[1]);
@@ -182,8 +220,10 @@ Outcome runIn(const fs::path& directory, const std::string& program,
     }
   }
   int wait = 0;
-  waitpid(child, &wait, 0);
+  rusage usage{};
+  wait4(child, &wait, 0, &usage);
   outcome.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+  outcome.peakRssKib = usage.ru_maxrss;
   return outcome;
 }
 
@@ -192,7 +232,8 @@ std::set<std::string> entriesBelow(const fs::path& root) {
   std::set<std::string> entries;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
        ++it) {
-    entries.insert(fs::relative(it->path(), root).string());
+    // Lexically: fs::relative resolves links, so a link would be listed as its target.
+    entries.insert(it->path().lexically_relative(root).string());
   }
   return entries;
 }
@@ -242,6 +283,11 @@ class EndToEnd : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EndToEnd, MatchesExpectedBytes) {
   const fs::path caseDir = fs::path(LOCTALY_E2E_CASES) / GetParam();
+  const Limits limits = readLimits(caseDir / "limits");
+  const bool wrapped = !wrapperCommand().empty();
+  if (limits.heavy && (wrapped || kSanitizedBuild)) {
+    GTEST_SKIP() << "a heavy case, skipped under a wrapper or a sanitizer";
+  }
   // Setup scripts may copy the bundled sample programs.
   setenv("LOCTALY_EXAMPLES", LOCTALY_EXAMPLES, 1);
   TempDir work;
@@ -250,16 +296,19 @@ TEST_P(EndToEnd, MatchesExpectedBytes) {
              fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   }
   if (fs::exists(caseDir / "setup")) {
-    const Outcome setup = runIn(work.path(), "/bin/sh", {(caseDir / "setup").string()}, {});
+    const Outcome setup = runIn(work.path(), {"/bin/sh", (caseDir / "setup").string()}, {});
     ASSERT_EQ(setup.status, 0) << "setup failed: " << setup.err;
   }
   const std::set<std::string> before = entriesBelow(work.path());
   const std::string dateBefore = today();
-  const Outcome run = runIn(work.path(), LOCTALY_BINARY,
-                            splitArguments(readFileBytes(caseDir / "args")),
-                            readLimits(caseDir / "limits"));
+  const Outcome run =
+      runIn(work.path(), toolCommand(splitArguments(readFileBytes(caseDir / "args"))), limits);
   const std::string dateAfter = today();
   ASSERT_FALSE(run.timedOut) << "the run did not end within " << kTimeoutSeconds << " s";
+  // A wrapper's own memory would be measured too.
+  if (limits.maxRssKib && !wrapped && !kSanitizedBuild) {
+    EXPECT_LE(run.peakRssKib, *limits.maxRssKib) << "peak RSS in KiB";
+  }
 
   // A run across midnight may have used either date.
   std::vector<std::string> failures;
@@ -288,7 +337,7 @@ TEST_P(EndToEnd, MatchesExpectedBytes) {
     }
     for (auto it = fs::recursive_directory_iterator(expected);
          it != fs::recursive_directory_iterator(); ++it) {
-      const std::string relative = fs::relative(it->path(), expected).string();
+      const std::string relative = it->path().lexically_relative(expected).string();
       if (relative == "files") {
         it.disable_recursion_pending();
         continue;
@@ -347,5 +396,95 @@ std::string caseName(const ::testing::TestParamInfo<std::string>& info) {
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EndToEnd);
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(listCases()), caseName);
+
+/// `text` cut at each `lineEnd`; a text that ends with `lineEnd` has no empty last line.
+std::vector<std::string_view> splitLines(std::string_view text, std::string_view lineEnd) {
+  std::vector<std::string_view> lines;
+  for (std::size_t end = text.find(lineEnd); end != std::string_view::npos;
+       end = text.find(lineEnd)) {
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(end + lineEnd.size());
+  }
+  if (!text.empty()) {
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+/// Where `lines` differ from `bannerLines` lines of any text, then `count` copies of `repeated`,
+/// then `closing`; empty when they do not. Says little, since the lines may be megabytes.
+std::string firstDifference(const std::vector<std::string_view>& lines, std::size_t bannerLines,
+                            std::string_view repeated, std::size_t count,
+                            const std::vector<std::string_view>& closing) {
+  const std::size_t wanted = bannerLines + count + closing.size();
+  if (lines.size() != wanted) {
+    return std::to_string(lines.size()) + " lines, expected " + std::to_string(wanted);
+  }
+  for (std::size_t i = bannerLines; i < wanted; ++i) {
+    const std::string_view want =
+        i < bannerLines + count ? repeated : closing[i - bannerLines - count];
+    if (lines[i] != want) {
+      return "line " + std::to_string(i + 1) + " is " + visible(lines[i]) + ", expected " +
+             visible(want);
+    }
+  }
+  return {};
+}
+
+// One directory of 100,000 programs: the search and the loop must stay linear in time and flat in
+// memory (no list of names kept), and the totals cut to their fields' low-order digits.
+TEST(EndToEndLimits, HundredThousandFilesInOneDirectory) {
+  if (!wrapperCommand().empty()) {
+    GTEST_SKIP() << "too slow under a wrapper";
+  }
+  constexpr std::size_t kFiles = 100000;
+  constexpr std::string_view kProgram =
+      "       PROGRAM-ID. MANY.\n"
+      "       PROCEDURE DIVISION.\n"
+      "      * THE SAME FOUR LINES IN EVERY FILE\n"
+      "           STOP RUN.\n";
+  constexpr std::string_view kFileLine =
+      "PGM-ID=MANY      ALL=      4  VALID=     3  COMMENT=     1  (COMMAND=     1)";
+  // ALL keeps six low-order digits and the others five, so 300,000 valid, 100,000 comment and
+  // 100,000 command lines all show as 0.
+  constexpr std::string_view kConsoleTotal =
+      "All source sum:  ALL=400,000  VALID=     0  COMMENT=     0  (COMMAND=     0)";
+  constexpr std::string_view kReportTotal =
+      "ALL SOURCE SUM:  ALL=400,000  VALID=     0  COMMENT=     0  (COMMAND=     0)";
+  constexpr std::size_t kBannerLines = 3;
+  constexpr long kMaxRssKib = 8192;
+
+  TempDir work;
+  for (std::size_t i = 0; i < kFiles; ++i) {
+    work.write("P" + std::to_string(i) + ".CBL", std::string(kProgram));
+  }
+  const std::string dateBefore = today();
+  const Outcome run = runIn(work.path(), toolCommand({"*.CBL"}), {});
+  const std::string dateAfter = today();
+  ASSERT_FALSE(run.timedOut) << "the run did not end within " << kTimeoutSeconds << " s";
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  if (!kSanitizedBuild) {
+    EXPECT_LT(run.peakRssKib, kMaxRssKib) << "peak RSS in KiB";
+  }
+  const std::string consoleRule(79, '-');
+  EXPECT_EQ(firstDifference(splitLines(run.out, "\n"), kBannerLines, kFileLine, kFiles,
+                            {consoleRule, kConsoleTotal}),
+            "")
+      << "standard output";
+
+  // A run across midnight may have used either date.
+  fs::path report = work.path() / (dateAfter + ".LTY");
+  if (!fs::exists(report)) {
+    report = work.path() / (dateBefore + ".LTY");
+  }
+  ASSERT_TRUE(fs::exists(report)) << "no dated report";
+  const std::string reportBytes = readFileBytes(report);
+  const std::string reportRule(80, '-');
+  EXPECT_EQ(firstDifference(splitLines(reportBytes, "\r\n"), 0, kFileLine, kFiles,
+                            {reportRule, kReportTotal}),
+            "")
+      << "report";
+}
 
 }  // namespace

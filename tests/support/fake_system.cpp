@@ -117,6 +117,9 @@ std::optional<int> FakeSystem::fault(Call call, const std::string& path, std::si
   if (allowed != nullptr) {
     *allowed = size;
   }
+  if (faults_.empty()) {
+    return std::nullopt;
+  }
   const std::string key = path.empty() ? path : normal(path);
   // Every planned fault that matches counts the call, even when an earlier one decides it, so
   // that each fault's `nth` counts the calls it applies to.
@@ -252,7 +255,9 @@ Result FakeSystem::readFile(int fd, char* buffer, std::size_t size) {
     return failure(EBADF);
   }
   Descriptor& descriptor = it->second;
-  Node* node = find(descriptor.path);
+  // The descriptor's path is already normal; a read is the most frequent call of all.
+  const auto found = nodes_.find(descriptor.path);
+  Node* node = found == nodes_.end() ? nullptr : &found->second;
   if (node == nullptr) {
     return success(0);
   }

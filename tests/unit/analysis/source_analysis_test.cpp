@@ -1,10 +1,13 @@
 #include "analysis/source_analysis.hpp"
 
+#include "analysis/line_words.hpp"
+#include "analysis/recognise_line.hpp"
 #include "report/file_results.hpp"
 #include "report/totals.hpp"
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
 #include "textio/console.hpp"
+#include "textio/record_reader.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -278,6 +282,230 @@ TEST_F(AnalyseSourceFile, ReturnsTheEndOfARunWhenTheReportCannotBeWritten) {
   system_.plan(Fault{Call::Write, ENOSPC, "PROG.LTY", 1, std::nullopt, false});
   EXPECT_EQ(analyse("PROG.CBL", std::string(kClassificationExample)),
             textio::ExitStatus::FatalError);
+}
+
+// The measurement as written: records from the byte-by-byte reader, the comment test column by
+// column, then the words and the recogniser.
+struct ReferenceResult {
+  FileCounters counters;
+  VerbTable verbs;
+  textio::FileStatus last;
+};
+
+ReferenceResult measureByTheRules(const std::string& content, std::optional<std::size_t> failAfter) {
+  FakeSystem system;
+  system.addFile("REF.CBL", content);
+  if (failAfter) {
+    system.plan(Fault{Call::Read, EIO, "REF.CBL", 1, failAfter});
+  }
+  textio::TextRecordFile file(system, 1);
+  file.name = "REF.CBL";
+  EXPECT_TRUE(textio::openInput(file).isSuccess());
+  ReferenceResult result;
+  FileCounters& c = result.counters;
+  SourceLine line;
+  for (;;) {
+    result.last = textio::readRecordScalar(file, line);
+    if (result.last != textio::FileStatus::success() &&
+        result.last != textio::FileStatus::escapeAtEnd()) {
+      break;
+    }
+    c.allLines.increment();
+    bool blank = true;
+    for (std::size_t column = 7; column <= 72; ++column) {
+      blank = blank && line[column - 1] == ' ';
+    }
+    if (line[6] == '*' || blank) {
+      c.commentLines.increment();
+      if (c.inProcedureDivision) {
+        c.procCommentLines.increment();
+      }
+      continue;
+    }
+    c.validLines.increment();
+    if (c.inProcedureDivision) {
+      c.procValidLines.increment();
+    }
+    recogniseLine(splitWords(line), c, result.verbs);
+  }
+  return result;
+}
+
+// Random lines a program could hold, and some it could not: indicators, keywords and their
+// near-misses, words up to column 72 and past it, tabs, CR LF, NULs, long lines.
+std::string randomProgramText(std::mt19937& random) {
+  static constexpr std::array<std::string_view, 34> kWords = {
+      "MOVE",     "GO",         "GOBACK",  "IF",          "PERFORM", "EXEC",    "INITIALIZE",
+      "SECTION",  "SECTIONS",   "DIVISION", "PROCEDURE",  "PROGRAM-ID", "PROGRAM-ID.", "NAME01.",
+      "A",        "TO",         "B.",      "END-IF.",     "ELSE",    ".",       "..",
+      "move",     "INITIATE",   "SELECT",  "PIC",         "X(10).",  "'LIT'",   "P1.",
+      "TERMINATE", "UNSTRING",  "EXIT",    "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "\f", "\xE9"};
+  static constexpr std::array<std::string_view, 9> kEnds = {"\n", "\n",  "\n",    "\r\n", "\r\n",
+                                                            "\r", "\t\n", "\x00\n", "\n\n"};
+  static constexpr std::array<char, 8> kIndicators = {' ', ' ', ' ', ' ', '*', 'D', '/', '-'};
+  std::string text;
+  const std::size_t lines = random() % 40;
+  for (std::size_t n = 0; n < lines; ++n) {
+    std::string line = random() % 3 == 0 ? "" : std::to_string(100000 + random() % 900000);
+    if (random() % 10 == 0) {
+      text += "\n";  // an empty line
+      continue;
+    }
+    line.resize(6, ' ');
+    line += kIndicators[random() % kIndicators.size()];
+    if (random() % 6 == 0) {
+      text += line + "       PROCEDURE DIVISION.\n";
+      continue;
+    }
+    line.append(random() % 14, ' ');
+    const std::size_t words = random() % 7;
+    for (std::size_t w = 0; w < words; ++w) {
+      line += kWords[random() % kWords.size()];
+      line.append(random() % 4 == 0 ? 0 : 1 + random() % 3, ' ');
+    }
+    if (random() % 5 == 0) {
+      line.resize(60 + random() % 30, random() % 2 == 0 ? ' ' : 'X');
+    }
+    text += line;
+    const std::string_view end = kEnds[random() % kEnds.size()];
+    text += end;
+  }
+  return text;
+}
+
+void expectSameResults(const FileCounters& counters, const VerbTable& verbs,
+                       const ReferenceResult& reference) {
+  const FileCounters& r = reference.counters;
+  expectCounts(counters, {.all = r.allLines.value(),
+                          .valid = r.validLines.value(),
+                          .comment = r.commentLines.value(),
+                          .command = r.commandLines.value(),
+                          .procValid = r.procValidLines.value(),
+                          .procComment = r.procCommentLines.value()});
+  EXPECT_EQ(counters.programId, r.programId);
+  EXPECT_EQ(counters.inProcedureDivision, r.inProcedureDivision);
+  for (std::size_t i = 0; i < kVerbCount; ++i) {
+    EXPECT_EQ(verbs.entries()[i].count.value(), reference.verbs.entries()[i].count.value())
+        << verbs.entries()[i].verb.trimmedRight();
+  }
+}
+
+// Whole files measured by the fast paths, through buffers and reads of many sizes, against the
+// measurement as written.
+class AnalyseAgainstTheRules : public ::testing::Test {
+ protected:
+  void measure(const std::string& content, std::size_t bufferSize, std::size_t chunkLimit,
+               std::optional<std::size_t> failAfter, const ReferenceResult& reference) {
+    FakeSystem system;
+    system.setReadChunkLimit(chunkLimit);
+    system.addFile("SRC.CBL", content);
+    if (failAfter) {
+      system.plan(Fault{Call::Read, EIO, "SRC.CBL", 1, failAfter});
+    }
+    textio::Console console(system);
+    textio::TextRecordFile report(system);
+    report.name = "OUT.LTY";
+    ASSERT_TRUE(textio::openOutput(report).isSuccess());
+    report::GrandTotals totals;
+    report::ResultsOutput output{system, console, report, totals, true};
+    textio::TextRecordFile source(system, bufferSize);
+    source.name = "SRC.CBL";
+    ASSERT_TRUE(textio::openInput(source).isSuccess());
+    FileCounters counters;
+    counters.programId = ProgramId("STALE");
+    VerbTable verbs;
+    EXPECT_EQ(analyseSourceFile(source, "SRC.CBL ", counters, verbs, output), std::nullopt);
+    expectSameResults(counters, verbs, reference);
+    EXPECT_EQ(source.status, reference.last);
+    console.flush();
+    const bool notRead = system.standardOutput().find(kNotRead) != std::string::npos;
+    EXPECT_EQ(notRead, !reference.last.isEndOfFile());
+  }
+};
+
+TEST_F(AnalyseAgainstTheRules, RandomProgramsAndRandomBytes) {
+  std::mt19937 random(20261222);
+  std::uint32_t statements = 0;
+  std::uint32_t procLines = 0;
+  for (int sample = 0; sample < 400; ++sample) {
+    std::string content = randomProgramText(random);
+    if (sample % 8 == 0) {
+      for (char& c : content) {
+        if (random() % 16 == 0) {
+          c = static_cast<char>(random() % 256);
+        }
+      }
+    }
+    SCOPED_TRACE(visible(content));
+    const ReferenceResult reference = measureByTheRules(content, std::nullopt);
+    statements += reference.counters.commandLines.value();
+    procLines += reference.counters.procValidLines.value();
+    for (const std::size_t bufferSize :
+         {std::size_t{1}, std::size_t{7}, std::size_t{81}, std::size_t{4096}, std::size_t{65536}}) {
+      for (const std::size_t chunkLimit : {std::size_t{0}, std::size_t{3}, std::size_t{100}}) {
+        SCOPED_TRACE("buffer " + std::to_string(bufferSize) + ", reads of at most " +
+                     std::to_string(chunkLimit));
+        measure(content, bufferSize, chunkLimit, std::nullopt, reference);
+        if (::testing::Test::HasFailure()) {
+          return;
+        }
+      }
+    }
+  }
+  // How much ground the files covered, so that a weakened generator is noticed.
+  EXPECT_GT(statements, 300U);
+  EXPECT_GT(procLines, 1500U);
+}
+
+TEST_F(AnalyseAgainstTheRules, ReadsThatFail) {
+  std::mt19937 random(4711);
+  for (int sample = 0; sample < 150; ++sample) {
+    const std::string content = randomProgramText(random);
+    const std::size_t failAfter = random() % (content.size() + 1);
+    SCOPED_TRACE(visible(content) + " failing after " + std::to_string(failAfter));
+    const ReferenceResult reference = measureByTheRules(content, failAfter);
+    for (const std::size_t bufferSize : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+      SCOPED_TRACE("buffer " + std::to_string(bufferSize));
+      measure(content, bufferSize, 0, failAfter, reference);
+      if (::testing::Test::HasFailure()) {
+        return;
+      }
+    }
+  }
+}
+
+// Lines that end right at, just before and just after the places the fast paths change course.
+TEST_F(AnalyseAgainstTheRules, LinesAtTheEdges) {
+  std::vector<std::string> lines;
+  for (std::size_t length = 0; length <= 82; ++length) {
+    for (const char fill : {' ', 'X'}) {
+      std::string line = "       PROCEDURE DIVISION.";
+      line.resize(std::max(length, line.size()), fill);
+      lines.push_back(line.substr(0, length));
+      std::string verb(length, ' ');
+      const std::string_view move = "MOVE";
+      if (length >= 11) {
+        verb.replace(length - 4, 4, move);
+      }
+      lines.push_back(verb);
+      lines.push_back(std::string(std::min<std::size_t>(length, 6), ' ') + "*" +
+                      std::string(length > 7 ? length - 7 : 0, fill));
+    }
+  }
+  for (const std::string_view end : {"\n"sv, "\r\n"sv}) {
+    std::string content;
+    for (const std::string& line : lines) {
+      content += line;
+      content += end;
+    }
+    const ReferenceResult reference = measureByTheRules(content, std::nullopt);
+    EXPECT_GT(reference.counters.commandLines.value(), 50U);
+    for (const std::size_t bufferSize : {std::size_t{1}, std::size_t{7}, std::size_t{81},
+                                         std::size_t{97}, std::size_t{4096}}) {
+      SCOPED_TRACE("buffer " + std::to_string(bufferSize));
+      measure(content, bufferSize, 0, std::nullopt, reference);
+    }
+  }
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "analysis/verb_table.hpp"
 
+#include "analysis/verb_lookup.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,6 +138,82 @@ TEST(FindVerb, Table) {
       EXPECT_EQ(found, nullptr);
     } else {
       EXPECT_EQ(found, &table.entries()[static_cast<std::size_t>(row.entry - 1)]);
+    }
+  }
+}
+
+// The hashed lookup of the line scan answers as findVerb does, on the verbs, on words one byte
+// off them (longer, shorter, changed, lower case, holding a NUL) and on random words of every
+// length a line can hold.
+std::uint8_t hashedFind(std::string_view word) {
+  std::array<char, verb_lookup::kLongestWord + verb_lookup::kBytesRead> room{};
+  room.fill('X');  // bytes behind the word must not count
+  std::copy(word.begin(), word.end(), room.begin());
+  return verb_lookup::find(room.data(), word.size());
+}
+
+void expectHashedFindAgrees(VerbTable& table, std::string_view word) {
+  const VerbEntry* expected = table.findVerb(word);
+  const std::uint8_t index = hashedFind(word);
+  if (expected == nullptr) {
+    EXPECT_EQ(index, verb_lookup::kNone) << word;
+  } else {
+    ASSERT_NE(index, verb_lookup::kNone) << word;
+    EXPECT_EQ(&table.entries()[index], expected) << word;
+  }
+}
+
+TEST(VerbLookup, NamesAreTheTableInItsOrder) {
+  const VerbTable table;
+  for (std::size_t i = 0; i < kVerbCount; ++i) {
+    EXPECT_EQ(verb_lookup::kNames[i], table.entries()[i].verb.trimmedRight());
+  }
+}
+
+TEST(VerbLookup, AgreesWithFindVerbOnVerbsAndNearMisses) {
+  VerbTable table;
+  for (const std::string_view verb : kExpectedOrder) {
+    SCOPED_TRACE(verb);
+    const std::string text(verb);
+    expectHashedFindAgrees(table, text);
+    expectHashedFindAgrees(table, text + "X");
+    expectHashedFindAgrees(table, text + "S");
+    expectHashedFindAgrees(table, text + std::string(1, '\0'));
+    expectHashedFindAgrees(table, text.substr(0, text.size() - 1));
+    expectHashedFindAgrees(table, text.substr(1));
+    expectHashedFindAgrees(table, "X" + text);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      std::string changed = text;
+      changed[i] = static_cast<char>(changed[i] ^ 0x20);  // lower case, or another letter
+      expectHashedFindAgrees(table, changed);
+      changed[i] = '\0';
+      expectHashedFindAgrees(table, changed);
+    }
+  }
+  for (const std::string_view word : {""sv, "G"sv, "GOB"sv, "INITIALIZED"sv, "TERMINATES"sv,
+                                      "UNSTRINGS"sv, "\0\0\0\0"sv, "MOVE\0\0\0\0\0"sv}) {
+    expectHashedFindAgrees(table, word);
+  }
+}
+
+TEST(VerbLookup, AgreesWithFindVerbOnRandomWords) {
+  VerbTable table;
+  std::mt19937 random(31337);
+  static constexpr std::string_view kLetters = "ABCDEGILMNOPRSTUVWXY-\0"sv;
+  for (int sample = 0; sample < 100000; ++sample) {
+    const std::size_t length = random() % (verb_lookup::kLongestWord + 1);
+    std::string word(length, 'A');
+    for (char& c : word) {
+      c = sample % 4 == 0 ? static_cast<char>(random() % 256) : kLetters[random() % kLetters.size()];
+    }
+    if (sample % 3 == 0 && length > 0) {
+      // A verb's own head, then anything: catches a lookup that trusts the first bytes.
+      const std::string_view verb = kExpectedOrder[random() % kVerbCount];
+      word.replace(0, std::min(verb.size(), length), verb.substr(0, std::min(verb.size(), length)));
+    }
+    expectHashedFindAgrees(table, word);
+    if (::testing::Test::HasFailure()) {
+      return;
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
+#include "textio/byte_blocks.hpp"
 #include "textio/record_reader.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
@@ -393,6 +395,238 @@ TEST(FindSpecialByte, MatchesByteByByteSearchAtEveryOffset) {
       }
     }
     ASSERT_EQ(findSpecialByte(view.data(), view.size()), expected) << visible(view);
+  }
+}
+
+// The fast paths of the analysis: simple lines taken straight from the buffer, one by one or
+// all at once, and every other record through readRecord. Both must read as readRecord alone.
+FileStatus readTakingSimpleLine(TextRecordFile& file, Record& record) {
+  if (const std::optional<std::string_view> line = takeSimpleLine(file)) {
+    EXPECT_LE(line->size(), kRecordLength);
+    EXPECT_EQ(file.status, FileStatus::success());
+    record = Record(*line);
+    return file.status;
+  }
+  return readRecord(file, record);
+}
+
+/// The reads of `content` when every run of simple lines is taken with takeSimpleLines, shown
+/// as `readAll` shows them; `taken` counts the lines that came that way.
+std::vector<std::string> readTakingSimpleLines(std::string_view content, std::size_t bufferSize,
+                                               std::size_t chunkLimit, std::size_t* taken,
+                                               std::optional<std::size_t> failAfter = {}) {
+  FakeSystem system;
+  system.addFile("IN.CBL", std::string(content));
+  system.setReadChunkLimit(chunkLimit);
+  if (failAfter) {
+    system.plan(Fault{Call::Read, EIO, "IN.CBL", 1, failAfter});
+  }
+  TextRecordFile file(system, bufferSize);
+  file.name = "IN.CBL";
+  EXPECT_EQ(openInput(file), FileStatus::success());
+  std::vector<std::string> reads;
+  Record record;
+  for (int guard = 0; guard < 100000; ++guard) {
+    takeSimpleLines(file, [&](std::string_view line) {
+      EXPECT_LE(line.size(), kRecordLength);
+      reads.push_back(shown(padded(line), FileStatus::success()));
+      ++*taken;
+    });
+    const FileStatus status = readRecord(file, record);
+    reads.push_back(shown(record.view(), status));
+    if (status != FileStatus::success() && status != FileStatus::escapeAtEnd()) {
+      break;
+    }
+  }
+  Record untouched(std::string_view("untouched"));
+  takeSimpleLines(file, [&](std::string_view) { ADD_FAILURE() << "a line after the end"; });
+  reads.push_back(shown(untouched.view(), readRecord(file, untouched)));
+  return reads;
+}
+
+TEST(TakeSimpleLine, ReadsAsReadRecordByTheRecordRules) {
+  std::size_t taken = 0;
+  for (const ReadRow& row : readRows()) {
+    SCOPED_TRACE(row.name);
+    const std::vector<std::string> expected = expectedReads(row.records);
+    for (const std::size_t bufferSize : kBufferSizes) {
+      for (const std::size_t chunkLimit : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+        SCOPED_TRACE("buffer " + std::to_string(bufferSize) + ", reads of at most " +
+                     std::to_string(chunkLimit));
+        EXPECT_EQ(readContent(row.input, bufferSize, readTakingSimpleLine, chunkLimit), expected);
+        EXPECT_EQ(readTakingSimpleLines(row.input, bufferSize, chunkLimit, &taken), expected);
+      }
+    }
+  }
+  EXPECT_GT(taken, 50U);  // the fast path was taken, not only declined
+}
+
+struct SimpleRow {
+  std::string_view name;
+  std::string input;
+  std::optional<std::string> line;  // empty: not simple
+  std::string_view rest;            // what the next read begins with
+};
+
+TEST(TakeSimpleLine, TakesOnlySimpleLines) {
+  const std::vector<SimpleRow> rows = {
+      {"a line with LF", "ABC\nD", "ABC", "D"},
+      {"a line with CR LF", "ABC\r\nD", "ABC", "D"},
+      {"an empty line", "\nD", "", "D"},
+      {"an empty CR LF line", "\r\nD", "", "D"},
+      {"80 bytes with LF", k80 + "\nD", k80, "D"},
+      {"80 bytes with CR LF", k80 + "\r\nD", k80, "D"},
+      {"a form feed and other control bytes are ordinary", "A\f\x01\x19\x1B\x80\nD",
+       "A\f\x01\x19\x1B\x80", "D"},
+      {"81 bytes", k80 + "Z\n", std::nullopt, "8"},
+      {"80 bytes then a lone CR", k80 + "\rX\n", std::nullopt, "8"},
+      {"a lone CR inside", "A\rB\n", std::nullopt, "A"},
+      {"CR CR LF", "A\r\r\n", std::nullopt, "A"},
+      {"a tab", "A\tB\n", std::nullopt, "A"},
+      {"a NUL", "A\0B\n"s, std::nullopt, "A"},
+      {"a 0x1A stays unread", "A\x1A\n", std::nullopt, "A"},
+      {"no line end", "ABC", std::nullopt, "A"},
+      {"a CR at the end of the data", "ABC\r", std::nullopt, "A"},
+      {"an empty file", "", std::nullopt, ""},
+  };
+  for (const SimpleRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeSystem system;
+    system.addFile("IN", row.input);
+    TextRecordFile file(system, 4096);
+    file.name = "IN";
+    ASSERT_EQ(openInput(file), FileStatus::success());
+    EXPECT_EQ(takeSimpleLine(file), std::nullopt);  // nothing is read before readRecord
+    Record first;
+    // The first read fills the buffer; read the whole row again through a second file after it.
+    static_cast<void>(readRecord(file, first));
+    EXPECT_EQ(closeFile(file), FileStatus::success());
+    system.addFile("IN2", "\n" + row.input);
+    file.name = "IN2";
+    ASSERT_EQ(openInput(file), FileStatus::success());
+    ASSERT_EQ(readRecord(file, first), FileStatus::success());
+    const std::optional<std::string_view> line = takeSimpleLine(file);
+    ASSERT_EQ(line.has_value(), row.line.has_value());
+    if (line) {
+      EXPECT_EQ(std::string(*line), *row.line);
+    }
+    Record next;
+    const FileStatus status = readRecord(file, next);
+    if (row.rest.empty()) {
+      EXPECT_EQ(status, FileStatus::endOfFile());
+    } else {
+      EXPECT_EQ(next.view().substr(0, 1), row.rest);
+    }
+  }
+}
+
+TEST(TakeSimpleLine, NothingInTheWrongState) {
+  FakeSystem system;
+  system.addFile("IN", "ABC\nDEF\n");
+  TextRecordFile file(system, 64);
+  file.name = "IN";
+  EXPECT_EQ(takeSimpleLine(file), std::nullopt);
+  ASSERT_EQ(openInput(file), FileStatus::success());
+  Record record;
+  ASSERT_EQ(readRecord(file, record), FileStatus::success());
+  ASSERT_EQ(takeSimpleLine(file), std::optional<std::string_view>("DEF"));
+  EXPECT_EQ(takeSimpleLine(file), std::nullopt);
+  ASSERT_EQ(readRecord(file, record), FileStatus::endOfFile());
+  EXPECT_EQ(takeSimpleLine(file), std::nullopt);
+  EXPECT_EQ(readRecord(file, record), FileStatus::readAfterEnd());
+}
+
+TEST(TakeSimpleLine, MatchesScalarReaderOnRandomFiles) {
+  std::mt19937 random(20261222);
+  std::size_t taken = 0;
+  for (int sample = 0; sample < 1500; ++sample) {
+    std::string content = randomContent(random);
+    if (sample % 5 == 0) {
+      content.resize(random() % 400);
+      for (char& c : content) {
+        c = static_cast<char>(random() % 256);
+      }
+    }
+    SCOPED_TRACE(visible(content));
+    const std::vector<std::string> reference = readContent(content, 1, readRecordScalar);
+    for (const std::size_t bufferSize :
+         {std::size_t{1}, std::size_t{7}, std::size_t{81}, std::size_t{4096}, std::size_t{65536}}) {
+      for (const std::size_t chunkLimit : {std::size_t{0}, std::size_t{5}, std::size_t{97}}) {
+        SCOPED_TRACE("buffer " + std::to_string(bufferSize) + ", reads of at most " +
+                     std::to_string(chunkLimit));
+        ASSERT_EQ(readContent(content, bufferSize, readTakingSimpleLine, chunkLimit), reference);
+        ASSERT_EQ(readTakingSimpleLines(content, bufferSize, chunkLimit, &taken), reference);
+      }
+    }
+  }
+  EXPECT_GT(taken, 5000U);
+}
+
+TEST(TakeSimpleLine, MatchesScalarReaderWhenReadsFail) {
+  std::mt19937 random(77);
+  std::size_t taken = 0;
+  for (int sample = 0; sample < 500; ++sample) {
+    const std::string content = randomContent(random);
+    const std::size_t failAfter = content.empty() ? 0 : random() % (content.size() + 1);
+    SCOPED_TRACE(visible(content) + " failing after " + std::to_string(failAfter));
+    const std::vector<std::string> reference =
+        readContent(content, 1, readRecordScalar, 0, failAfter);
+    for (const std::size_t bufferSize : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+      SCOPED_TRACE("buffer " + std::to_string(bufferSize));
+      ASSERT_EQ(readContent(content, bufferSize, readTakingSimpleLine, 0, failAfter), reference);
+      ASSERT_EQ(readTakingSimpleLines(content, bufferSize, 0, &taken, failAfter), reference);
+    }
+  }
+}
+
+// Long runs of short lines cross many 64-byte blocks and buffer ends at every offset.
+TEST(TakeSimpleLine, ManyShortLinesAcrossBlocksAndBufferEnds) {
+  std::mt19937 random(5150);
+  static constexpr std::array<std::string_view, 6> kEnds = {"\n", "\r\n", "\n", "\r\n", "\t\n",
+                                                            "\r"};
+  for (int sample = 0; sample < 60; ++sample) {
+    std::string content;
+    while (content.size() < 3000) {
+      content.append(random() % 82, static_cast<char>('A' + random() % 26));
+      content += kEnds[random() % (sample % 3 == 0 ? kEnds.size() : 4)];
+    }
+    SCOPED_TRACE("sample " + std::to_string(sample));
+    const std::vector<std::string> reference = readContent(content, 1, readRecordScalar);
+    for (const std::size_t bufferSize : {std::size_t{63}, std::size_t{64}, std::size_t{65},
+                                         std::size_t{200}, std::size_t{4096}}) {
+      SCOPED_TRACE("buffer " + std::to_string(bufferSize));
+      std::size_t taken = 0;
+      ASSERT_EQ(readTakingSimpleLines(content, bufferSize, 0, &taken), reference);
+      EXPECT_GT(taken, 0U);
+    }
+  }
+}
+
+TEST(ByteBlocks, VectorTestsMatchTheByteByByteOnes) {
+  std::mt19937 random(1234);
+  static constexpr std::string_view kBytes = "abc .\xFF\x80\x7F\x0B\x0C\x19\x1A\x1B\n\r\t\0"sv;
+  std::array<char, kBlockSize> block{};
+  for (int sample = 0; sample < 5000; ++sample) {
+    for (char& c : block) {
+      c = sample % 2 == 0 ? kBytes[random() % kBytes.size()] : static_cast<char>(random() % 256);
+    }
+    SCOPED_TRACE(visible(std::string_view(block.data(), block.size())));
+    ASSERT_EQ(lowBytes(block.data()), portable::lowBytes(block.data()));
+    ASSERT_EQ(spaces(block.data()), portable::spaces(block.data()));
+    ASSERT_EQ(separators(block.data()), portable::separators(block.data()));
+  }
+  std::array<char, 4 * kBlockSize> chunk{};
+  for (int sample = 0; sample < 1000; ++sample) {
+    for (char& c : chunk) {
+      c = kBytes[random() % kBytes.size()];
+    }
+    std::uint64_t expected = 0;
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
+      if (static_cast<unsigned char>(chunk[i]) <= 0x1A) {
+        expected |= std::uint64_t{1} << i;
+      }
+    }
+    ASSERT_EQ(lowBytes64(chunk.data()), expected);
   }
 }
 

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "analysis/verb_table.hpp"
+
+namespace loctaly::analysis {
+
+/// The statement verbs as the line scan finds them: one multiply-and-shift hash of a word's
+/// first eight bytes picks the only verb the word can be, and one comparison settles it. Answers
+/// exactly as `VerbTable::findVerb` does; the names are the table's, in its order.
+namespace verb_lookup {
+
+inline constexpr std::array<std::string_view, kVerbCount> kNames = {
+    "ADD",      "ALTER",    "CALL",     "CANCEL",     "CHAIN",   "CLOSE",  "COMMIT",   "COMPUTE",
+    "CONTINUE", "COPY",     "DELETE",   "DISABLE",    "DISPLAY", "DIVIDE", "ENABLE",   "ENTER",
+    "ENTRY",    "EVALUATE", "EXAMINE",  "EXEC",       "EXECUTE", "EXIT",   "GENERATE", "GOBACK",
+    "GO",       "IF",       "INITIATE", "INITIALIZE", "INSPECT", "MERGE",  "MOVE",     "MULTIPLY",
+    "OPEN",     "PERFORM",  "READ",     "RECEIVE",    "RELEASE", "RETURN", "REWRITE",  "SEARCH",
+    "SEND",     "SET",      "SORT",     "START",      "STOP",    "STRING", "SUBTRACT", "TERMINATE",
+    "UNSTRING", "USE",      "WRITE",
+};
+
+inline constexpr std::uint8_t kNone = 0xFF;
+inline constexpr std::size_t kHeadBytes = sizeof(std::uint64_t);
+inline constexpr std::size_t kSlotBits = 8;
+
+/// How many bytes from a word's start `find` loads, whatever the word's length.
+inline constexpr std::size_t kBytesRead = kHeadBytes + sizeof(std::uint16_t);
+
+// Bytes are taken in memory order through bit_cast, so the keys built here and those loaded
+// from a line agree on any byte order.
+template <typename Unsigned, std::size_t Bytes>
+constexpr Unsigned bytesOf(std::string_view text) {
+  std::array<unsigned char, Bytes> bytes{};
+  for (std::size_t i = 0; i < Bytes && i < text.size(); ++i) {
+    bytes[i] = static_cast<unsigned char>(text[i]);
+  }
+  return std::bit_cast<Unsigned>(bytes);
+}
+
+constexpr std::uint64_t headOf(std::string_view word) {
+  return bytesOf<std::uint64_t, kHeadBytes>(word);
+}
+
+constexpr std::uint16_t tailOf(std::string_view word) {
+  return word.size() > kHeadBytes
+             ? bytesOf<std::uint16_t, sizeof(std::uint16_t)>(word.substr(kHeadBytes))
+             : std::uint16_t{0};
+}
+
+template <typename Unsigned, std::size_t Count>
+constexpr std::array<Unsigned, Count> prefixMasks() {
+  std::array<Unsigned, Count> masks{};
+  for (std::size_t length = 0; length < Count; ++length) {
+    std::array<unsigned char, sizeof(Unsigned)> bytes{};
+    for (std::size_t i = 0; i < length; ++i) {
+      bytes[i] = 0xFF;
+    }
+    masks[length] = std::bit_cast<Unsigned>(bytes);
+  }
+  return masks;
+}
+
+/// The longest word `find` is asked about: the words of columns 7 to 72.
+inline constexpr std::size_t kLongestWord = 66;
+
+/// Keeps the first min(n, 8) bytes of a loaded head, for a word of n bytes, or the first n
+/// bytes (0 to 2) of a tail.
+inline constexpr auto kHeadMasks = [] {
+  constexpr auto kShort = prefixMasks<std::uint64_t, kHeadBytes + 1>();
+  std::array<std::uint64_t, kLongestWord + 1> masks{};
+  for (std::size_t length = 0; length < masks.size(); ++length) {
+    masks[length] = kShort[length < kHeadBytes ? length : kHeadBytes];
+  }
+  return masks;
+}();
+inline constexpr auto kTailMasks = prefixMasks<std::uint16_t, 3>();
+
+constexpr std::size_t slotOf(std::uint64_t head, std::uint64_t multiplier) {
+  return static_cast<std::size_t>((head * multiplier) >> (64 - kSlotBits));
+}
+
+/// The first multiplier of a fixed sequence that gives every verb a slot of its own.
+constexpr std::uint64_t findMultiplier() {
+  std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+  for (int attempt = 0; attempt < 20000; ++attempt) {
+    // splitmix64 steps: well-mixed odd candidates.
+    state += 0x9E3779B97F4A7C15ULL;
+    std::uint64_t candidate = state;
+    candidate = (candidate ^ (candidate >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    candidate = (candidate ^ (candidate >> 27)) * 0x94D049BB133111EBULL;
+    candidate = (candidate ^ (candidate >> 31)) | 1U;
+    std::array<bool, std::size_t{1} << kSlotBits> used{};
+    bool distinct = true;
+    for (const std::string_view name : kNames) {
+      const std::size_t slot = slotOf(headOf(name), candidate);
+      if (used[slot]) {
+        distinct = false;
+        break;
+      }
+      used[slot] = true;
+    }
+    if (distinct) {
+      return candidate;
+    }
+  }
+  return 0;
+}
+
+inline constexpr std::uint64_t kMultiplier = findMultiplier();
+static_assert(kMultiplier != 0, "no collision-free multiplier for the verbs");
+
+struct Key {
+  std::uint64_t head = 0;
+  std::uint16_t tail = 0;
+  std::uint8_t length = 0;
+};
+
+inline constexpr auto kKeys = [] {
+  std::array<Key, kVerbCount> keys{};
+  for (std::size_t i = 0; i < kVerbCount; ++i) {
+    keys[i] = Key{headOf(kNames[i]), tailOf(kNames[i]), static_cast<std::uint8_t>(kNames[i].size())};
+  }
+  return keys;
+}();
+
+inline constexpr auto kSlots = [] {
+  std::array<std::uint8_t, std::size_t{1} << kSlotBits> slots{};
+  slots.fill(kNone);
+  for (std::size_t i = 0; i < kVerbCount; ++i) {
+    slots[slotOf(kKeys[i].head, kMultiplier)] = static_cast<std::uint8_t>(i);
+  }
+  return slots;
+}();
+
+/// The index in table order of the verb that the `length` bytes at `word` spell, or kNone;
+/// `length` is at most kLongestWord. Reads kBytesRead bytes from `word` whatever `length` is;
+/// only the first `length` count.
+inline std::uint8_t find(const char* word, std::size_t length) {
+  std::uint64_t head = 0;
+  std::memcpy(&head, word, sizeof(head));
+  head &= kHeadMasks[length];
+  const std::uint8_t index = kSlots[slotOf(head, kMultiplier)];
+  if (index == kNone) {
+    return kNone;
+  }
+  // A word of another length may share a verb's first eight bytes, padding included.
+  const Key& key = kKeys[index];
+  if (key.head != head || key.length != length) {
+    return kNone;
+  }
+  if (length > kHeadBytes) {
+    std::uint16_t tail = 0;
+    std::memcpy(&tail, word + kHeadBytes, sizeof(tail));
+    if ((tail & kTailMasks[length - kHeadBytes]) != key.tail) {
+      return kNone;
+    }
+  }
+  return index;
+}
+
+}  // namespace verb_lookup
+}  // namespace loctaly::analysis

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#  include <emmintrin.h>
+#endif
+
+namespace loctaly::textio {
+
+/// The bytes one block test looks at. Every test below reads all 16 bytes from `at`, so the
+/// caller guarantees that they are readable memory, whatever part of them it means to use.
+inline constexpr std::size_t kBlockSize = 16;
+
+/// The largest byte value a record read treats on its own (LF, CR, TAB, NUL and 0x1A are all at
+/// or below it), so that one unsigned comparison finds every candidate.
+inline constexpr unsigned char kHighestSpecialByte = 0x1A;
+
+/// The same tests one byte at a time, for targets without SSE2 and as the reference the vector
+/// forms are tested against. Bit i of a result stands for `at[i]`.
+namespace portable {
+
+template <typename Test>
+std::uint32_t blockBits(const char* at, Test test) {
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < kBlockSize; ++i) {
+    if (test(static_cast<unsigned char>(at[i]))) {
+      bits |= std::uint32_t{1} << i;
+    }
+  }
+  return bits;
+}
+
+/// Bytes at or below 0x1A.
+inline std::uint32_t lowBytes(const char* at) {
+  return blockBits(at, [](unsigned char c) { return c <= kHighestSpecialByte; });
+}
+
+/// Spaces (0x20).
+inline std::uint32_t spaces(const char* at) {
+  return blockBits(at, [](unsigned char c) { return c == ' '; });
+}
+
+/// The two word separators, space and period.
+inline std::uint32_t separators(const char* at) {
+  return blockBits(at, [](unsigned char c) { return c == ' ' || c == '.'; });
+}
+
+}  // namespace portable
+
+#if defined(__SSE2__)
+
+namespace sse2 {
+
+inline __m128i load(const char* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+inline std::uint32_t bitsOf(__m128i hits) {
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(hits));
+}
+
+inline std::uint32_t lowBytes(const char* at) {
+  const __m128i chunk = load(at);
+  // min(x, 0x1A) == x exactly when x <= 0x1A, compared unsigned.
+  const __m128i lowest = _mm_min_epu8(chunk, _mm_set1_epi8(static_cast<char>(kHighestSpecialByte)));
+  return bitsOf(_mm_cmpeq_epi8(lowest, chunk));
+}
+
+inline std::uint32_t spaces(const char* at) {
+  return bitsOf(_mm_cmpeq_epi8(load(at), _mm_set1_epi8(' ')));
+}
+
+inline std::uint32_t separators(const char* at) {
+  const __m128i chunk = load(at);
+  return bitsOf(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
+                             _mm_cmpeq_epi8(chunk, _mm_set1_epi8('.'))));
+}
+
+}  // namespace sse2
+
+using sse2::lowBytes;
+using sse2::separators;
+using sse2::spaces;
+
+#else
+
+using portable::lowBytes;
+using portable::separators;
+using portable::spaces;
+
+#endif
+
+/// `lowBytes` over four blocks: bit i stands for `at[i]`, i from 0 to 63.
+inline std::uint64_t lowBytes64(const char* at) {
+  return std::uint64_t{lowBytes(at)} | (std::uint64_t{lowBytes(at + kBlockSize)} << 16U) |
+         (std::uint64_t{lowBytes(at + 2 * kBlockSize)} << 32U) |
+         (std::uint64_t{lowBytes(at + 3 * kBlockSize)} << 48U);
+}
+
+}  // namespace loctaly::textio

@@ -1,0 +1,3 @@
+       PROGRAM-ID. CMDLINE.
+       PROCEDURE DIVISION.
+           STOP RUN.

@@ -1,0 +1,3 @@
+       PROGRAM-ID. PRÜFUNGEN.
+       PROCEDURE DIVISION.
+           STOP RUN.

@@ -1,0 +1,3 @@
+       PROGRAM-ID. FIFTY.
+       PROCEDURE DIVISION.
+           STOP RUN.
