@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
-
 #include "analysis/file_counters.hpp"
 #include "analysis/verb_table.hpp"
 #include "textio/file_status.hpp"
 #include "textio/text_record_file.hpp"
+
+#include <array>
+#include <cstdint>
 
 namespace loctaly::analysis {
 

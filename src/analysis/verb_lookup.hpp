@@ -1,13 +1,13 @@
 #pragma once
 
+#include "analysis/verb_table.hpp"
+
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-
-#include "analysis/verb_table.hpp"
 
 namespace loctaly::analysis {
 
@@ -125,7 +125,8 @@ struct Key {
 inline constexpr auto kKeys = [] {
   std::array<Key, kVerbCount> keys{};
   for (std::size_t i = 0; i < kVerbCount; ++i) {
-    keys[i] = Key{headOf(kNames[i]), tailOf(kNames[i]), static_cast<std::uint8_t>(kNames[i].size())};
+    keys[i] =
+        Key{headOf(kNames[i]), tailOf(kNames[i]), static_cast<std::uint8_t>(kNames[i].size())};
   }
   return keys;
 }();

@@ -35,8 +35,8 @@ FileStatus failWith(TextRecordFile& file, unsigned char errorNumber) {
 // that was never written.
 TextRecordFile::TextRecordFile(platform::System& system, std::size_t bufferSize)
     : system_(&system),
-      buffer_(std::make_unique<char[]>(std::max<std::size_t>(bufferSize, 1) + 1 +
-                                       kSimpleLineReadable)),
+      buffer_(
+          std::make_unique<char[]>(std::max<std::size_t>(bufferSize, 1) + 1 + kSimpleLineReadable)),
       bufferSize_(std::max<std::size_t>(bufferSize, 1)) {
   markEnd();
 }

@@ -292,7 +292,8 @@ struct ReferenceResult {
   textio::FileStatus last;
 };
 
-ReferenceResult measureByTheRules(const std::string& content, std::optional<std::size_t> failAfter) {
+ReferenceResult measureByTheRules(const std::string& content,
+                                  std::optional<std::size_t> failAfter) {
   FakeSystem system;
   system.addFile("REF.CBL", content);
   if (failAfter) {
@@ -335,12 +336,16 @@ ReferenceResult measureByTheRules(const std::string& content, std::optional<std:
 // near-misses, words up to column 72 and past it, tabs, CR LF, NULs, long lines.
 std::string randomProgramText(std::mt19937& random) {
   static constexpr std::array<std::string_view, 34> kWords = {
-      "MOVE",     "GO",         "GOBACK",  "IF",          "PERFORM", "EXEC",    "INITIALIZE",
-      "SECTION",  "SECTIONS",   "DIVISION", "PROCEDURE",  "PROGRAM-ID", "PROGRAM-ID.", "NAME01.",
-      "A",        "TO",         "B.",      "END-IF.",     "ELSE",    ".",       "..",
-      "move",     "INITIATE",   "SELECT",  "PIC",         "X(10).",  "'LIT'",   "P1.",
-      "TERMINATE", "UNSTRING",  "EXIT",    "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "\f", "\xE9"};
-  static constexpr std::array<std::string_view, 9> kEnds = {"\n", "\n",  "\n",    "\r\n", "\r\n",
+      "MOVE",        "GO",       "GOBACK",     "IF",
+      "PERFORM",     "EXEC",     "INITIALIZE", "SECTION",
+      "SECTIONS",    "DIVISION", "PROCEDURE",  "PROGRAM-ID",
+      "PROGRAM-ID.", "NAME01.",  "A",          "TO",
+      "B.",          "END-IF.",  "ELSE",       ".",
+      "..",          "move",     "INITIATE",   "SELECT",
+      "PIC",         "X(10).",   "'LIT'",      "P1.",
+      "TERMINATE",   "UNSTRING", "EXIT",       "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789",
+      "\f",          "\xE9"};
+  static constexpr std::array<std::string_view, 9> kEnds = {"\n", "\n",   "\n",     "\r\n", "\r\n",
                                                             "\r", "\t\n", "\x00\n", "\n\n"};
   static constexpr std::array<char, 8> kIndicators = {' ', ' ', ' ', ' ', '*', 'D', '/', '-'};
   std::string text;
@@ -500,8 +505,8 @@ TEST_F(AnalyseAgainstTheRules, LinesAtTheEdges) {
     }
     const ReferenceResult reference = measureByTheRules(content, std::nullopt);
     EXPECT_GT(reference.counters.commandLines.value(), 50U);
-    for (const std::size_t bufferSize : {std::size_t{1}, std::size_t{7}, std::size_t{81},
-                                         std::size_t{97}, std::size_t{4096}}) {
+    for (const std::size_t bufferSize :
+         {std::size_t{1}, std::size_t{7}, std::size_t{81}, std::size_t{97}, std::size_t{4096}}) {
       SCOPED_TRACE("buffer " + std::to_string(bufferSize));
       measure(content, bufferSize, 0, std::nullopt, reference);
     }

@@ -204,7 +204,8 @@ TEST(VerbLookup, AgreesWithFindVerbOnRandomWords) {
     const std::size_t length = random() % (verb_lookup::kLongestWord + 1);
     std::string word(length, 'A');
     for (char& c : word) {
-      c = sample % 4 == 0 ? static_cast<char>(random() % 256) : kLetters[random() % kLetters.size()];
+      c = sample % 4 == 0 ? static_cast<char>(random() % 256)
+                          : kLetters[random() % kLetters.size()];
     }
     if (sample % 3 == 0 && length > 0) {
       // A verb's own head, then anything: catches a lookup that trusts the first bytes.

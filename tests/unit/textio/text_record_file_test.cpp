@@ -582,8 +582,8 @@ TEST(TakeSimpleLine, MatchesScalarReaderWhenReadsFail) {
 // Long runs of short lines cross many 64-byte blocks and buffer ends at every offset.
 TEST(TakeSimpleLine, ManyShortLinesAcrossBlocksAndBufferEnds) {
   std::mt19937 random(5150);
-  static constexpr std::array<std::string_view, 6> kEnds = {"\n", "\r\n", "\n", "\r\n", "\t\n",
-                                                            "\r"};
+  static constexpr std::array<std::string_view, 6> kEnds = {"\n",   "\r\n", "\n",
+                                                            "\r\n", "\t\n", "\r"};
   for (int sample = 0; sample < 60; ++sample) {
     std::string content;
     while (content.size() < 3000) {
@@ -592,8 +592,8 @@ TEST(TakeSimpleLine, ManyShortLinesAcrossBlocksAndBufferEnds) {
     }
     SCOPED_TRACE("sample " + std::to_string(sample));
     const std::vector<std::string> reference = readContent(content, 1, readRecordScalar);
-    for (const std::size_t bufferSize : {std::size_t{63}, std::size_t{64}, std::size_t{65},
-                                         std::size_t{200}, std::size_t{4096}}) {
+    for (const std::size_t bufferSize :
+         {std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{200}, std::size_t{4096}}) {
       SCOPED_TRACE("buffer " + std::to_string(bufferSize));
       std::size_t taken = 0;
       ASSERT_EQ(readTakingSimpleLines(content, bufferSize, 0, &taken), reference);
