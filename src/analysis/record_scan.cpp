@@ -219,9 +219,7 @@ void FileTally::addTo(FileCounters& counters, VerbTable& verbs) const {
   counters.inProcedureDivision = inProcedureDivision;
   for (std::size_t i = 0; i < kVerbCount; ++i) {
     if (verbCounts[i] != 0) {
-      if (VerbEntry* entry = verbs.findVerb(verb_lookup::kNames[i]); entry != nullptr) {
-        addCount(entry->count, verbCounts[i]);
-      }
+      addCount(verbs.entry(i).count, verbCounts[i]);
     }
   }
 }

@@ -16,15 +16,7 @@ namespace loctaly::analysis {
 /// exactly as `VerbTable::findVerb` does; the names are the table's, in its order.
 namespace verb_lookup {
 
-inline constexpr std::array<std::string_view, kVerbCount> kNames = {
-    "ADD",      "ALTER",    "CALL",     "CANCEL",     "CHAIN",   "CLOSE",  "COMMIT",   "COMPUTE",
-    "CONTINUE", "COPY",     "DELETE",   "DISABLE",    "DISPLAY", "DIVIDE", "ENABLE",   "ENTER",
-    "ENTRY",    "EVALUATE", "EXAMINE",  "EXEC",       "EXECUTE", "EXIT",   "GENERATE", "GOBACK",
-    "GO",       "IF",       "INITIATE", "INITIALIZE", "INSPECT", "MERGE",  "MOVE",     "MULTIPLY",
-    "OPEN",     "PERFORM",  "READ",     "RECEIVE",    "RELEASE", "RETURN", "REWRITE",  "SEARCH",
-    "SEND",     "SET",      "SORT",     "START",      "STOP",    "STRING", "SUBTRACT", "TERMINATE",
-    "UNSTRING", "USE",      "WRITE",
-};
+inline constexpr const std::array<std::string_view, kVerbCount>& kNames = kVerbNames;
 
 inline constexpr std::uint8_t kNone = 0xFF;
 inline constexpr std::size_t kHeadBytes = sizeof(std::uint64_t);

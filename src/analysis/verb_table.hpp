@@ -12,6 +12,18 @@ namespace loctaly::analysis {
 inline constexpr std::size_t kVerbCount = 51;
 using VerbText = textio::FixedText<10>;
 
+// The statement verbs in their fixed order, which is also the order of the detail lines. GOBACK
+// must stay before GO and INITIATE before INITIALIZE.
+inline constexpr std::array<std::string_view, kVerbCount> kVerbNames = {
+    "ADD",      "ALTER",    "CALL",     "CANCEL",     "CHAIN",   "CLOSE",  "COMMIT",   "COMPUTE",
+    "CONTINUE", "COPY",     "DELETE",   "DISABLE",    "DISPLAY", "DIVIDE", "ENABLE",   "ENTER",
+    "ENTRY",    "EVALUATE", "EXAMINE",  "EXEC",       "EXECUTE", "EXIT",   "GENERATE", "GOBACK",
+    "GO",       "IF",       "INITIATE", "INITIALIZE", "INSPECT", "MERGE",  "MOVE",     "MULTIPLY",
+    "OPEN",     "PERFORM",  "READ",     "RECEIVE",    "RELEASE", "RETURN", "REWRITE",  "SEARCH",
+    "SEND",     "SET",      "SORT",     "START",      "STOP",    "STRING", "SUBTRACT", "TERMINATE",
+    "UNSTRING", "USE",      "WRITE",
+};
+
 /// One statement verb (upper case, space-padded to 10) and its count in the current file.
 struct VerbEntry {
   VerbText verb;
@@ -27,6 +39,8 @@ class VerbTable {
   void reset();
 
   [[nodiscard]] const std::array<VerbEntry, kVerbCount>& entries() const { return entries_; }
+  /// The entry at `index` in table order (0 to kVerbCount - 1).
+  [[nodiscard]] VerbEntry& entry(std::size_t index) { return entries_[index]; }
 
   /// The first entry whose verb equals `word` exactly (case-sensitive, whole word; `word` holds
   /// no padding), or nullptr.
