@@ -108,7 +108,8 @@ class Output {
   static constexpr std::size_t kBlock = 4 << 20;
 
   void flush() {
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+    if (!buffer_.empty() &&
+        std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
       fail("cannot write " + path_ + ": " + std::strerror(errno));
     }
     buffer_.clear();
@@ -124,30 +125,38 @@ class Output {
 // Vocabulary
 
 constexpr std::array kDataNames = {
-    "WS-COUNT"sv,     "WS-TOTAL"sv,       "WS-AMOUNT"sv,     "WS-NAME"sv,       "WS-DATE"sv,
-    "WS-KEY"sv,       "WS-INDEX"sv,       "WS-STATUS"sv,     "WS-MESSAGE"sv,    "WS-RATE"sv,
-    "CUST-ID"sv,      "CUST-NAME"sv,      "CUST-ADDR-1"sv,   "CUST-BALANCE"sv,  "ACCT-NUMBER"sv,
-    "ACCT-TYPE"sv,    "ACCT-BAL"sv,       "TRN-AMOUNT"sv,    "TRN-CODE"sv,      "TRN-DATE"sv,
-    "OUT-LINE"sv,     "IN-REC"sv,         "OUT-REC"sv,       "PRT-DETAIL"sv,    "PRT-HEADER"sv,
-    "SUB-1"sv,        "SUB-2"sv,          "LK-RETURN-CODE"sv, "EOF-FLAG"sv,     "ERR-COUNT"sv,
-    "WS-PAGE-NO"sv,   "WS-LINE-CNT"sv,    "HV-CUST-ID"sv,    "HV-BALANCE"sv,    "WS-TAX"sv};
+    "WS-COUNT"sv,   "WS-TOTAL"sv,    "WS-AMOUNT"sv,      "WS-NAME"sv,      "WS-DATE"sv,
+    "WS-KEY"sv,     "WS-INDEX"sv,    "WS-STATUS"sv,      "WS-MESSAGE"sv,   "WS-RATE"sv,
+    "CUST-ID"sv,    "CUST-NAME"sv,   "CUST-ADDR-1"sv,    "CUST-BALANCE"sv, "ACCT-NUMBER"sv,
+    "ACCT-TYPE"sv,  "ACCT-BAL"sv,    "TRN-AMOUNT"sv,     "TRN-CODE"sv,     "TRN-DATE"sv,
+    "OUT-LINE"sv,   "IN-REC"sv,      "OUT-REC"sv,        "PRT-DETAIL"sv,   "PRT-HEADER"sv,
+    "SUB-1"sv,      "SUB-2"sv,       "LK-RETURN-CODE"sv, "EOF-FLAG"sv,     "ERR-COUNT"sv,
+    "WS-PAGE-NO"sv, "WS-LINE-CNT"sv, "HV-CUST-ID"sv,     "HV-BALANCE"sv,   "WS-TAX"sv};
 
 constexpr std::array kParagraphWords = {
-    "INIT"sv,          "READ-INPUT"sv,    "PROCESS-RECORD"sv, "VALIDATE-DATA"sv, "WRITE-OUTPUT"sv,
-    "CALC-TOTALS"sv,   "PRINT-HEADER"sv,  "PRINT-DETAIL"sv,   "UPDATE-MASTER"sv, "CHECK-STATUS"sv,
-    "OPEN-FILES"sv,    "CLOSE-FILES"sv,   "FETCH-CURSOR"sv,   "ERROR-ROUTINE"sv, "FORMAT-DATE"sv,
-    "BUILD-KEY"sv,     "LOAD-TABLE"sv,    "SEARCH-TABLE"sv,   "ACCUMULATE"sv,    "FINALIZE"sv};
+    "INIT"sv,        "READ-INPUT"sv,   "PROCESS-RECORD"sv, "VALIDATE-DATA"sv, "WRITE-OUTPUT"sv,
+    "CALC-TOTALS"sv, "PRINT-HEADER"sv, "PRINT-DETAIL"sv,   "UPDATE-MASTER"sv, "CHECK-STATUS"sv,
+    "OPEN-FILES"sv,  "CLOSE-FILES"sv,  "FETCH-CURSOR"sv,   "ERROR-ROUTINE"sv, "FORMAT-DATE"sv,
+    "BUILD-KEY"sv,   "LOAD-TABLE"sv,   "SEARCH-TABLE"sv,   "ACCUMULATE"sv,    "FINALIZE"sv};
 
-constexpr std::array kLiterals = {
-    "'CUSTOMER NOT FOUND'"sv, "'END OF REPORT'"sv, "'INVALID TRANSACTION CODE'"sv, "SPACES"sv,
-    "ZEROS"sv,                "'Y'"sv,             "'N'"sv,                        "HIGH-VALUES"sv,
-    "LOW-VALUES"sv,           "1"sv,               "100"sv,                        "'00'"sv};
+constexpr std::array kLiterals = {"'CUSTOMER NOT FOUND'"sv,
+                                  "'END OF REPORT'"sv,
+                                  "'INVALID TRANSACTION CODE'"sv,
+                                  "SPACES"sv,
+                                  "ZEROS"sv,
+                                  "'Y'"sv,
+                                  "'N'"sv,
+                                  "HIGH-VALUES"sv,
+                                  "LOW-VALUES"sv,
+                                  "1"sv,
+                                  "100"sv,
+                                  "'00'"sv};
 
 constexpr std::array kConditions = {
-    "WS-COUNT > 100"sv,        "EOF-FLAG = 'Y'"sv,         "CUST-BALANCE < ZERO"sv,
-    "TRN-CODE = 'A' OR 'C'"sv, "SQLCODE NOT = ZERO"sv,     "WS-STATUS = '00'"sv,
-    "ACCT-TYPE IS NUMERIC"sv,  "SUB-1 > WS-INDEX"sv,       "WS-NAME = SPACES"sv,
-    "NOT END-OF-FILE"sv,       "TRN-AMOUNT >= WS-RATE"sv,  "WS-LINE-CNT > 55"sv};
+    "WS-COUNT > 100"sv,        "EOF-FLAG = 'Y'"sv,        "CUST-BALANCE < ZERO"sv,
+    "TRN-CODE = 'A' OR 'C'"sv, "SQLCODE NOT = ZERO"sv,    "WS-STATUS = '00'"sv,
+    "ACCT-TYPE IS NUMERIC"sv,  "SUB-1 > WS-INDEX"sv,      "WS-NAME = SPACES"sv,
+    "NOT END-OF-FILE"sv,       "TRN-AMOUNT >= WS-RATE"sv, "WS-LINE-CNT > 55"sv};
 
 constexpr std::array kCommentTexts = {
     "THIS PARAGRAPH READS THE NEXT INPUT RECORD AND SETS EOF-FLAG"sv,
@@ -164,14 +173,14 @@ constexpr std::array kCommentTexts = {
     "MAIN LINE"sv,
     ""sv};
 
-constexpr std::array kAuthors = {"J. SMITH"sv, "R. MUELLER"sv, "A. KOWALSKI"sv, "T. NGUYEN"sv,
-                                 "M. ROSSI"sv, "K. TANAKA"sv};
-constexpr std::array kCallees = {"'DATECONV'"sv, "'ERRLOG'"sv, "'CUSTIO'"sv, "'ABEND01'"sv,
-                                 "'TAXCALC'"sv,  "WS-PGM-NAME"sv};
+constexpr std::array kAuthors = {"J. SMITH"sv,  "R. MUELLER"sv, "A. KOWALSKI"sv,
+                                 "T. NGUYEN"sv, "M. ROSSI"sv,   "K. TANAKA"sv};
+constexpr std::array kCallees = {"'DATECONV'"sv, "'ERRLOG'"sv,  "'CUSTIO'"sv,
+                                 "'ABEND01'"sv,  "'TAXCALC'"sv, "WS-PGM-NAME"sv};
 constexpr std::array kTables = {"CUSTOMER"sv, "ACCOUNT"sv, "TRANSACTION_HIST"sv, "BRANCH"sv};
-constexpr std::array kPics = {"PIC X(10)"sv,        "PIC X(30)"sv,          "PIC 9(5)"sv,
-                              "PIC S9(7)V99 COMP-3"sv, "PIC S9(4) COMP"sv,   "PIC 9(8)"sv,
-                              "PIC X"sv,            "PIC ZZZ,ZZ9.99-"sv,    "PIC S9(9) COMP-5"sv};
+constexpr std::array kPics = {
+    "PIC X(10)"sv, "PIC X(30)"sv, "PIC 9(5)"sv,        "PIC S9(7)V99 COMP-3"sv, "PIC S9(4) COMP"sv,
+    "PIC 9(8)"sv,  "PIC X"sv,     "PIC ZZZ,ZZ9.99-"sv, "PIC S9(9) COMP-5"sv};
 
 // ---------------------------------------------------------------------------------------------
 // Lines
@@ -181,8 +190,8 @@ struct FileStyle {
   bool sequenceNumbers = true;  // columns 1-6
   bool identification = true;   // columns 73-80 on most lines
   bool crlf = false;
-  bool lowerCase = false;       // the whole program in lower case
-  unsigned tabPerMille = 0;     // lines indented with a TAB
+  bool lowerCase = false;    // the whole program in lower case
+  unsigned tabPerMille = 0;  // lines indented with a TAB
   unsigned commentPercent = 30;
   std::array<char, 8> ident{};
 };
@@ -420,7 +429,11 @@ class ProgramGenerator {
     w.line(' ', 8, (Text() << "AUTHOR. " << random_.pick(kAuthors) << ".").view());
     w.line(' ', 8, "INSTALLATION. DATA CENTER 2.");
     w.line(' ', 8,
-           ((Text() << "DATE-WRITTEN. " << "19").number(80 + random_.below(20), 2) << ".").view());
+           ((Text() << "DATE-WRITTEN. "
+                    << "19")
+                .number(80 + random_.below(20), 2)
+            << ".")
+               .view());
     w.commentBlock();
     w.comment("PURPOSE: BATCH UPDATE OF THE CUSTOMER MASTER FROM THE DAILY");
     w.comment("         TRANSACTION FILE. PRINTS AN EXCEPTION REPORT.");
@@ -536,8 +549,8 @@ class ProgramGenerator {
         t << "ADD 1 TO " << random_.pick(kDataNames);
         break;
       case 6:
-        t << "COMPUTE " << random_.pick(kDataNames) << " = " << random_.pick(kDataNames)
-          << " * " << random_.pick(kDataNames) << " + 1";
+        t << "COMPUTE " << random_.pick(kDataNames) << " = " << random_.pick(kDataNames) << " * "
+          << random_.pick(kDataNames) << " + 1";
         break;
       case 7:
         t << "PERFORM " << random_.pick(kParagraphWords);
@@ -767,8 +780,9 @@ std::vector<char> noEolBlock() {
   std::vector<char> block;
   Random random(seedFor(4, 0));
   while (block.size() < (1U << 20)) {
-    std::string_view words[] = {"MOVE "sv, random.pick(kDataNames), " TO "sv,
-                                random.pick(kDataNames), ". "sv, random.pick(kLiterals), " "sv};
+    std::string_view words[] = {
+        "MOVE "sv, random.pick(kDataNames), " TO "sv, random.pick(kDataNames),
+        ". "sv,    random.pick(kLiterals),  " "sv};
     for (auto w : words) {
       block.insert(block.end(), w.begin(), w.end());
     }
@@ -802,8 +816,8 @@ int main(int argc, char** argv) {
     } else {
       generateSmall(argv[2], count, amount);
     }
-  } else if (argc == 4 && (mode == "one" || mode == "noeol" || mode == "tabs" ||
-                           mode == "nulpairs")) {
+  } else if (argc == 4 &&
+             (mode == "one" || mode == "noeol" || mode == "tabs" || mode == "nulpairs")) {
     std::uint64_t bytes = parseCount(argv[3], "BYTES");
     if (mode == "one") {
       generateOne(argv[2], bytes);

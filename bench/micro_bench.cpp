@@ -5,15 +5,6 @@
 //
 //   build-release/bench/micro_bench [--benchmark_filter=...]
 
-#include <benchmark/benchmark.h>
-
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <vector>
-
 #include "analysis/file_counters.hpp"
 #include "analysis/source_analysis.hpp"
 #include "analysis/verb_table.hpp"
@@ -22,6 +13,15 @@
 #include "report/totals.hpp"
 #include "textio/console.hpp"
 #include "textio/text_record_file.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -115,8 +115,8 @@ void readRecords(benchmark::State& state) {
     loctaly::textio::closeFile(file);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input().size()));
-  state.counters["records"] = benchmark::Counter(static_cast<double>(records),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["records"] =
+      benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
 }
 BENCHMARK(readRecords)->Unit(benchmark::kMillisecond);
 

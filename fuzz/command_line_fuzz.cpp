@@ -1,17 +1,17 @@
 // Any bytes as the program's arguments (split at NUL bytes): the command line, its parsing
 // and the report's name must always give the help text, a target, or error 155.
-#include <cstddef>
-#include <cstdint>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "files/host_path.hpp"
 #include "files/report_name.hpp"
 #include "run/command_line.hpp"
 #include "support/fake_system.hpp"
 #include "textio/console.hpp"
 #include "textio/process.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using namespace loctaly;
 

@@ -1,9 +1,5 @@
 // Any bytes as one source file: read as records, measured and reported, with the reader's
 // buffer size taken from the first input byte so that buffer boundaries fall everywhere.
-#include <cstddef>
-#include <cstdint>
-#include <string>
-
 #include "analysis/file_counters.hpp"
 #include "analysis/source_analysis.hpp"
 #include "analysis/verb_table.hpp"
@@ -12,6 +8,10 @@
 #include "support/fake_system.hpp"
 #include "textio/console.hpp"
 #include "textio/text_record_file.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
 
 using namespace loctaly;
 

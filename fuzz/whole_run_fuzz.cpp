@@ -1,6 +1,10 @@
 // A whole run over an in-memory directory: the first line of the input is the command line,
 // the rest is split at 0xFF bytes into files whose names and contents come from the input;
 // the first two bytes plan a fault. The run must end with 0 or 32 and write only its report.
+#include "run/run_main.hpp"
+#include "support/fake_system.hpp"
+#include "textio/console.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -10,19 +14,15 @@
 #include <string_view>
 #include <vector>
 
-#include "run/run_main.hpp"
-#include "support/fake_system.hpp"
-#include "textio/console.hpp"
-
 using namespace loctaly;
 
 namespace {
 
 constexpr int kErrors[] = {ENOSPC, EIO, EFBIG, EACCES, EMFILE, EWOULDBLOCK, EROFS, ENXIO};
-constexpr testing::Call kCalls[] = {testing::Call::Write,       testing::Call::Read,
+constexpr testing::Call kCalls[] = {testing::Call::Write,          testing::Call::Read,
                                     testing::Call::OpenForReading, testing::Call::OpenForWriting,
-                                    testing::Call::Close,       testing::Call::Lock,
-                                    testing::Call::ReadDirectory, testing::Call::Truncate};
+                                    testing::Call::Close,          testing::Call::Lock,
+                                    testing::Call::ReadDirectory,  testing::Call::Truncate};
 
 }  // namespace
 

@@ -1,8 +1,8 @@
-#include <string_view>
-#include <vector>
-
 #include "platform/posix_system.hpp"
 #include "run/run_main.hpp"
+
+#include <string_view>
+#include <vector>
 
 int main(int argc, char** argv) {
   loctaly::platform::PosixSystem system;

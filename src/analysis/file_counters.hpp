@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "textio/fixed_text.hpp"
+
+#include <cstdint>
 
 namespace loctaly::analysis {
 

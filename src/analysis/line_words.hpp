@@ -1,10 +1,10 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
-
 #include "analysis/file_counters.hpp"
 #include "textio/fixed_text.hpp"
+
+#include <array>
+#include <cstddef>
 
 namespace loctaly::analysis {
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "analysis/file_counters.hpp"
+#include "textio/fixed_text.hpp"
+
 #include <array>
 #include <cstddef>
 #include <string_view>
-
-#include "analysis/file_counters.hpp"
-#include "textio/fixed_text.hpp"
 
 namespace loctaly::analysis {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/system.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "platform/system.hpp"
 
 namespace loctaly::files {
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "report/file_results.hpp"
+#include "textio/process.hpp"
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "report/file_results.hpp"
-#include "textio/process.hpp"
 
 namespace loctaly::files {
 

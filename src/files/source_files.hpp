@@ -1,13 +1,13 @@
 #pragma once
 
-#include <optional>
-#include <string_view>
-
 #include "analysis/file_counters.hpp"
 #include "analysis/verb_table.hpp"
 #include "report/file_results.hpp"
 #include "textio/process.hpp"
 #include "textio/text_record_file.hpp"
+
+#include <optional>
+#include <string_view>
 
 namespace loctaly::files {
 

@@ -106,7 +106,8 @@ Result PosixSystem::openDirectory(const std::string& path) {
 }
 
 Result PosixSystem::readDirectory(std::int64_t handle, DirectoryEntry& entry) {
-  DIR* directory = reinterpret_cast<DIR*>(static_cast<std::intptr_t>(handle));
+  // The handle is the DIR pointer itself.
+  DIR* directory = reinterpret_cast<DIR*>(static_cast<std::intptr_t>(handle));  // NOLINT
   errno = 0;
   const struct dirent* found = ::readdir(directory);
   if (found == nullptr) {
@@ -117,7 +118,8 @@ Result PosixSystem::readDirectory(std::int64_t handle, DirectoryEntry& entry) {
 }
 
 Result PosixSystem::closeDirectory(std::int64_t handle) {
-  return fromCall(::closedir(reinterpret_cast<DIR*>(static_cast<std::intptr_t>(handle))));
+  return fromCall(
+      ::closedir(reinterpret_cast<DIR*>(static_cast<std::intptr_t>(handle))));  // NOLINT
 }
 
 LocalDate PosixSystem::localDate() {
@@ -133,13 +135,17 @@ Result PosixSystem::writeStandard(int fd, const char* data, std::size_t size) {
   return retrying([&] { return ::write(fd, data, size); });
 }
 
-bool PosixSystem::standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+bool PosixSystem::standardOutputIsTerminal() {
+  return ::isatty(STDOUT_FILENO) == 1;
+}
 
 void PosixSystem::ignoreBrokenPipeAndFileSizeSignals() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-void PosixSystem::exitProcess(int status) { ::_exit(status); }
+void PosixSystem::exitProcess(int status) {
+  ::_exit(status);
+}
 
 }  // namespace loctaly::platform

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "analysis/file_counters.hpp"
 #include "analysis/verb_table.hpp"
 #include "platform/system.hpp"
@@ -10,6 +8,8 @@
 #include "textio/console.hpp"
 #include "textio/process.hpp"
 #include "textio/text_record_file.hpp"
+
+#include <optional>
 
 namespace loctaly::report {
 

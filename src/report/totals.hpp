@@ -1,12 +1,12 @@
 #pragma once
 
-#include <optional>
-
 #include "analysis/file_counters.hpp"
 #include "platform/system.hpp"
 #include "textio/console.hpp"
 #include "textio/process.hpp"
 #include "textio/text_record_file.hpp"
+
+#include <optional>
 
 namespace loctaly::report {
 

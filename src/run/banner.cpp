@@ -1,8 +1,8 @@
 #include "run/banner.hpp"
 
-#include <string_view>
-
 #include "textio/fixed_text.hpp"
+
+#include <string_view>
 
 namespace loctaly::run {
 
@@ -19,8 +19,7 @@ constexpr std::string_view kWebContact = "Web page: https://www.example.org/loct
 constexpr std::string_view kHelp1 = "Command format : LOCTALY Target-file-name-group [/D]";
 constexpr std::string_view kHelp3 =
     "          Target-file-name-group : COBOL Program Source File(s)";
-constexpr std::string_view kHelp4 =
-    "          /D                     : add Detail information";
+constexpr std::string_view kHelp4 = "          /D                     : add Detail information";
 constexpr std::string_view kHelp5 =
     "          Output file name is  Target-file-name-group + '.LTY'";
 constexpr std::string_view kHelp6 = "            Example.1  C:\\SRC\\AA*.*   ==>   C:\\SRC\\AA.LTY";

@@ -1,9 +1,9 @@
 #include "run/command_line.hpp"
 
+#include "run/banner.hpp"
+
 #include <cstddef>
 #include <string_view>
-
-#include "run/banner.hpp"
 
 namespace loctaly::run {
 
@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::string_view kHelpRequest = "/?";
 
-bool wordIs(const CommandWord& word, std::string_view text) { return word.trimmedRight() == text; }
+bool wordIs(const CommandWord& word, std::string_view text) {
+  return word.trimmedRight() == text;
+}
 
 }  // namespace
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
-
 #include "textio/console.hpp"
 #include "textio/fixed_text.hpp"
 #include "textio/process.hpp"
+
+#include <array>
+#include <cstddef>
 
 namespace loctaly::run {
 

@@ -1,7 +1,5 @@
 #include "run/run_main.hpp"
 
-#include <optional>
-
 #include "analysis/file_counters.hpp"
 #include "analysis/verb_table.hpp"
 #include "files/report_name.hpp"
@@ -12,6 +10,8 @@
 #include "run/command_line.hpp"
 #include "textio/fatal_error.hpp"
 #include "textio/text_record_file.hpp"
+
+#include <optional>
 
 namespace loctaly::run {
 
@@ -50,13 +50,12 @@ ExitStatus runSteps(RunContext& run, std::span<const std::string_view> arguments
   }
 
   const std::string_view target = run.options.target.trimmedRight();
-  report::ResultsOutput output{run.system, run.console, run.report, run.totals,
-                               run.options.detail};
+  report::ResultsOutput output{run.system, run.console, run.report, run.totals, run.options.detail};
   if (const auto end = files::openReport(output, target)) {
     return *end;
   }
-  files::FileLoop loop{output, run.source, run.counters, run.verbs, run.moreFiles,
-                       run.filesMeasured};
+  files::FileLoop loop{output,    run.source,    run.counters,
+                       run.verbs, run.moreFiles, run.filesMeasured};
   if (const auto end = files::processSourceFiles(loop, target)) {
     return *end;
   }

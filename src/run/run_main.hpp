@@ -1,11 +1,11 @@
 #pragma once
 
-#include <span>
-#include <string_view>
-
 #include "platform/system.hpp"
 #include "textio/console.hpp"
 #include "textio/process.hpp"
+
+#include <span>
+#include <string_view>
 
 namespace loctaly::run {
 

@@ -7,7 +7,7 @@ namespace loctaly::textio {
 
 namespace {
 
-constexpr std::size_t kConsoleBufferSize = 64 * 1024;
+constexpr std::size_t kConsoleBufferSize = std::size_t{64} * 1024;
 constexpr int kStandardOutput = 1;
 constexpr std::string_view kLineEnd = "\n";
 
@@ -15,7 +15,7 @@ constexpr std::string_view kLineEnd = "\n";
 
 Console::Console(platform::System& system)
     : system_(&system),
-      buffer_(std::make_unique_for_overwrite<char[]>(kConsoleBufferSize)),
+      buffer_(std::make_unique_for_overwrite<char[]>(kConsoleBufferSize)),  // NOLINT
       lineBuffered_(system.standardOutputIsTerminal()) {}
 
 void Console::displayText(std::string_view text) {

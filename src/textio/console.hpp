@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/system.hpp"
+
 #include <cstddef>
 #include <memory>
 #include <string_view>
-
-#include "platform/system.hpp"
 
 namespace loctaly::textio {
 
@@ -25,7 +25,8 @@ class Console {
   void append(std::string_view bytes);
 
   platform::System* system_;
-  std::unique_ptr<char[]> buffer_;
+  // Left uninitialised until written, so that output never written costs no memory.
+  std::unique_ptr<char[]> buffer_;  // NOLINT(modernize-avoid-c-arrays)
   std::size_t used_ = 0;
   bool lineBuffered_;
   bool broken_ = false;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <optional>
-#include <span>
-#include <string_view>
-
 #include "platform/system.hpp"
 #include "textio/console.hpp"
 #include "textio/fixed_text.hpp"
+
+#include <optional>
+#include <span>
+#include <string_view>
 
 namespace loctaly::textio {
 
@@ -22,7 +22,8 @@ inline constexpr int kUnmatchedParenthesisError = 155;
 /// The command line from the program's arguments (argv[1] onward, joined with one space):
 /// leading spaces skipped, a leading settings group "(...)" and the spaces after it removed, cut
 /// or space-filled to 128. Empty when a "(" opens a group that no ")" closes.
-[[nodiscard]] std::optional<CommandLineText> readCommandLine(std::span<const std::string_view> arguments);
+[[nodiscard]] std::optional<CommandLineText> readCommandLine(
+    std::span<const std::string_view> arguments);
 
 /// Today's local date as YYMMDD.
 [[nodiscard]] DateText currentDate(platform::System& system);

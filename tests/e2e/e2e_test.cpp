@@ -1,13 +1,15 @@
 // Runs the built binary on each case folder under tests/e2e/cases and compares the exit status,
 // the console, standard error and every file left behind, byte for byte.
+#include "support/bytes.hpp"
+#include "support/temp_dir.hpp"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <malloc.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
@@ -24,9 +26,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "support/bytes.hpp"
-#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using loctaly::testing::readFileBytes;

@@ -23,6 +23,8 @@ inline std::string visible(std::string_view text) {
 }
 
 /// `count` copies of `c`.
-inline std::string repeat(char c, std::size_t count) { return std::string(count, c); }
+inline std::string repeat(char c, std::size_t count) {
+  return std::string(count, c);
+}
 
 }  // namespace loctaly::testing

@@ -12,8 +12,12 @@ using platform::Result;
 
 namespace {
 
-Result failure(int error) { return Result{0, error}; }
-Result success(std::int64_t value = 0) { return Result{value, 0}; }
+Result failure(int error) {
+  return Result{0, error};
+}
+Result success(std::int64_t value = 0) {
+  return Result{value, 0};
+}
 
 }  // namespace
 
@@ -213,9 +217,8 @@ Result FakeSystem::lockFile(int fd, bool exclusive) {
   const bool otherExclusive = node->exclusiveLock != 0 && node->exclusiveLock != fd;
   if (exclusive) {
     const bool othersShare =
-        node->otherShared > 0 ||
-        std::any_of(node->sharedLocks.begin(), node->sharedLocks.end(),
-                    [fd](int holder) { return holder != fd; });
+        node->otherShared > 0 || std::any_of(node->sharedLocks.begin(), node->sharedLocks.end(),
+                                             [fd](int holder) { return holder != fd; });
     if (otherExclusive || othersShare) {
       return failure(EWOULDBLOCK);
     }

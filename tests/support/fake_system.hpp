@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -7,8 +9,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include "platform/system.hpp"
 
 namespace loctaly::testing {
 

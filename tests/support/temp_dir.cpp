@@ -37,7 +37,9 @@ void TempDir::write(const std::string& name, const std::string& content) const {
   }
 }
 
-std::string TempDir::read(const std::string& name) const { return readFileBytes(path_ / name); }
+std::string TempDir::read(const std::string& name) const {
+  return readFileBytes(path_ / name);
+}
 
 std::string readFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

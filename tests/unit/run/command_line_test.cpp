@@ -1,18 +1,20 @@
 #include "run/command_line.hpp"
 
+#include "support/fake_system.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
-
-#include "support/fake_system.hpp"
 
 namespace loctaly::run {
 namespace {
 
 using namespace std::string_view_literals;
 
-textio::CommandLineText lineOf(std::string_view text) { return textio::CommandLineText(text); }
+textio::CommandLineText lineOf(std::string_view text) {
+  return textio::CommandLineText(text);
+}
 
 struct SplitRow {
   const char* name;

@@ -1,12 +1,12 @@
 #include "run/run_main.hpp"
 
+#include "support/fake_system.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "support/fake_system.hpp"
 
 namespace loctaly::run {
 namespace {
