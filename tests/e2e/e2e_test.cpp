@@ -101,6 +101,7 @@ struct Limits {
   std::optional<rlim_t> fileSize;
   std::optional<long> maxRssKib;
   bool closeStdout = false;
+  bool fullStdout = false;  // standard output on /dev/full: every write fails with ENOSPC
   bool heavy = false;  // too slow under a wrapper or a sanitizer
 };
 
@@ -122,6 +123,8 @@ Limits readLimits(const fs::path& file) {
       limits.maxRssKib = kib;
     } else if (word == "close-stdout") {
       limits.closeStdout = true;
+    } else if (word == "stdout-full") {
+      limits.fullStdout = true;
     } else if (word == "heavy") {
       limits.heavy = true;
     } else {
@@ -160,6 +163,10 @@ Outcome runIn(const fs::path& directory, const std::vector<std::string>& command
     dup2(devNull, 0);
     if (limits.closeStdout) {
       close(1);
+    } else if (limits.fullStdout) {
+      const int full = open("/dev/full", O_WRONLY);
+      dup2(full, 1);
+      close(full);
     } else {
       dup2(outPipe[1], 1);
     }
