@@ -171,6 +171,40 @@ struct PaddedRecord {
   }
 };
 
+struct LineSink {
+  FileTally& tally;
+  void operator()(std::string_view line) const { scanLine(line, tally); }
+};
+
+using LineTaker = void (*)(textio::TextRecordFile&, FileTally&);
+
+void takeLinesBaseline(textio::TextRecordFile& source, FileTally& tally) {
+  textio::takeSimpleLines<LineSink, textio::BaselineMarks>(source, LineSink{tally});
+}
+
+#if defined(__SSE2__)
+// Flattened, so that the search and the line scan are compiled for AVX2 here only.
+[[gnu::flatten, gnu::target("avx2")]] void takeLinesAvx2(textio::TextRecordFile& source,
+                                                        FileTally& tally) {
+  textio::takeSimpleLines<LineSink, textio::Avx2Marks>(source, LineSink{tally});
+}
+#endif
+
+LineTaker lineTakerFor(LineSearch search) {
+#if defined(__SSE2__)
+  static const bool kAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  if (search == LineSearch::Baseline) {
+    return takeLinesBaseline;
+  }
+  return kAvx2 ? takeLinesAvx2 : (search == LineSearch::Best ? takeLinesBaseline : nullptr);
+#else
+  return search == LineSearch::Avx2 ? nullptr : takeLinesBaseline;
+#endif
+}
+
 bool deliversRecord(const textio::FileStatus& status) {
   return status == textio::FileStatus::success() || status == textio::FileStatus::escapeAtEnd();
 }
@@ -224,11 +258,24 @@ void FileTally::addTo(FileCounters& counters, VerbTable& verbs) const {
   }
 }
 
-textio::FileStatus scanRecords(textio::TextRecordFile& source, FileTally& tally) {
+bool lineSearchAvailable(LineSearch search) {
+  return lineTakerFor(search) != nullptr;
+}
+
+textio::FileStatus scanRecords(textio::TextRecordFile& source, FileTally& tally,
+                               LineSearch search) {
+  const LineTaker takeLines = lineTakerFor(search);
+  if (takeLines == nullptr) {
+    return textio::FileStatus::notOpenForInput();
+  }
   PaddedRecord padded;
   SourceLine record;
   for (;;) {
-    textio::takeSimpleLines(source, [&tally](std::string_view line) { scanLine(line, tally); });
+    // A record that begins with a tab or an escape is never simple: no line search for it.
+    const char head = *textio::RecordReader(source).next();
+    if (head != '\t' && head != '\0') {
+      takeLines(source, tally);
+    }
     // Any other record, and every refill of the buffer, goes through the full reader.
     const textio::FileStatus status = textio::readRecord(source, record);
     if (!deliversRecord(status)) {

@@ -40,9 +40,17 @@ struct FileTally {
   void addTo(FileCounters& counters, VerbTable& verbs) const;
 };
 
+/// The ways of finding the simple lines of a buffer, all with the same results: the fastest this
+/// processor runs is the default; the others are there to be tested against each other.
+enum class LineSearch { Best, Baseline, Avx2 };
+
+/// Whether this processor and build can run `search`.
+[[nodiscard]] bool lineSearchAvailable(LineSearch search);
+
 /// Reads `source`, open for input, up to its end or its first failed read, classifying and
 /// recognising every record into `tally`. Returns the status of the read that delivered no
 /// record: end of file ("10") or the failure; nothing is read after it.
-[[nodiscard]] textio::FileStatus scanRecords(textio::TextRecordFile& source, FileTally& tally);
+[[nodiscard]] textio::FileStatus scanRecords(textio::TextRecordFile& source, FileTally& tally,
+                                             LineSearch search = LineSearch::Best);
 
 }  // namespace loctaly::analysis

@@ -5,6 +5,7 @@
 
 #if defined(__SSE2__)
 #  include <emmintrin.h>
+#  include <immintrin.h>
 #endif
 
 namespace loctaly::textio {
@@ -98,5 +99,26 @@ inline std::uint64_t lowBytes64(const char* at) {
          (std::uint64_t{lowBytes(at + 2 * kBlockSize)} << 32U) |
          (std::uint64_t{lowBytes(at + 3 * kBlockSize)} << 48U);
 }
+
+/// `lowBytes64` as the line search takes it, in the form every processor of the build runs.
+struct BaselineMarks {
+  static std::uint64_t low64(const char* at) { return lowBytes64(at); }
+};
+
+#if defined(__SSE2__)
+/// The same marks from two 32-byte AVX2 tests. Only code compiled for AVX2 may call it,
+/// and only once `__builtin_cpu_supports("avx2")` said yes.
+struct Avx2Marks {
+  [[gnu::target("avx2")]] static inline std::uint32_t low32(const char* at) {
+    const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i lowest =
+        _mm256_min_epu8(chunk, _mm256_set1_epi8(static_cast<char>(kHighestSpecialByte)));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lowest, chunk)));
+  }
+  [[gnu::target("avx2")]] static inline std::uint64_t low64(const char* at) {
+    return std::uint64_t{low32(at)} | (std::uint64_t{low32(at + 2 * kBlockSize)} << 32U);
+  }
+};
+#endif
 
 }  // namespace loctaly::textio

@@ -47,6 +47,22 @@ void storeTab(char* out, std::size_t& filled) {
   filled = target;
 }
 
+/// How many tabs begin at `at`, up to 16; the 16 bytes from `at` must be readable.
+std::size_t tabRun(const char* at) {
+#if defined(__SSE2__)
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const auto others =
+      static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(kTab))));
+  return static_cast<std::size_t>(std::countr_zero(others | 0x10000U));
+#else
+  std::size_t run = 0;
+  while (run < 16 && at[run] == kTab) {
+    ++run;
+  }
+  return run;
+#endif
+}
+
 }  // namespace
 
 std::size_t findSpecialByte(const char* data, std::size_t size) {
@@ -202,6 +218,8 @@ FileStatus readRecord(TextRecordFile& file, Record& record) {
   }
   RecordReader in(file);
   char* const out = record.chars.data();
+  // Spaces first, as every result leaves the record padded: a tab then stores nothing.
+  std::memset(out, ' ', kRecordLength);
   std::size_t filled = 0;
   for (;;) {
     if (!in.ensure(1)) {
@@ -216,8 +234,12 @@ FileStatus readRecord(TextRecordFile& file, Record& record) {
     const std::size_t room = kRecordLength - filled;
     const std::size_t span = std::min(in.available(), room);
     const std::size_t window = std::min(in.available(), (room + 15) / 16 * 16);
-    const std::size_t run = std::min(findSpecialByte(in.next(), window), span);
-    std::memcpy(out + filled, in.next(), run);
+    // A record of tabs or escapes meets one at once: no search for it.
+    const std::size_t run =
+        isSpecialByte(*in.next()) ? 0 : std::min(findSpecialByte(in.next(), window), span);
+    if (run > 0) {
+      std::memcpy(out + filled, in.next(), run);
+    }
     filled += run;
     in.take(run);
     if (filled == kRecordLength) {
@@ -241,15 +263,40 @@ FileStatus readRecord(TextRecordFile& file, Record& record) {
       case kCarriageReturn:
         in.take(1);
         continue;
-      case kTab:
-        in.take(1);
-        if (filled >= kLastTabStop) {
-          storeTab(out, filled);
-          return in.finish(record, filled, FileStatus::success());
+      case kTab: {
+        // A run of tabs is taken in one go: the record holds spaces from `filled` on already,
+        // so a tab only moves `filled`. Sixteen tabs are more than any record takes, and the
+        // end mark behind the data read stops the run.
+        const std::size_t run = tabRun(in.next());
+        // The tabs that move to a stop at or before the last one; the tab after them, met at
+        // the last stop or past it, ends the record.
+        const std::size_t toLastStop =
+            filled >= kLastTabStop ? 0 : (kLastTabStop - filled + kTabWidth - 1) / kTabWidth;
+        if (run > toLastStop) {
+          in.take(toLastStop + 1);
+          return in.finish(record, kRecordLength, FileStatus::success());
         }
-        storeTab(out, filled);
+        filled = (filled / kTabWidth + run) * kTabWidth;
+        in.take(run);
         continue;
-      default:  // NUL: the next byte is stored whatever it is
+      }
+      default: {  // NUL: the next byte is stored whatever it is
+        // A run of escapes whose bytes are in the buffer goes in one loop.
+        const char* const bytes = in.next();
+        const std::size_t count = in.available();
+        std::size_t used = 0;
+        while (used + 1 < count && bytes[used] == kEscape && filled < kRecordLength) {
+          out[filled++] = bytes[used + 1];
+          used += 2;
+        }
+        in.take(used);
+        if (filled == kRecordLength) {
+          return in.finishFull(record);
+        }
+        if (used > 0) {
+          continue;
+        }
+        // An escape whose byte is not read yet.
         in.take(1);
         if (!in.ensure(1)) {
           if (in.failed()) {
@@ -263,6 +310,7 @@ FileStatus readRecord(TextRecordFile& file, Record& record) {
           return in.finishFull(record);
         }
         continue;
+      }
     }
   }
 }

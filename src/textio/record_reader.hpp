@@ -104,7 +104,8 @@ inline constexpr std::size_t kSimpleLineReadable = 96;
 /// kSimpleLineReadable readable bytes; each line is consumed with its terminator. Stops before
 /// the first record that is not simple or not wholly in the buffer, which `readRecord` then
 /// reads, and leaves the status "00" when it handed on any line.
-template <typename Sink>
+/// `Marks::low64` gives the low-byte marks of 64 bytes, as `lowBytes64` does.
+template <typename Sink, typename Marks = BaselineMarks>
 void takeSimpleLines(TextRecordFile& file, Sink&& sink) {
   if (file.mode != FileMode::Input || file.atEnd) {
     return;
@@ -116,7 +117,7 @@ void takeSimpleLines(TextRecordFile& file, Sink&& sink) {
   std::size_t chunk = 0;  // the 64 bytes whose low bytes are in `low`
   // The end mark behind the data read is itself a low byte, so no line end is looked for past
   // it, and the loads stay within the room the buffer has behind its read size.
-  std::uint64_t low = lowBytes64(data);
+  std::uint64_t low = Marks::low64(data);
   for (;;) {
     while (low == 0) {
       chunk += kChunk;
@@ -125,7 +126,7 @@ void takeSimpleLines(TextRecordFile& file, Sink&& sink) {
         break;
       }
       // A CR LF that ended the last chunk has taken the LF that begins this one.
-      low = lowBytes64(data + chunk) & ~std::uint64_t{line > chunk};
+      low = Marks::low64(data + chunk) & ~std::uint64_t{line > chunk};
     }
     const std::size_t at = chunk + static_cast<unsigned>(std::countr_zero(low));
     if (at - line > kRecordLength) {

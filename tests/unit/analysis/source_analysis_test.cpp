@@ -2,6 +2,7 @@
 
 #include "analysis/line_words.hpp"
 #include "analysis/recognise_line.hpp"
+#include "analysis/record_scan.hpp"
 #include "report/file_results.hpp"
 #include "report/totals.hpp"
 #include "support/bytes.hpp"
@@ -474,6 +475,52 @@ TEST_F(AnalyseAgainstTheRules, ReadsThatFail) {
       measure(content, bufferSize, 0, failAfter, reference);
       if (::testing::Test::HasFailure()) {
         return;
+      }
+    }
+  }
+}
+
+// Every line search this processor runs, on its own, against the measurement as written.
+TEST_F(AnalyseAgainstTheRules, EveryLineSearchMeasuresAsTheRules) {
+  std::mt19937 random(31337);
+  for (int sample = 0; sample < 300; ++sample) {
+    std::string content = randomProgramText(random);
+    if (sample % 6 == 0) {
+      for (char& c : content) {
+        if (random() % 16 == 0) {
+          c = "\t\0\r\n\x1A "[random() % 6];
+        }
+      }
+    }
+    SCOPED_TRACE(visible(content));
+    const ReferenceResult reference = measureByTheRules(content, std::nullopt);
+    for (const LineSearch search : {LineSearch::Best, LineSearch::Baseline, LineSearch::Avx2}) {
+      if (!lineSearchAvailable(search)) {
+        continue;
+      }
+      for (const std::size_t bufferSize :
+           {std::size_t{1}, std::size_t{7}, std::size_t{81}, std::size_t{4096}, std::size_t{65536}}) {
+        for (const std::size_t chunkLimit : {std::size_t{0}, std::size_t{3}, std::size_t{100}}) {
+          SCOPED_TRACE("search " + std::to_string(static_cast<int>(search)) + ", buffer " +
+                       std::to_string(bufferSize) + ", reads of at most " +
+                       std::to_string(chunkLimit));
+          FakeSystem system;
+          system.setReadChunkLimit(chunkLimit);
+          system.addFile("SRC.CBL", content);
+          textio::TextRecordFile source(system, bufferSize);
+          source.name = "SRC.CBL";
+          ASSERT_TRUE(textio::openInput(source).isSuccess());
+          FileCounters counters;
+          VerbTable verbs;
+          FileTally tally;
+          const textio::FileStatus status = scanRecords(source, tally, search);
+          tally.addTo(counters, verbs);
+          expectSameResults(counters, verbs, reference);
+          EXPECT_EQ(status, reference.last);
+          if (::testing::Test::HasFailure()) {
+            return;
+          }
+        }
       }
     }
   }

@@ -627,6 +627,58 @@ TEST(ByteBlocks, VectorTestsMatchTheByteByByteOnes) {
       }
     }
     ASSERT_EQ(lowBytes64(chunk.data()), expected);
+#if defined(__SSE2__)
+    if (__builtin_cpu_supports("avx2") != 0) {
+      ASSERT_EQ(Avx2Marks::low64(chunk.data()), expected);
+    }
+#endif
+  }
+}
+
+// The reads as written against the runs the fast reader takes in one go: tabs at every column
+// and past the last stop, escapes in long runs and cut by the buffer's end, between plain bytes.
+TEST(ReadRecord, RunsOfTabsAndEscapesMatchTheScalarReader) {
+  std::mt19937 random(1729);
+  for (int sample = 0; sample < 1500; ++sample) {
+    std::string content;
+    const std::size_t pieces = random() % 12;
+    for (std::size_t n = 0; n < pieces; ++n) {
+      const std::size_t run = random() % 25;
+      switch (random() % 6) {
+        case 0:
+        case 1:
+          content.append(run, '\t');
+          break;
+        case 2:
+          for (std::size_t i = 0; i < run; ++i) {
+            content += '\0';
+            content += "\0\t\n\x1A\rA "[random() % 7];
+          }
+          break;
+        case 3:
+          content.append(run % 9, static_cast<char>('A' + random() % 26));
+          break;
+        case 4:
+          content += random() % 2 == 0 ? "\n" : "\r\n";
+          break;
+        default:
+          content.append(run * 8, random() % 2 == 0 ? '\0' : '\t');
+          break;
+      }
+    }
+    if (random() % 5 == 0) {
+      content += '\0';  // an escape at the end of the file
+    }
+    SCOPED_TRACE(visible(content));
+    const std::vector<std::string> reference = readContent(content, 1, readRecordScalar);
+    for (const std::size_t bufferSize :
+         {std::size_t{1}, std::size_t{7}, std::size_t{81}, std::size_t{4096}, std::size_t{65536}}) {
+      for (const std::size_t chunkLimit : {std::size_t{0}, std::size_t{3}, std::size_t{100}}) {
+        SCOPED_TRACE("buffer " + std::to_string(bufferSize) + ", reads of at most " +
+                     std::to_string(chunkLimit));
+        ASSERT_EQ(readContent(content, bufferSize, readRecord, chunkLimit), reference);
+      }
+    }
   }
 }
 
