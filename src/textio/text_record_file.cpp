@@ -105,7 +105,10 @@ FileStatus openOutput(TextRecordFile& file) {
   // Only a file that was there before can be read-only: one this open creates under a umask
   // that removes every write bit is still ours to write.
   platform::FileInfo before;
-  const bool existed = system.pathInfo(file.name, before).ok();
+  // Only a "no such file" answer proves the file new; any other failure of the look keeps the
+  // read-only rule in force, so an existing read-only report is never emptied.
+  const platform::Result looked = system.pathInfo(file.name, before);
+  const bool existed = looked.ok() || looked.error != ENOENT;
   const platform::Result opened = system.openForWriting(file.name);
   if (!opened.ok()) {
     return failWith(file, errorNumberFor(opened.error, FailedOperation::OpenOutput));

@@ -1032,6 +1032,17 @@ TEST(OpenOutput, CreatesEmptiesOrRefuses) {
   EXPECT_EQ(system.content("OLD.LTY"), "N\r\n");
 }
 
+TEST(OpenOutput, ReadOnlyRuleHoldsWhenTheFileCannotBeLookedAt) {
+  FakeSystem system;
+  system.addFile("RO.LTY", "KEEP\r\n", false);
+  system.plan(Fault{Call::PathInfo, EACCES, "RO.LTY"});
+  TextRecordFile file(system);
+  file.name = "RO.LTY";
+  EXPECT_EQ(openOutput(file), FileStatus::systemError(21));
+  EXPECT_EQ(system.content("RO.LTY"), "KEEP\r\n");
+  EXPECT_EQ(system.openDescriptors(), 0U);
+}
+
 TEST(OpenOutput, GoesOnWithoutLocksWhereThereAreNone) {
   for (const int error : {ENOLCK, EOPNOTSUPP, EINVAL}) {
     SCOPED_TRACE(error);
