@@ -336,17 +336,23 @@ std::string randomContent(std::mt19937& random) {
   return content;
 }
 
+/// The sample-th random file: mostly `randomContent`, and every fifth one any bytes at all, none
+/// of them favoured.
+std::string randomSample(std::mt19937& random, int sample) {
+  std::string content = randomContent(random);
+  if (sample % 5 == 0) {
+    content.resize(random() % 400);
+    for (char& c : content) {
+      c = static_cast<char>(random() % 256);
+    }
+  }
+  return content;
+}
+
 TEST(ReadRecord, FastReaderMatchesScalarReaderOnRandomFiles) {
   std::mt19937 random(20240611);
   for (int sample = 0; sample < 3000; ++sample) {
-    std::string content = randomContent(random);
-    if (sample % 5 == 0) {
-      // Now and then any bytes at all, none of them favoured.
-      content.resize(random() % 400);
-      for (char& c : content) {
-        c = static_cast<char>(random() % 256);
-      }
-    }
+    const std::string content = randomSample(random, sample);
     SCOPED_TRACE(visible(content));
     const std::vector<std::string> reference = readContent(content, 1, readRecordScalar);
     for (const std::size_t bufferSize :
@@ -540,13 +546,7 @@ TEST(TakeSimpleLine, MatchesScalarReaderOnRandomFiles) {
   std::mt19937 random(20261222);
   std::size_t taken = 0;
   for (int sample = 0; sample < 1500; ++sample) {
-    std::string content = randomContent(random);
-    if (sample % 5 == 0) {
-      content.resize(random() % 400);
-      for (char& c : content) {
-        c = static_cast<char>(random() % 256);
-      }
-    }
+    const std::string content = randomSample(random, sample);
     SCOPED_TRACE(visible(content));
     const std::vector<std::string> reference = readContent(content, 1, readRecordScalar);
     for (const std::size_t bufferSize :
