@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #if defined(__SSE2__)
 #  include <emmintrin.h>
@@ -61,6 +62,20 @@ std::size_t tabRun(const char* at) {
   }
   return run;
 #endif
+}
+
+/// "47" for a file not open for input and "46" after the end or a failure, with the record
+/// left as it was; empty when the read may go on.
+std::optional<FileStatus> refusedRead(TextRecordFile& file) {
+  if (file.mode != FileMode::Input) {
+    file.status = FileStatus::notOpenForInput();
+    return file.status;
+  }
+  if (file.atEnd) {
+    file.status = FileStatus::readAfterEnd();
+    return file.status;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -147,13 +162,8 @@ FileStatus RecordReader::finishFull(Record& record) {
 }
 
 FileStatus readRecordScalar(TextRecordFile& file, Record& record) {
-  if (file.mode != FileMode::Input) {
-    file.status = FileStatus::notOpenForInput();
-    return file.status;
-  }
-  if (file.atEnd) {
-    file.status = FileStatus::readAfterEnd();
-    return file.status;
+  if (const std::optional<FileStatus> refused = refusedRead(file)) {
+    return *refused;
   }
   RecordReader in(file);
   char* const out = record.chars.data();
@@ -208,13 +218,8 @@ FileStatus readRecordScalar(TextRecordFile& file, Record& record) {
 }
 
 FileStatus readRecord(TextRecordFile& file, Record& record) {
-  if (file.mode != FileMode::Input) {
-    file.status = FileStatus::notOpenForInput();
-    return file.status;
-  }
-  if (file.atEnd) {
-    file.status = FileStatus::readAfterEnd();
-    return file.status;
+  if (const std::optional<FileStatus> refused = refusedRead(file)) {
+    return *refused;
   }
   RecordReader in(file);
   char* const out = record.chars.data();
