@@ -60,20 +60,32 @@ std::vector<std::string> readAll(TextRecordFile& file, Reader reader) {
   return reads;
 }
 
+/// A fake file holding `content`, open for input through a buffer of `bufferSize`; the system
+/// delivers at most `chunkLimit` bytes a read (0: no limit) and, with `failAfter`, fails with
+/// EIO once that many bytes have been read.
+struct OpenSource {
+  FakeSystem system;
+  TextRecordFile file;
+
+  OpenSource(std::string_view content, std::size_t bufferSize, std::size_t chunkLimit,
+             std::optional<std::size_t> failAfter)
+      : file(system, bufferSize) {
+    system.addFile("IN.CBL", std::string(content));
+    system.setReadChunkLimit(chunkLimit);
+    if (failAfter) {
+      system.plan(Fault{Call::Read, EIO, "IN.CBL", 1, failAfter});
+    }
+    file.name = "IN.CBL";
+    EXPECT_EQ(openInput(file), FileStatus::success());
+  }
+};
+
 /// The reads of a file holding `content`, read with `reader` through a buffer of `bufferSize`.
 std::vector<std::string> readContent(std::string_view content, std::size_t bufferSize,
                                      Reader reader, std::size_t chunkLimit = 0,
                                      std::optional<std::size_t> failAfter = std::nullopt) {
-  FakeSystem system;
-  system.addFile("IN.CBL", std::string(content));
-  system.setReadChunkLimit(chunkLimit);
-  if (failAfter) {
-    system.plan(Fault{Call::Read, EIO, "IN.CBL", 1, failAfter});
-  }
-  TextRecordFile file(system, bufferSize);
-  file.name = "IN.CBL";
-  EXPECT_EQ(openInput(file), FileStatus::success());
-  return readAll(file, reader);
+  OpenSource source(content, bufferSize, chunkLimit, failAfter);
+  return readAll(source.file, reader);
 }
 
 /// What `readAll` gives for records delivered as `records`, then end of file.
@@ -421,15 +433,8 @@ FileStatus readTakingSimpleLine(TextRecordFile& file, Record& record) {
 std::vector<std::string> readTakingSimpleLines(std::string_view content, std::size_t bufferSize,
                                                std::size_t chunkLimit, std::size_t* taken,
                                                std::optional<std::size_t> failAfter = {}) {
-  FakeSystem system;
-  system.addFile("IN.CBL", std::string(content));
-  system.setReadChunkLimit(chunkLimit);
-  if (failAfter) {
-    system.plan(Fault{Call::Read, EIO, "IN.CBL", 1, failAfter});
-  }
-  TextRecordFile file(system, bufferSize);
-  file.name = "IN.CBL";
-  EXPECT_EQ(openInput(file), FileStatus::success());
+  OpenSource source(content, bufferSize, chunkLimit, failAfter);
+  TextRecordFile& file = source.file;
   std::vector<std::string> reads;
   Record record;
   for (int guard = 0; guard < 100000; ++guard) {
