@@ -183,9 +183,10 @@ void takeLinesBaseline(textio::TextRecordFile& source, FileTally& tally) {
 }
 
 #if defined(__SSE2__)
-// Flattened, so that the search and the line scan are compiled for AVX2 here only.
-[[gnu::flatten, gnu::target("avx2")]] void takeLinesAvx2(textio::TextRecordFile& source,
-                                                        FileTally& tally) {
+// Flattened, so that the search and the line scan are compiled for AVX2 here only; with the
+// bit instructions of the same processors, whose shifts and bit counts take no flags.
+[[gnu::flatten, gnu::target("avx2,bmi,bmi2")]] void takeLinesAvx2(textio::TextRecordFile& source,
+                                                                  FileTally& tally) {
   textio::takeSimpleLines<LineSink, textio::Avx2Marks>(source, LineSink{tally});
 }
 #endif
@@ -194,7 +195,8 @@ LineTaker lineTakerFor(LineSearch search) {
 #if defined(__SSE2__)
   static const bool kAvx2 = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
+    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0 &&
+           __builtin_cpu_supports("bmi2") != 0;
   }();
   if (search == LineSearch::Baseline) {
     return takeLinesBaseline;
