@@ -29,6 +29,7 @@ static_assert(kEndIndex - 1 + textio::kBlockSize <= kLineReadable);
 static_assert(kEndIndex - 1 + verb_lookup::kBytesRead <= kLineReadable);
 static_assert(kLineReadable >= textio::kRecordLength);
 static_assert(kEndIndex - kIndicatorIndex <= verb_lookup::kLongestWord);
+static_assert(kEndIndex + 1 + sizeof(std::uint64_t) <= kLineReadable);
 
 constexpr std::uint32_t kBlockBits = (std::uint32_t{1} << textio::kBlockSize) - 1;
 
@@ -101,6 +102,36 @@ std::size_t wordAfterIndicator(const Line& line) {
   return line.nextWord(line.wordEnd(kIndicatorIndex));
 }
 
+// Where `verb_lookup::findOr` puts a word that is no verb: the count behind the verbs'.
+constexpr auto kNoVerb = static_cast<std::uint8_t>(kVerbCount);
+
+// Eight bytes at `at`, in memory order as the constants below are.
+inline std::uint64_t eightBytesAt(const char* at) {
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, at, sizeof(bytes));
+  return bytes;
+}
+
+constexpr std::uint64_t kSectionHead = verb_lookup::headOf("SECTION");
+constexpr std::uint64_t kSevenBytes = verb_lookup::headOf("\xFF\xFF\xFF\xFF\xFF\xFF\xFF");
+
+// A line that may hold a verb before SECTION, or PROGRAM-ID: recognised by the words as they
+// are. Returns the count the line goes to.
+[[gnu::noinline, gnu::cold]] std::size_t recogniseAgain(const Line line, std::size_t word2,
+                                                        std::size_t word2End, std::uint8_t verb,
+                                                        FileTally& tally) {
+  if (verb < kNoVerb) {
+    const std::size_t word3 = line.nextWord(word2End);
+    const bool section = word3 < line.limit && line.bytes[word3] == 'S' &&
+                         line.equals(word3, line.wordEnd(word3), "SECTION"sv);
+    return section ? kNoVerb : verb;
+  }
+  if (line.equals(word2, word2End, "PROGRAM-ID"sv)) {
+    takeProgramId(line, word2End, tally);
+  }
+  return kNoVerb;
+}
+
 // Recognises a valid line whose first byte that is no space, from column 7 on, is at `first`.
 inline void recognise(const Line line, std::size_t first, FileTally& tally) {
   // Word 1 begins in column 7; when that is a space, word 1 is empty and takes the spaces.
@@ -117,18 +148,25 @@ inline void recognise(const Line line, std::size_t first, FileTally& tally) {
   }
   // Once the flag is on, a repeated header changes nothing: PROCEDURE is no verb either.
   const std::size_t word2End = line.wordEnd(word2);
-  const std::uint8_t verb = verb_lookup::find(line.bytes + word2, word2End - word2);
-  if (verb != verb_lookup::kNone) {
-    const std::size_t word3 = line.nextWord(word2End);
-    if (word3 < line.limit && line.bytes[word3] == 'S' &&
-        line.equals(word3, line.wordEnd(word3), "SECTION"sv)) {
-      return;
-    }
-    ++tally.verbCounts[verb];
-    ++tally.commandLines;
-  } else if (initial == 'P' && line.equals(word2, word2End, "PROGRAM-ID"sv)) {
-    takeProgramId(line, word2End, tally);
+  const std::uint8_t verb = verb_lookup::findOr(line.bytes + word2, word2End - word2, kNoVerb);
+  const bool isVerb = verb < kNoVerb;
+  // Whether word 3 may be SECTION, or word 2 PROGRAM-ID, is found without a branch, and only
+  // such a line is looked at again. Word 3 begins right after word 2's separator unless that
+  // is a space followed by more spaces; such a line is looked at again too.
+  const char separator = line.bytes[word2End];
+  const char following = line.bytes[word2End + 1];
+  const bool maySection =
+      isVerb & (word2End < line.limit) &
+      (((eightBytesAt(line.bytes + word2End + 1) & kSevenBytes) == kSectionHead) |
+       ((separator == ' ') & (following == ' ')));
+  const bool mayProgram = verb == verb_lookup::kProgramIdWord;
+  std::size_t counted = verb;
+  if (maySection | mayProgram) [[unlikely]] {
+    counted = recogniseAgain(line, word2, word2End, verb, tally);
   }
+  // The count behind the verbs' takes every line that holds no statement.
+  ++tally.verbCounts[counted];
+  tally.commandLines += counted < kNoVerb ? 1 : 0;
 }
 
 // The index of the first byte from column 7 on that is no space, or the line's limit when the

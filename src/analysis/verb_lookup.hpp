@@ -12,8 +12,9 @@
 namespace loctaly::analysis {
 
 /// The statement verbs as the line scan finds them: one multiply-and-shift hash of a word's
-/// first eight bytes picks the only verb the word can be, and one comparison settles it. Answers
-/// exactly as `VerbTable::findVerb` does; the names are the table's, in its order.
+/// first eight bytes picks the only verb the word can be, and one comparison, without a branch,
+/// settles it. Answers exactly as `VerbTable::findVerb` does; the names are the table's, in its
+/// order.
 namespace verb_lookup {
 
 inline constexpr const std::array<std::string_view, kVerbCount>& kNames = kVerbNames;
@@ -22,7 +23,7 @@ inline constexpr std::uint8_t kNone = 0xFF;
 inline constexpr std::size_t kHeadBytes = sizeof(std::uint64_t);
 inline constexpr std::size_t kSlotBits = 8;
 
-/// How many bytes from a word's start `find` loads, whatever the word's length.
+/// How many bytes from a word's start a lookup loads, whatever the word's length.
 inline constexpr std::size_t kBytesRead = kHeadBytes + sizeof(std::uint16_t);
 
 // Bytes are taken in memory order through bit_cast, so the keys built here and those loaded
@@ -78,7 +79,11 @@ constexpr std::size_t slotOf(std::uint64_t head, std::uint64_t multiplier) {
   return static_cast<std::size_t>((head * multiplier) >> (64 - kSlotBits));
 }
 
-/// The first multiplier of a fixed sequence that gives every verb a slot of its own.
+/// The one other word the line scan looks up: after it on word 2, a line names its program.
+inline constexpr std::string_view kProgramId = "PROGRAM-ID";
+
+/// The first multiplier of a fixed sequence that gives every verb, and kProgramId, a slot of
+/// its own.
 constexpr std::uint64_t findMultiplier() {
   std::uint64_t state = 0x9E3779B97F4A7C15ULL;
   for (int attempt = 0; attempt < 20000; ++attempt) {
@@ -90,14 +95,15 @@ constexpr std::uint64_t findMultiplier() {
     candidate = (candidate ^ (candidate >> 31)) | 1U;
     std::array<bool, std::size_t{1} << kSlotBits> used{};
     bool distinct = true;
-    for (const std::string_view name : kNames) {
+    const auto take = [&](std::string_view name) {
       const std::size_t slot = slotOf(headOf(name), candidate);
-      if (used[slot]) {
-        distinct = false;
-        break;
-      }
+      distinct = distinct && !used[slot];
       used[slot] = true;
+    };
+    for (const std::string_view name : kNames) {
+      take(name);
     }
+    take(kProgramId);
     if (distinct) {
       return candidate;
     }
@@ -123,39 +129,61 @@ inline constexpr auto kKeys = [] {
   return keys;
 }();
 
-inline constexpr auto kSlots = [] {
-  std::array<std::uint8_t, std::size_t{1} << kSlotBits> slots{};
-  slots.fill(kNone);
-  for (std::size_t i = 0; i < kVerbCount; ++i) {
-    slots[slotOf(kKeys[i].head, kMultiplier)] = static_cast<std::uint8_t>(i);
+/// Keeps the bytes 9 and 10 of a loaded tail that a word of n bytes has.
+inline constexpr auto kTailMasksByLength = [] {
+  std::array<std::uint16_t, kLongestWord + 1> masks{};
+  for (std::size_t length = kHeadBytes; length < masks.size(); ++length) {
+    masks[length] = kTailMasks[length - kHeadBytes < 2 ? length - kHeadBytes : 2];
   }
+  return masks;
+}();
+
+/// Each key in its own slot, with a key no word matches in every other slot, so that a lookup
+/// is one load and one comparison, with no test of the slot.
+struct SlotKey {
+  std::uint64_t head = 0;
+  std::uint16_t tail = 0;
+  std::uint8_t length = 0xFF;  // longer than any word asked about
+  std::uint8_t index = kNone;
+};
+
+/// What `findOr` answers for kProgramId: one past the verbs and the `none` the line scan gives.
+inline constexpr auto kProgramIdWord = static_cast<std::uint8_t>(kVerbCount + 1);
+
+inline constexpr auto kSlotKeys = [] {
+  std::array<SlotKey, std::size_t{1} << kSlotBits> slots{};
+  for (std::size_t i = 0; i < kVerbCount; ++i) {
+    slots[slotOf(kKeys[i].head, kMultiplier)] =
+        SlotKey{kKeys[i].head, kKeys[i].tail, kKeys[i].length, static_cast<std::uint8_t>(i)};
+  }
+  slots[slotOf(headOf(kProgramId), kMultiplier)] =
+      SlotKey{headOf(kProgramId), tailOf(kProgramId), static_cast<std::uint8_t>(kProgramId.size()),
+              kProgramIdWord};
   return slots;
 }();
+
+/// `find` for the line scan: kProgramIdWord for kProgramId, `none` for any other word that is no
+/// verb, and no branch on the word, as whether a word is a verb is what a branch predictor
+/// guesses worst.
+inline std::uint8_t findOr(const char* word, std::size_t length, std::uint8_t none) {
+  std::uint64_t head = 0;
+  std::memcpy(&head, word, sizeof(head));
+  head &= kHeadMasks[length];
+  std::uint16_t tail = 0;
+  std::memcpy(&tail, word + kHeadBytes, sizeof(tail));
+  tail &= kTailMasksByLength[length];
+  const SlotKey& key = kSlotKeys[slotOf(head, kMultiplier)];
+  const bool same = (key.head == head) & (key.length == length) & (key.tail == tail);
+  const auto keep = static_cast<std::uint8_t>(0U - static_cast<unsigned>(same));
+  return static_cast<std::uint8_t>((key.index & keep) | (none & ~keep));
+}
 
 /// The index in table order of the verb that the `length` bytes at `word` spell, or kNone;
 /// `length` is at most kLongestWord. Reads kBytesRead bytes from `word` whatever `length` is;
 /// only the first `length` count.
 inline std::uint8_t find(const char* word, std::size_t length) {
-  std::uint64_t head = 0;
-  std::memcpy(&head, word, sizeof(head));
-  head &= kHeadMasks[length];
-  const std::uint8_t index = kSlots[slotOf(head, kMultiplier)];
-  if (index == kNone) {
-    return kNone;
-  }
-  // A word of another length may share a verb's first eight bytes, padding included.
-  const Key& key = kKeys[index];
-  if (key.head != head || key.length != length) {
-    return kNone;
-  }
-  if (length > kHeadBytes) {
-    std::uint16_t tail = 0;
-    std::memcpy(&tail, word + kHeadBytes, sizeof(tail));
-    if ((tail & kTailMasks[length - kHeadBytes]) != key.tail) {
-      return kNone;
-    }
-  }
-  return index;
+  const std::uint8_t index = findOr(word, length, kNone);
+  return index < kVerbCount ? index : kNone;
 }
 
 }  // namespace verb_lookup

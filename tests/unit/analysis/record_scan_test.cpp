@@ -100,7 +100,7 @@ void expectSameState(const FileCounters& fast, const VerbTable& fastVerbs,
 
 // Lines that sit on the edges of the fast path's shortcuts, each tried before and after the
 // header.
-constexpr std::array<std::string_view, 40> kTrickyLines = {
+constexpr std::array<std::string_view, 47> kTrickyLines = {
     " PROCEDURE DIVISION.",
     " PROCEDURE DIVISION",
     " PROCEDURE",
@@ -126,6 +126,13 @@ constexpr std::array<std::string_view, 40> kTrickyLines = {
     " PERFORM. SECTION",
     " PERFORM  SECTION",
     " PERFORMSECTION",
+    " MOVE SECTION.",
+    " MOVE   SECTION",
+    " MOVE SECTIO",
+    "                                                            GOBACKSECTION",
+    "                                                          GO SECTION",
+    " PROGRAM-IDX. NAME.",
+    " PROGRAM-I. NAME.",
     " PERFORM",
     " P",
     " .",

@@ -196,6 +196,25 @@ TEST(VerbLookup, AgreesWithFindVerbOnVerbsAndNearMisses) {
   }
 }
 
+// The line scan looks PROGRAM-ID up in the same table; no other word may come out as it.
+TEST(VerbLookup, KnowsProgramIdAndNothingElseAsIt) {
+  const auto lookUp = [](std::string_view word) {
+    std::array<char, verb_lookup::kLongestWord + verb_lookup::kBytesRead> room{};
+    room.fill('X');
+    std::copy(word.begin(), word.end(), room.begin());
+    return verb_lookup::findOr(room.data(), word.size(), kVerbCount);
+  };
+  EXPECT_EQ(lookUp("PROGRAM-ID"), verb_lookup::kProgramIdWord);
+  EXPECT_EQ(verb_lookup::find("PROGRAM-IDXXXXXX", 10), verb_lookup::kNone);
+  for (const std::string_view word : {"PROGRAM-I"sv, "PROGRAM-IDS"sv, "PROGRAM-"sv, "PROGRAM-Id"sv,
+                                      "PROGRAM ID"sv, "XROGRAM-ID"sv}) {
+    EXPECT_EQ(lookUp(word), kVerbCount) << word;
+  }
+  for (const std::string_view verb : kExpectedOrder) {
+    EXPECT_LT(lookUp(verb), kVerbCount) << verb;
+  }
+}
+
 TEST(VerbLookup, AgreesWithFindVerbOnRandomWords) {
   VerbTable table;
   std::mt19937 random(31337);
