@@ -85,6 +85,12 @@ inline constexpr std::string_view kProgramId = "PROGRAM-ID";
 /// The first multiplier of a fixed sequence that gives every verb, and kProgramId, a slot of
 /// its own.
 constexpr std::uint64_t findMultiplier() {
+  // The heads are made once: the search below must stay within what a compiler evaluates.
+  std::array<std::uint64_t, kVerbCount + 1> heads{};
+  for (std::size_t i = 0; i < kVerbCount; ++i) {
+    heads[i] = headOf(kNames[i]);
+  }
+  heads[kVerbCount] = headOf(kProgramId);
   std::uint64_t state = 0x9E3779B97F4A7C15ULL;
   for (int attempt = 0; attempt < 20000; ++attempt) {
     // splitmix64 steps: well-mixed odd candidates.
@@ -95,15 +101,11 @@ constexpr std::uint64_t findMultiplier() {
     candidate = (candidate ^ (candidate >> 31)) | 1U;
     std::array<bool, std::size_t{1} << kSlotBits> used{};
     bool distinct = true;
-    const auto take = [&](std::string_view name) {
-      const std::size_t slot = slotOf(headOf(name), candidate);
-      distinct = distinct && !used[slot];
+    for (std::size_t i = 0; i < heads.size() && distinct; ++i) {
+      const std::size_t slot = slotOf(heads[i], candidate);
+      distinct = !used[slot];
       used[slot] = true;
-    };
-    for (const std::string_view name : kNames) {
-      take(name);
     }
-    take(kProgramId);
     if (distinct) {
       return candidate;
     }
