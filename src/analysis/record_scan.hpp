@@ -29,9 +29,9 @@ struct FileTally {
   std::uint64_t commandLines = 0;
   std::uint64_t procValidLines = 0;
   std::uint64_t procCommentLines = 0;
-  // In the order of the verb table, and two behind them that the line scan counts the lines
-  // without a statement in, so that it need not branch on them; they are never reported.
-  std::array<std::uint64_t, kVerbCount + 2> verbCounts{};
+  // In the order of the verb table, and one behind them that the line scan counts the lines
+  // without a statement in, so that it need not branch on them; it is never reported.
+  std::array<std::uint64_t, kVerbCount + 1> verbCounts{};
   ProgramId programId;
   bool inProcedureDivision = false;
 

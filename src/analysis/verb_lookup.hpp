@@ -175,6 +175,7 @@ inline std::uint8_t findOr(const char* word, std::size_t length, std::uint8_t no
   std::memcpy(&tail, word + kHeadBytes, sizeof(tail));
   tail &= kTailMasksByLength[length];
   const SlotKey& key = kSlotKeys[slotOf(head, kMultiplier)];
+  // A word of another length may share a key's first eight bytes, padding included.
   const bool same = (key.head == head) & (key.length == length) & (key.tail == tail);
   const auto keep = static_cast<std::uint8_t>(0U - static_cast<unsigned>(same));
   return static_cast<std::uint8_t>((key.index & keep) | (none & ~keep));
