@@ -91,7 +91,9 @@ void recogniseBeforeHeader(const Line& line, std::size_t word2, FileTally& tally
   const std::size_t word2End = line.wordEnd(word2);
   if (line.equals(word2, word2End, "PROCEDURE"sv)) {
     const std::size_t word3 = line.nextWord(word2End);
-    tally.inProcedureDivision = line.equals(word3, line.wordEnd(word3), "DIVISION"sv);
+    if (line.equals(word3, line.wordEnd(word3), "DIVISION"sv)) {
+      tally.enterProcedureDivision();
+    }
   } else if (line.equals(word2, word2End, "PROGRAM-ID"sv)) {
     takeProgramId(line, word2End, tally);
   }
@@ -166,7 +168,6 @@ inline void recognise(const Line line, std::size_t first, FileTally& tally) {
   }
   // The count behind the verbs' takes every line that holds no statement.
   ++tally.verbCounts[counted];
-  tally.commandLines += counted < kNoVerb ? 1 : 0;
 }
 
 // The index of the first byte from column 7 on that is no space, or the line's limit when the
@@ -181,19 +182,15 @@ std::size_t commentOrFirst(const Line line) {
 /// Classifies and recognises one record given as the bytes before its padding; kLineReadable
 /// bytes from `text.data()` must be readable.
 inline void scanLine(std::string_view text, FileTally& tally) {
-  ++tally.allLines;
   const Line line{text.data(), std::min(text.size(), kEndIndex)};
   const std::size_t first = commentOrFirst(line);
-  // The header state is taken before the line is recognised, so the header line itself counts
-  // among the valid lines only.
-  const std::uint64_t inProcedure = tally.inProcedureDivision ? 1 : 0;
   if (first >= line.limit) {
     ++tally.commentLines;
-    tally.procCommentLines += inProcedure;
     return;
   }
+  // Counted before the line is recognised, so that the header line itself is no line of the
+  // procedure division.
   ++tally.validLines;
-  tally.procValidLines += inProcedure;
   recognise(line, first, tally);
 }
 
@@ -282,13 +279,21 @@ FileTally FileTally::continuing(const FileCounters& counters) {
   return tally;
 }
 
+std::uint64_t FileTally::commandLines() const {
+  std::uint64_t statements = 0;
+  for (std::size_t i = 0; i < kVerbCount; ++i) {
+    statements += verbCounts[i];
+  }
+  return statements;
+}
+
 void FileTally::addTo(FileCounters& counters, VerbTable& verbs) const {
-  addCount(counters.allLines, allLines);
+  addCount(counters.allLines, allLines());
   addCount(counters.validLines, validLines);
   addCount(counters.commentLines, commentLines);
-  addCount(counters.commandLines, commandLines);
-  addCount(counters.procValidLines, procValidLines);
-  addCount(counters.procCommentLines, procCommentLines);
+  addCount(counters.commandLines, commandLines());
+  addCount(counters.procValidLines, procValidLines());
+  addCount(counters.procCommentLines, procCommentLines());
   counters.programId = programId;
   counters.inProcedureDivision = inProcedureDivision;
   for (std::size_t i = 0; i < kVerbCount; ++i) {

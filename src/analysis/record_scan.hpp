@@ -21,14 +21,15 @@ void recogniseRecord(const SourceLine& line, FileCounters& counters, VerbTable& 
 
 /// The results of the records scanned so far, in plain integers that never wrap: folded into
 /// `FileCounters` and `VerbTable` once, when the scan is over, the five-digit and 24-bit counts
-/// come out as if they had been counted one by one.
+/// come out as if they had been counted one by one. The scan counts as little as it can per
+/// line: every line is valid or a comment, every statement has its verb, and the lines of the
+/// procedure division are those counted after its header.
 struct FileTally {
-  std::uint64_t allLines = 0;
   std::uint64_t validLines = 0;
   std::uint64_t commentLines = 0;
-  std::uint64_t commandLines = 0;
-  std::uint64_t procValidLines = 0;
-  std::uint64_t procCommentLines = 0;
+  // The counts when the header was found, the header line among the valid ones.
+  std::uint64_t validBeforeProcedure = 0;
+  std::uint64_t commentBeforeProcedure = 0;
   // In the order of the verb table, and one behind them that the line scan counts the lines
   // without a statement in, so that it need not branch on them; it is never reported.
   std::array<std::uint64_t, kVerbCount + 1> verbCounts{};
@@ -37,6 +38,22 @@ struct FileTally {
 
   /// A tally that goes on from the header state and program name of `counters`.
   [[nodiscard]] static FileTally continuing(const FileCounters& counters);
+
+  /// Records that the line just counted is the PROCEDURE DIVISION header.
+  void enterProcedureDivision() {
+    inProcedureDivision = true;
+    validBeforeProcedure = validLines;
+    commentBeforeProcedure = commentLines;
+  }
+
+  [[nodiscard]] std::uint64_t allLines() const { return validLines + commentLines; }
+  [[nodiscard]] std::uint64_t commandLines() const;
+  [[nodiscard]] std::uint64_t procValidLines() const {
+    return inProcedureDivision ? validLines - validBeforeProcedure : 0;
+  }
+  [[nodiscard]] std::uint64_t procCommentLines() const {
+    return inProcedureDivision ? commentLines - commentBeforeProcedure : 0;
+  }
 
   /// Adds the counts to `counters` and `verbs` and sets the header state and program name.
   void addTo(FileCounters& counters, VerbTable& verbs) const;
