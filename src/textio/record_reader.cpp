@@ -111,26 +111,30 @@ std::size_t findSpecialByte(const char* data, std::size_t size) {
 bool RecordReader::refill(std::size_t count) {
   TextRecordFile& f = file_;
   // Unread bytes move to the front, so that a peeked CR and the byte after it sit side by side
-  // even in a one-byte buffer (the buffer holds one byte more than its read size for that).
+  // even in a one-byte buffer (the buffer holds one byte more than its read size for that); the
+  // front is where they keep their offset within a line of memory.
   const std::size_t kept = f.end_ - f.begin_;
-  if (f.begin_ > 0) {
-    std::memmove(f.buffer_.get(), f.buffer_.get() + f.begin_, kept);
-    f.begin_ = 0;
-    f.end_ = kept;
+  const std::size_t front =
+      static_cast<std::size_t>((f.readOffset_ - kept) % TextRecordFile::kCopyAlignment);
+  if (f.begin_ != front) {
+    std::memmove(f.buffer_ + front, f.buffer_ + f.begin_, kept);
+    f.begin_ = front;
+    f.end_ = front + kept;
   }
-  while (f.end_ < count && !f.sourceExhausted_ && !f.readFailed_) {
-    const std::size_t room = std::min(f.bufferSize_, f.bufferSize_ + 1 - f.end_);
-    const platform::Result result = f.system_->readFile(f.fd_, f.buffer_.get() + f.end_, room);
+  while (f.end_ - front < count && !f.sourceExhausted_ && !f.readFailed_) {
+    const std::size_t room = std::min(f.bufferSize_, f.bufferSize_ + 1 - (f.end_ - front));
+    const platform::Result result = f.system_->readFile(f.fd_, f.buffer_ + f.end_, room);
     if (!result.ok() || result.value < 0 || static_cast<std::uint64_t>(result.value) > room) {
       f.readFailed_ = true;
     } else if (result.value == 0) {
       f.sourceExhausted_ = true;
     } else {
       f.end_ += static_cast<std::size_t>(result.value);
+      f.readOffset_ += static_cast<std::uint64_t>(result.value);
     }
   }
   f.markEnd();
-  return f.end_ >= count;
+  return f.end_ - front >= count;
 }
 
 FileStatus RecordReader::finish(Record& record, std::size_t filled, FileStatus status) {

@@ -31,7 +31,7 @@ class RecordReader {
   /// needed. False at the end of the data or after a failed read (see `failed`).
   [[nodiscard]] bool ensure(std::size_t count) { return available() >= count || refill(count); }
   [[nodiscard]] std::size_t available() const { return file_.end_ - file_.begin_; }
-  [[nodiscard]] const char* next() const { return file_.buffer_.get() + file_.begin_; }
+  [[nodiscard]] const char* next() const { return file_.buffer_ + file_.begin_; }
   void take(std::size_t count) { file_.begin_ += count; }
   /// Whether a read of the file failed; bytes read before the failure are still delivered.
   [[nodiscard]] bool failed() const { return file_.readFailed_; }

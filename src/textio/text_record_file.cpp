@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 
 namespace loctaly::textio {
 
@@ -31,12 +32,17 @@ FileStatus failWith(TextRecordFile& file, unsigned char errorNumber) {
 }  // namespace
 
 // Behind the read size: one byte to keep a peeked CR, then room for the whole-block loads of
-// the line search and the analysis. Zero-filled once, so that those loads never meet memory
-// that was never written.
+// the line search and the analysis; before it, room to place the data at its file offset, and
+// to align the whole. Zero-filled once, so that those loads never meet memory that was never
+// written.
 TextRecordFile::TextRecordFile(platform::System& system, std::size_t bufferSize)
     : system_(&system),
-      buffer_(
-          std::make_unique<char[]>(std::max<std::size_t>(bufferSize, 1) + 1 + kSimpleLineReadable)),
+      storage_(std::make_unique<char[]>(2 * (kCopyAlignment - 1) +
+                                        std::max<std::size_t>(bufferSize, 1) + 1 +
+                                        kSimpleLineReadable)),
+      buffer_(storage_.get() +
+              (kCopyAlignment - reinterpret_cast<std::uintptr_t>(storage_.get()) % kCopyAlignment) %
+                  kCopyAlignment),
       bufferSize_(std::max<std::size_t>(bufferSize, 1)) {
   markEnd();
 }
@@ -50,6 +56,7 @@ void TextRecordFile::release() {
   mode = FileMode::Closed;
   begin_ = 0;
   end_ = 0;
+  readOffset_ = 0;
   markEnd();
   sourceExhausted_ = false;
   readFailed_ = false;

@@ -47,15 +47,23 @@ class TextRecordFile {
   // its own stops there without a bounds test of its own.
   static constexpr char kEndMark = '\x1A';
 
+  // A read is copied several times faster when its bytes land at the offset within a 64-byte
+  // line of memory that they have in the file (on some processors a copy to a place up to 31
+  // bytes behind that is three times as slow), so every byte of the buffer is kept there.
+  static constexpr std::size_t kCopyAlignment = 64;
+
   platform::System* system_;
   int fd_ = -1;
-  // bufferSize_ + 1 bytes of data (room to keep one peeked byte), then kSimpleLineReadable
-  // bytes that reads never fill, so that a line's bytes can be loaded in whole blocks. The byte
-  // at end_ is always kEndMark.
-  std::unique_ptr<char[]> buffer_;
+  // At buffer_, which is kCopyAlignment-aligned: up to kCopyAlignment - 1 bytes before the
+  // data, bufferSize_ + 1 bytes of data (room to keep one peeked byte), then
+  // kSimpleLineReadable bytes that reads never fill, so that a line's bytes can be loaded in
+  // whole blocks. The byte at end_ is always kEndMark.
+  std::unique_ptr<char[]> storage_;
+  char* buffer_;
   std::size_t bufferSize_;
   std::size_t begin_ = 0;  // next unread byte in buffer_
   std::size_t end_ = 0;    // one past the last byte read into buffer_
+  std::uint64_t readOffset_ = 0;  // bytes read from the file so far: where the next read begins
   bool sourceExhausted_ = false;
   bool readFailed_ = false;         // a read failed: the bytes before it are still delivered
   std::int64_t writePosition_ = 0;  // bytes stored in an output file, where close cuts it

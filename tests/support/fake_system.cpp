@@ -279,6 +279,9 @@ Result FakeSystem::readFile(int fd, char* buffer, std::size_t size) {
     return failure(*error);
   }
   std::memcpy(buffer, node->content.data() + descriptor.position, allowed);
+  if (allowed > 0) {
+    readPlaces_.push_back({reinterpret_cast<std::uintptr_t>(buffer), descriptor.position});
+  }
   descriptor.position += allowed;
   for (Growth& growth : growths_) {
     if (growth.path == descriptor.path && ++growth.reads == growth.nthRead) {

@@ -80,6 +80,13 @@ class FakeSystem : public platform::System {
   [[nodiscard]] std::size_t openDescriptors() const { return descriptors_.size(); }
   [[nodiscard]] std::size_t openDirectories() const { return directories_.size(); }
   [[nodiscard]] int exitStatus() const { return exitStatus_; }
+  /// Every read that delivered bytes: the address the bytes went to, and the file offset they
+  /// came from.
+  struct ReadPlace {
+    std::uintptr_t address;
+    std::size_t offset;
+  };
+  [[nodiscard]] const std::vector<ReadPlace>& readPlaces() const { return readPlaces_; }
 
   // platform::System
   platform::Result openForReading(const std::string& path) override;
@@ -137,6 +144,7 @@ class FakeSystem : public platform::System {
   void releaseLocks(int fd);
 
   std::map<std::string, Node> nodes_;
+  std::vector<ReadPlace> readPlaces_;
   std::vector<std::string> order_;  // creation order, the order directories list
   std::map<int, Descriptor> descriptors_;
   std::map<std::int64_t, Listing> directories_;
