@@ -47,9 +47,10 @@ class TextRecordFile {
   // its own stops there without a bounds test of its own.
   static constexpr char kEndMark = '\x1A';
 
-  // A read is copied several times faster when its bytes land at the offset within a 64-byte
-  // line of memory that they have in the file (on some processors a copy to a place up to 31
-  // bytes behind that is three times as slow), so every byte of the buffer is kept there.
+  // Every byte of the buffer is kept at the offset within 64 bytes of memory that it has in the
+  // file: on some processors the kernel copies a read three times as slowly when its bytes land
+  // 1 to 31 bytes past their offset within a page (as a page-aligned buffer after a kept byte,
+  // or a large allocation, would have them).
   static constexpr std::size_t kCopyAlignment = 64;
 
   platform::System* system_;
