@@ -112,7 +112,7 @@ bool RecordReader::refill(std::size_t count) {
   TextRecordFile& f = file_;
   // Unread bytes move to the front, so that a peeked CR and the byte after it sit side by side
   // even in a one-byte buffer (the buffer holds one byte more than its read size for that); the
-  // front is where they keep their offset within a line of memory.
+  // front is where they keep their file offset within 64 bytes of memory.
   const std::size_t kept = f.end_ - f.begin_;
   const std::size_t front =
       static_cast<std::size_t>((f.readOffset_ - kept) % TextRecordFile::kCopyAlignment);
