@@ -22,7 +22,10 @@ using textio::ExitStatus;
 /// Everything one run holds from its start to its end.
 struct RunContext {
   explicit RunContext(platform::System& system, textio::Console& console)
-      : system(system), console(console), source(system), report(system) {}
+      : system(system), console(console), source(system), report(system, kReportReadAhead) {}
+
+  // The report is only ever written, so its read buffer would be memory touched for nothing.
+  static constexpr std::size_t kReportReadAhead = 1;
 
   platform::System& system;
   textio::Console& console;

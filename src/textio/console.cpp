@@ -7,7 +7,9 @@ namespace loctaly::textio {
 
 namespace {
 
-constexpr std::size_t kConsoleBufferSize = std::size_t{64} * 1024;
+// A line per file goes out here, so every page of the buffer is touched in a run over many
+// files: small enough to stay out of the run's peak memory, large enough that the writes are few.
+constexpr std::size_t kConsoleBufferSize = std::size_t{8} * 1024;
 constexpr int kStandardOutput = 1;
 constexpr std::string_view kLineEnd = "\n";
 

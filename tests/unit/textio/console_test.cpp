@@ -95,13 +95,13 @@ TEST(Console, FlushesWhenTheBufferIsFull) {
   CountingSystem system;
   Console console(system);
   const std::string block(1000, 'b');
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 9; ++i) {
     console.displayText(block);
   }
   EXPECT_EQ(system.writes, 1);
-  EXPECT_EQ(system.standardOutput().size(), 64U * 1024U);
+  EXPECT_EQ(system.standardOutput().size(), 8U * 1024U);
   console.flush();
-  EXPECT_EQ(system.standardOutput(), repeat('b', 100000));
+  EXPECT_EQ(system.standardOutput(), repeat('b', 9000));
 
   // A text larger than the buffer goes out whole.
   CountingSystem large;
