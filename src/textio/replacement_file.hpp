@@ -18,7 +18,6 @@ struct ReplacementFile {
 /// or not, or one of several names of a file) is replaced as an entry: the file it led to keeps
 /// its bytes. A failure gives "9" + the error number of the step that failed ("9" + 65 for a
 /// lock conflict) and leaves no temporary file and `name` as it was.
-[[nodiscard]] ReplacementFile replaceWithNewFile(platform::System& system,
-                                                 const std::string& name);
+[[nodiscard]] ReplacementFile replaceWithNewFile(platform::System& system, const std::string& name);
 
 }  // namespace loctaly::textio

@@ -89,8 +89,7 @@ std::shared_ptr<FakeSystem::Node> FakeSystem::resolve(const std::string& path, i
       return node;
     }
     const std::string& target = *node->linkTarget;
-    key = normal(collapse(target.compare(0, 1, "/") == 0 ? target
-                                                          : parentOf(key) + "/" + target));
+    key = normal(collapse(target.compare(0, 1, "/") == 0 ? target : parentOf(key) + "/" + target));
   }
   if (error != nullptr) {
     *error = ELOOP;

@@ -147,14 +147,17 @@ TEST(OpenOutputThroughLinks, KeepsTheRulesOfAnOrdinaryName) {
     std::vector<std::string> opens;
   };
   const std::vector<Row> rows = {
-      {"a read-only file is refused", [](FakeSystem& s) { s.addFile("R.LTY", "OLD\r\n", false); },
-       FileStatus::systemError(21), {"w:R.LTY"}},
+      {"a read-only file is refused",
+       [](FakeSystem& s) { s.addFile("R.LTY", "OLD\r\n", false); },
+       FileStatus::systemError(21),
+       {"w:R.LTY"}},
       {"a read-only file with a second name is refused",
        [](FakeSystem& s) {
          s.addFile("R.LTY", "OLD\r\n", false);
          s.addHardLink("R.LTY", "OTHER.TXT");
        },
-       FileStatus::systemError(21), {"w:R.LTY"}},
+       FileStatus::systemError(21),
+       {"w:R.LTY"}},
       // The lock is asked for before the names are counted, as for any existing report.
       {"a file with a second name that another process holds is in use",
        [](FakeSystem& s) {
@@ -162,9 +165,12 @@ TEST(OpenOutputThroughLinks, KeepsTheRulesOfAnOrdinaryName) {
          s.addHardLink("R.LTY", "OTHER.TXT");
          s.lockByOtherProcess("R.LTY", true);
        },
-       FileStatus::systemError(65), {"w:R.LTY"}},
+       FileStatus::systemError(65),
+       {"w:R.LTY"}},
       {"a file with one name is emptied in place",
-       [](FakeSystem& s) { s.addFile("R.LTY", "OLD\r\n"); }, FileStatus::success(), {"w:R.LTY"}},
+       [](FakeSystem& s) { s.addFile("R.LTY", "OLD\r\n"); },
+       FileStatus::success(),
+       {"w:R.LTY"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -218,12 +224,14 @@ TEST(OpenOutputThroughLinks, AFailedReplacementLeavesTheLinkAndNoTemporaryFile) 
     FileStatus status;
   };
   const std::vector<Row> rows = {
-      {"the directory refuses a new file", {Call::CreateNewFile, EACCES},
+      {"the directory refuses a new file",
+       {Call::CreateNewFile, EACCES},
        FileStatus::systemError(21)},
       {"no space for a new entry", {Call::CreateNewFile, ENOSPC}, FileStatus::systemError(7)},
       {"too many open files", {Call::CreateNewFile, EMFILE}, FileStatus::systemError(14)},
       {"every drawn name is taken", {Call::CreateNewFile, EEXIST}, FileStatus::systemError(24)},
-      {"the new file is locked at once by another", {Call::Lock, EWOULDBLOCK},
+      {"the new file is locked at once by another",
+       {Call::Lock, EWOULDBLOCK},
        FileStatus::systemError(65)},
       {"the lock fails", {Call::Lock, EIO}, FileStatus::systemError(24)},
       {"the rename is refused", {Call::Rename, EACCES}, FileStatus::systemError(21)},
@@ -306,8 +314,8 @@ TEST_F(PosixReportLinks, ReplacesTheNameAndKeepsWhatItLedTo) {
       {"link to a read-only file", "R.LTY",
        [&](const TempDir& d) {
          notes(d);
-         fs::permissions(d.path() / "NOTES.TXT", fs::perms::owner_write | fs::perms::group_write |
-                                                     fs::perms::others_write,
+         fs::permissions(d.path() / "NOTES.TXT",
+                         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                          fs::perm_options::remove);
          fs::create_symlink("NOTES.TXT", d.path() / "R.LTY");
        },
