@@ -1,5 +1,8 @@
 # The two set-up commands: `make demo` and `make test`. Everything else is plain CMake.
+# demo, test and build use $(BUILD) (RelWithDebInfo); install builds its own optimised copy in
+# $(RELEASE_BUILD) (Release, the directory bench/run uses too) and installs it stripped.
 BUILD ?= build
+RELEASE_BUILD ?= build-release
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -33,8 +36,12 @@ bench:
 fuzz:
 	fuzz/run
 
-install: build
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+# Configured every time, so that a build-release left by other options still gives Release.
+install:
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target loctaly
+	DESTDIR=$(DESTDIR) cmake --install $(RELEASE_BUILD) --prefix $(PREFIX) --strip
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-release build-fuzz
+	rm -rf $(BUILD) build-sanitize $(RELEASE_BUILD) build-fuzz

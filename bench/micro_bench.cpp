@@ -72,6 +72,10 @@ class MemorySystem : public loctaly::platform::System {
   bool standardOutputIsTerminal() override { return false; }
   void ignoreBrokenPipeAndFileSizeSignals() override {}
   [[noreturn]] void exitProcess(int status) override { std::exit(status); }
+  Result createNewFile(const std::string& /*path*/) override { return {4, 0}; }
+  Result renameFile(const std::string& /*from*/, const std::string& /*to*/) override { return {}; }
+  Result unlinkFile(const std::string& /*path*/) override { return {}; }
+  std::uint64_t unpredictableNumber() override { return 0; }
 
  private:
   const std::vector<char>& source_;

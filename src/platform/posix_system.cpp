@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +42,7 @@ FileInfo infoOf(const struct stat& status) {
     info.type = FileType::Other;
   }
   info.anyWriteBit = (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  info.links = static_cast<std::uint64_t>(status.st_nlink);
   return info;
 }
 
@@ -54,7 +56,8 @@ Result PosixSystem::openForReading(const std::string& path) {
 
 Result PosixSystem::openForWriting(const std::string& path) {
   return retrying([&] {
-    return ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                  0666);
   });
 }
 
@@ -146,6 +149,35 @@ void PosixSystem::ignoreBrokenPipeAndFileSizeSignals() {
 
 void PosixSystem::exitProcess(int status) {
   ::_exit(status);
+}
+
+Result PosixSystem::createNewFile(const std::string& path) {
+  return retrying([&] {
+    return ::open(path.c_str(),
+                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  });
+}
+
+Result PosixSystem::renameFile(const std::string& from, const std::string& to) {
+  return retrying([&] { return ::rename(from.c_str(), to.c_str()); });
+}
+
+Result PosixSystem::unlinkFile(const std::string& path) {
+  return retrying([&] { return ::unlink(path.c_str()); });
+}
+
+std::uint64_t PosixSystem::unpredictableNumber() {
+  std::uint64_t number = 0;
+  const Result drawn = retrying([&] { return ::getrandom(&number, sizeof number, GRND_NONBLOCK); });
+  if (drawn.ok() && drawn.value == static_cast<std::int64_t>(sizeof number)) {
+    return number;
+  }
+  // Without the kernel's pool (early at boot, or an old kernel) the clock and the process id
+  // still make a name that differs from run to run; creating it exclusively keeps it safe.
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return (static_cast<std::uint64_t>(now.tv_sec) << 30) ^ static_cast<std::uint64_t>(now.tv_nsec) ^
+         (static_cast<std::uint64_t>(::getpid()) << 48);
 }
 
 }  // namespace loctaly::platform

@@ -24,6 +24,11 @@ class PosixSystem final : public System {
   bool standardOutputIsTerminal() override;
   void ignoreBrokenPipeAndFileSizeSignals() override;
   [[noreturn]] void exitProcess(int status) override;
+
+  Result createNewFile(const std::string& path) override;
+  Result renameFile(const std::string& from, const std::string& to) override;
+  Result unlinkFile(const std::string& path) override;
+  std::uint64_t unpredictableNumber() override;
 };
 
 }  // namespace loctaly::platform

@@ -17,10 +17,12 @@ struct Result {
 
 enum class FileType { Regular, Directory, Other };
 
-/// What the tool needs to know of a file: its type and whether anybody may write it.
+/// What the tool needs to know of a file: its type, whether anybody may write it, and how many
+/// names (hard links) it has.
 struct FileInfo {
   FileType type = FileType::Other;
   bool anyWriteBit = false;
+  std::uint64_t links = 1;
 };
 
 /// One directory entry as the directory yields it.
@@ -44,7 +46,8 @@ class System {
   /// Opens an existing file for reading without blocking on FIFOs or devices; value: descriptor.
   virtual Result openForReading(const std::string& path) = 0;
   /// Opens a file for reading and writing, creating it (mode 0666 less umask) if it does not
-  /// exist and never truncating it; value: descriptor.
+  /// exist and never truncating it; value: descriptor. A symbolic link as the last part of the
+  /// path is never followed, dangling or not: the open fails with ELOOP.
   virtual Result openForWriting(const std::string& path) = 0;
   /// Non-blocking shared (`exclusive` false) or exclusive advisory lock of the whole file.
   virtual Result lockFile(int fd, bool exclusive) = 0;
@@ -78,6 +81,19 @@ class System {
 
   /// Ends the process at once with `status`.
   [[noreturn]] virtual void exitProcess(int status) = 0;
+
+  // Putting a new file in place of a name, so that nothing is written through a link.
+
+  /// Creates a new, empty file (mode 0666 less umask) for reading and writing; value:
+  /// descriptor. Fails with EEXIST when the name exists in any form, a dangling link included.
+  virtual Result createNewFile(const std::string& path) = 0;
+  /// Gives the entry `from` the name `to` in one step, replacing the entry `to` if there is one:
+  /// a symbolic link itself, never what it leads to.
+  virtual Result renameFile(const std::string& from, const std::string& to) = 0;
+  /// Removes the name `path`; the file goes once no other name or open descriptor holds it.
+  virtual Result unlinkFile(const std::string& path) = 0;
+  /// A number that another process cannot foresee, to draw a name nobody has prepared.
+  virtual std::uint64_t unpredictableNumber() = 0;
 };
 
 }  // namespace loctaly::platform

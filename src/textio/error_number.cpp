@@ -76,4 +76,9 @@ unsigned char errorNumberFor(int errnoValue, FailedOperation operation) {
   return kDeviceFailure;
 }
 
+bool locksUnsupported(int errnoValue) {
+  return errnoValue == ENOLCK || errnoValue == EOPNOTSUPP || errnoValue == ENOTSUP ||
+         errnoValue == EINVAL;
+}
+
 }  // namespace loctaly::textio

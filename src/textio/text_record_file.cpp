@@ -2,6 +2,7 @@
 
 #include "textio/error_number.hpp"
 #include "textio/record_reader.hpp"
+#include "textio/replacement_file.hpp"
 
 #include <algorithm>
 #include <array>
@@ -18,11 +19,6 @@ constexpr unsigned char kDeviceFailure = 24;
 
 /// The longest line a record can become: a NUL before each of its 80 bytes, then CR LF.
 constexpr std::size_t kMaxLineBytes = 2 * kRecordLength + 2;
-
-/// Errors of a lock call that mean the file system keeps no locks; the open goes on without one.
-bool lockUnsupported(int error) {
-  return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL;
-}
 
 FileStatus failWith(TextRecordFile& file, unsigned char errorNumber) {
   file.status = FileStatus::systemError(errorNumber);
@@ -91,7 +87,7 @@ FileStatus openInput(TextRecordFile& file) {
     return abandon(kAccessDenied);
   }
   if (const platform::Result lock = system.lockFile(fd, false);
-      !lock.ok() && !lockUnsupported(lock.error)) {
+      !lock.ok() && !locksUnsupported(lock.error)) {
     return abandon(errorNumberFor(lock.error, FailedOperation::Lock));
   }
 
@@ -109,6 +105,23 @@ FileStatus openOutput(TextRecordFile& file) {
     return file.status;
   }
   platform::System& system = *file.system_;
+  const auto adopt = [&file](int fd) {
+    file.release();
+    file.fd_ = fd;
+    file.mode = FileMode::Output;
+    file.atEnd = false;
+    file.status = FileStatus::success();
+    return file.status;
+  };
+  const auto replace = [&] {
+    const ReplacementFile replacement = replaceWithNewFile(system, file.name);
+    if (!replacement.status.isSuccess()) {
+      file.status = replacement.status;
+      return file.status;
+    }
+    return adopt(replacement.fd);
+  };
+
   // Only a file that was there before can be read-only: one this open creates under a umask
   // that removes every write bit is still ours to write.
   platform::FileInfo before;
@@ -118,6 +131,11 @@ FileStatus openOutput(TextRecordFile& file) {
   const bool existed = looked.ok() || looked.error != ENOENT;
   const platform::Result opened = system.openForWriting(file.name);
   if (!opened.ok()) {
+    // The open refuses to follow a symbolic link, even one put there since the look above:
+    // the link is replaced, so that a planted link cannot direct the report onto another file.
+    if (opened.error == ELOOP) {
+      return replace();
+    }
     return failWith(file, errorNumberFor(opened.error, FailedOperation::OpenOutput));
   }
   const int fd = static_cast<int>(opened.value);
@@ -129,7 +147,7 @@ FileStatus openOutput(TextRecordFile& file) {
   // Emptied only once the lock is held and the file is known to be writable, so that a file in
   // use or a read-only file is left exactly as it was.
   if (const platform::Result lock = system.lockFile(fd, true);
-      !lock.ok() && !lockUnsupported(lock.error)) {
+      !lock.ok() && !locksUnsupported(lock.error)) {
     return abandon(errorNumberFor(lock.error, FailedOperation::Lock));
   }
   platform::FileInfo info;
@@ -140,16 +158,16 @@ FileStatus openOutput(TextRecordFile& file) {
   if (info.type != platform::FileType::Regular || (existed && !info.anyWriteBit)) {
     return abandon(kAccessDenied);
   }
+  // A file with another name holds somebody's bytes under that name (a source of this very run,
+  // perhaps): it keeps them, and the report takes this name alone.
+  if (info.links > 1) {
+    static_cast<void>(system.closeFile(fd));
+    return replace();
+  }
   if (const platform::Result cut = system.truncateFile(fd, 0); !cut.ok()) {
     return abandon(errorNumberFor(cut.error, FailedOperation::OpenOutput));
   }
-
-  file.release();
-  file.fd_ = fd;
-  file.mode = FileMode::Output;
-  file.atEnd = false;
-  file.status = FileStatus::success();
-  return file.status;
+  return adopt(fd);
 }
 
 FileStatus writeRecord(TextRecordFile& file, const Record& record) {

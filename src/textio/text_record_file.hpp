@@ -77,7 +77,9 @@ class TextRecordFile {
 
 /// Creates `file.name`, or empties it once its exclusive lock is held, and opens it for writing.
 /// A lock conflict ("9" + 65), an existing file nobody may write or a name that is not a
-/// regular file ("9" + 21) leave it untouched; "41" when already open.
+/// regular file ("9" + 21) leave it untouched; "41" when already open. A name that is a symbolic
+/// link, or a writable file with other names, is never written through: a new file replaces
+/// the entry (replaceWithNewFile), and the file it led to keeps its bytes.
 [[nodiscard]] FileStatus openOutput(TextRecordFile& file);
 
 /// Fills `record` with the next record: "00" or "04" when one was delivered, "10" at end of file

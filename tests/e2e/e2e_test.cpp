@@ -1,5 +1,5 @@
 // Runs the built binary on each case folder under tests/e2e/cases and compares the exit status,
-// the console, standard error and every file left behind, byte for byte.
+// the console, standard error and every file left behind, byte for byte, each a regular file.
 #include "support/bytes.hpp"
 #include "support/temp_dir.hpp"
 
@@ -361,6 +361,11 @@ TEST_P(EndToEnd, MatchesExpectedBytes) {
       const fs::path actual = work.path() / name;
       if (!fs::exists(fs::symlink_status(actual))) {
         failures.push_back("missing file " + name);
+        continue;
+      }
+      // Read through a link, another file's bytes could pass for those of the file named.
+      if (!fs::is_regular_file(fs::symlink_status(actual))) {
+        failures.push_back(name + " is not a regular file");
         continue;
       }
       compare("file " + name,

@@ -19,12 +19,36 @@ Result success(std::int64_t value = 0) {
   return Result{value, 0};
 }
 
+// A path resolution gives up after this many symbolic links, as Linux does.
+constexpr int kMaxLinkHops = 40;
+
+/// `path` with its "." parts dropped and each ".." taking away the part before it.
+std::string collapse(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t slash = std::min(path.find('/', start), path.size());
+    const std::string part = path.substr(start, slash - start);
+    if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = slash + 1;
+  }
+  std::string result = path.compare(0, 1, "/") == 0 ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    result += (i == 0 ? "" : "/") + parts[i];
+  }
+  return result.empty() ? "." : result;
+}
+
 }  // namespace
 
 FakeSystem::FakeSystem() {
-  Node root;
-  root.type = FileType::Directory;
-  nodes_.emplace(".", root);
+  auto root = std::make_shared<Node>();
+  root->type = FileType::Directory;
+  nodes_.emplace(".", std::move(root));
 }
 
 std::string FakeSystem::normal(const std::string& path) {
@@ -46,46 +70,103 @@ std::string FakeSystem::parentOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-FakeSystem::Node* FakeSystem::find(const std::string& path) {
+std::shared_ptr<FakeSystem::Node> FakeSystem::entry(const std::string& path) const {
   const auto it = nodes_.find(normal(path));
-  return it == nodes_.end() ? nullptr : &it->second;
+  return it == nodes_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<FakeSystem::Node> FakeSystem::resolve(const std::string& path, int* error) const {
+  std::string key = normal(path);
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    std::shared_ptr<Node> node = entry(key);
+    if (node == nullptr) {
+      if (error != nullptr) {
+        *error = ENOENT;
+      }
+      return nullptr;
+    }
+    if (!node->linkTarget) {
+      return node;
+    }
+    const std::string& target = *node->linkTarget;
+    key = normal(collapse(target.compare(0, 1, "/") == 0 ? target : parentOf(key) + "/" + target));
+  }
+  if (error != nullptr) {
+    *error = ELOOP;
+  }
+  return nullptr;
+}
+
+void FakeSystem::place(const std::string& path, std::shared_ptr<Node> node) {
+  const std::string key = normal(path);
+  const auto it = nodes_.find(key);
+  if (it == nodes_.end()) {
+    order_.push_back(key);
+    nodes_.emplace(key, std::move(node));
+    return;
+  }
+  --it->second->links;
+  it->second = std::move(node);
+}
+
+void FakeSystem::drop(const std::string& key) {
+  const auto it = nodes_.find(key);
+  if (it == nodes_.end()) {
+    return;
+  }
+  --it->second->links;
+  nodes_.erase(it);
+  order_.erase(std::remove(order_.begin(), order_.end(), key), order_.end());
 }
 
 void FakeSystem::addFile(const std::string& path, std::string content, bool writable) {
-  const std::string key = normal(path);
-  Node node;
-  node.content = std::move(content);
-  node.writable = writable;
-  if (nodes_.find(key) == nodes_.end()) {
-    order_.push_back(key);
+  // Setting the content of a file that is there changes it under all its names, as writing it
+  // would.
+  const std::shared_ptr<Node> existing = entry(path);
+  if (existing != nullptr && existing->type == FileType::Regular && !existing->linkTarget) {
+    Node node;
+    node.content = std::move(content);
+    node.writable = writable;
+    node.links = existing->links;
+    *existing = std::move(node);
+    return;
   }
-  nodes_[key] = std::move(node);
+  auto node = std::make_shared<Node>();
+  node->content = std::move(content);
+  node->writable = writable;
+  place(path, std::move(node));
 }
 
 void FakeSystem::addDirectory(const std::string& path) {
-  const std::string key = normal(path);
-  Node node;
-  node.type = FileType::Directory;
-  if (nodes_.find(key) == nodes_.end()) {
-    order_.push_back(key);
-  }
-  nodes_[key] = std::move(node);
+  auto node = std::make_shared<Node>();
+  node->type = FileType::Directory;
+  place(path, std::move(node));
 }
 
 void FakeSystem::addSpecial(const std::string& path) {
-  const std::string key = normal(path);
-  Node node;
-  node.type = FileType::Other;
-  if (nodes_.find(key) == nodes_.end()) {
-    order_.push_back(key);
+  auto node = std::make_shared<Node>();
+  node->type = FileType::Other;
+  place(path, std::move(node));
+}
+
+void FakeSystem::addSymbolicLink(const std::string& path, const std::string& target) {
+  auto node = std::make_shared<Node>();
+  node->type = FileType::Other;
+  node->linkTarget = target;
+  place(path, std::move(node));
+}
+
+void FakeSystem::addHardLink(const std::string& existing, const std::string& path) {
+  std::shared_ptr<Node> node = entry(existing);
+  if (node == nullptr) {
+    throw std::logic_error("addHardLink: no such file " + existing);
   }
-  nodes_[key] = std::move(node);
+  ++node->links;
+  place(path, std::move(node));
 }
 
 void FakeSystem::removeFile(const std::string& path) {
-  const std::string key = normal(path);
-  nodes_.erase(key);
-  order_.erase(std::remove(order_.begin(), order_.end(), key), order_.end());
+  drop(normal(path));
 }
 
 void FakeSystem::lockByOtherProcess(const std::string& path, bool exclusive) {
@@ -105,15 +186,25 @@ void FakeSystem::appendAfterRead(const std::string& path, int nthRead, std::stri
 }
 
 bool FakeSystem::exists(const std::string& path) const {
-  return nodes_.find(normal(path)) != nodes_.end();
+  return entry(path) != nullptr;
 }
 
 const std::string& FakeSystem::content(const std::string& path) const {
-  const auto it = nodes_.find(normal(path));
-  if (it == nodes_.end()) {
+  const std::shared_ptr<Node> node = resolve(path);
+  if (node == nullptr) {
     throw std::logic_error("content: no such file " + path);
   }
-  return it->second.content;
+  return node->content;
+}
+
+bool FakeSystem::isSymbolicLink(const std::string& path) const {
+  const std::shared_ptr<Node> node = entry(path);
+  return node != nullptr && node->linkTarget.has_value();
+}
+
+std::uint64_t FakeSystem::linkCount(const std::string& path) const {
+  const std::shared_ptr<Node> node = entry(path);
+  return node == nullptr ? 0 : node->links;
 }
 
 std::optional<int> FakeSystem::fault(Call call, const std::string& path, std::size_t* allowed,
@@ -158,11 +249,10 @@ void FakeSystem::releaseLocks(int fd) {
   if (it == descriptors_.end()) {
     return;
   }
-  if (Node* node = find(it->second.path)) {
-    node->sharedLocks.erase(fd);
-    if (node->exclusiveLock == fd) {
-      node->exclusiveLock = 0;
-    }
+  Node& node = *it->second.node;
+  node.sharedLocks.erase(fd);
+  if (node.exclusiveLock == fd) {
+    node.exclusiveLock = 0;
   }
 }
 
@@ -170,11 +260,13 @@ Result FakeSystem::openForReading(const std::string& path) {
   if (const auto error = fault(Call::OpenForReading, path)) {
     return failure(*error);
   }
-  if (find(path) == nullptr) {
-    return failure(ENOENT);
+  int error = 0;
+  std::shared_ptr<Node> node = resolve(path, &error);
+  if (node == nullptr) {
+    return failure(error);
   }
   const int fd = nextFd_++;
-  descriptors_[fd] = Descriptor{normal(path), 0, false};
+  descriptors_[fd] = Descriptor{normal(path), std::move(node), 0, false};
   openLog_.push_back("r:" + normal(path));
   return success(fd);
 }
@@ -183,7 +275,10 @@ Result FakeSystem::openForWriting(const std::string& path) {
   if (const auto error = fault(Call::OpenForWriting, path)) {
     return failure(*error);
   }
-  Node* node = find(path);
+  std::shared_ptr<Node> node = entry(path);
+  if (node != nullptr && node->linkTarget) {
+    return failure(ELOOP);
+  }
   if (node == nullptr) {
     Node* parent = find(parentOf(normal(path)));
     if (parent == nullptr) {
@@ -193,11 +288,12 @@ Result FakeSystem::openForWriting(const std::string& path) {
       return failure(ENOTDIR);
     }
     addFile(path, "");
+    node = entry(path);
   } else if (node->type == FileType::Directory) {
     return failure(EISDIR);
   }
   const int fd = nextFd_++;
-  descriptors_[fd] = Descriptor{normal(path), 0, true};
+  descriptors_[fd] = Descriptor{normal(path), std::move(node), 0, true};
   openLog_.push_back("w:" + normal(path));
   return success(fd);
 }
@@ -210,10 +306,7 @@ Result FakeSystem::lockFile(int fd, bool exclusive) {
   if (const auto error = fault(Call::Lock, it->second.path)) {
     return failure(*error);
   }
-  Node* node = find(it->second.path);
-  if (node == nullptr) {
-    return failure(EBADF);
-  }
+  Node* node = it->second.node.get();
   const bool otherExclusive = node->exclusiveLock != 0 && node->exclusiveLock != fd;
   if (exclusive) {
     const bool othersShare =
@@ -244,8 +337,8 @@ Result FakeSystem::truncateFile(int fd, std::int64_t length) {
   if (const auto error = fault(Call::Truncate, it->second.path)) {
     return failure(*error);
   }
-  Node* node = find(it->second.path);
-  if (node == nullptr || node->type != FileType::Regular) {
+  Node* node = it->second.node.get();
+  if (node->type != FileType::Regular) {
     return failure(EINVAL);
   }
   node->content.resize(static_cast<std::size_t>(length));
@@ -258,12 +351,7 @@ Result FakeSystem::readFile(int fd, char* buffer, std::size_t size) {
     return failure(EBADF);
   }
   Descriptor& descriptor = it->second;
-  // The descriptor's path is already normal; a read is the most frequent call of all.
-  const auto found = nodes_.find(descriptor.path);
-  Node* node = found == nodes_.end() ? nullptr : &found->second;
-  if (node == nullptr) {
-    return success(0);
-  }
+  Node* node = descriptor.node.get();
   if (node->type == FileType::Directory) {
     return failure(EISDIR);
   }
@@ -301,10 +389,7 @@ Result FakeSystem::writeFile(int fd, const char* data, std::size_t size) {
   if (const auto error = fault(Call::Write, descriptor.path, &allowed, size)) {
     return failure(*error);
   }
-  Node* node = find(descriptor.path);
-  if (node == nullptr) {
-    return failure(EIO);
-  }
+  Node* node = descriptor.node.get();
   if (node->content.size() < descriptor.position + allowed) {
     node->content.resize(descriptor.position + allowed);
   }
@@ -335,12 +420,10 @@ Result FakeSystem::fileInfo(int fd, platform::FileInfo& info) {
   if (const auto error = fault(Call::FileInfo, it->second.path)) {
     return failure(*error);
   }
-  Node* node = find(it->second.path);
-  if (node == nullptr) {
-    return failure(ENOENT);
-  }
-  info.type = node->type;
-  info.anyWriteBit = node->writable;
+  const Node& node = *it->second.node;
+  info.type = node.type;
+  info.anyWriteBit = node.writable;
+  info.links = node.links;
   return success();
 }
 
@@ -348,12 +431,14 @@ Result FakeSystem::pathInfo(const std::string& path, platform::FileInfo& info) {
   if (const auto error = fault(Call::PathInfo, path)) {
     return failure(*error);
   }
-  Node* node = find(path);
+  int error = 0;
+  const std::shared_ptr<Node> node = resolve(path, &error);
   if (node == nullptr) {
-    return failure(ENOENT);
+    return failure(error);
   }
   info.type = node->type;
   info.anyWriteBit = node->writable;
+  info.links = node->links;
   return success();
 }
 
@@ -419,6 +504,78 @@ Result FakeSystem::writeStandard(int fd, const char* data, std::size_t size) {
 void FakeSystem::exitProcess(int status) {
   exitStatus_ = status;
   throw ProcessExit{status};
+}
+
+Result FakeSystem::createNewFile(const std::string& path) {
+  if (const auto error = fault(Call::CreateNewFile, path)) {
+    return failure(*error);
+  }
+  if (entry(path) != nullptr) {
+    return failure(EEXIST);
+  }
+  Node* parent = find(parentOf(normal(path)));
+  if (parent == nullptr) {
+    return failure(ENOENT);
+  }
+  if (parent->type != FileType::Directory) {
+    return failure(ENOTDIR);
+  }
+  auto node = std::make_shared<Node>();
+  place(path, node);
+  const int fd = nextFd_++;
+  descriptors_[fd] = Descriptor{normal(path), std::move(node), 0, true};
+  openLog_.push_back("n:" + normal(path));
+  return success(fd);
+}
+
+Result FakeSystem::renameFile(const std::string& from, const std::string& to) {
+  if (const auto error = fault(Call::Rename, to)) {
+    return failure(*error);
+  }
+  const std::string source = normal(from);
+  const std::string target = normal(to);
+  std::shared_ptr<Node> node = entry(source);
+  if (node == nullptr) {
+    return failure(ENOENT);
+  }
+  if (find(parentOf(target)) == nullptr) {
+    return failure(ENOENT);
+  }
+  if (const std::shared_ptr<Node> replaced = entry(target);
+      replaced != nullptr && replaced->type == FileType::Directory && !replaced->linkTarget) {
+    return failure(EISDIR);
+  }
+  // The entry keeps its place in the listing where the new name was there before.
+  if (entry(target) != nullptr) {
+    place(target, node);
+    nodes_.erase(source);
+    order_.erase(std::remove(order_.begin(), order_.end(), source), order_.end());
+  } else {
+    nodes_.erase(source);
+    nodes_.emplace(target, node);
+    std::replace(order_.begin(), order_.end(), source, target);
+  }
+  for (auto& [fd, descriptor] : descriptors_) {
+    if (descriptor.path == source) {
+      descriptor.path = target;
+    }
+  }
+  return success();
+}
+
+Result FakeSystem::unlinkFile(const std::string& path) {
+  if (const auto error = fault(Call::Unlink, path)) {
+    return failure(*error);
+  }
+  const std::shared_ptr<Node> node = entry(path);
+  if (node == nullptr) {
+    return failure(ENOENT);
+  }
+  if (node->type == FileType::Directory && !node->linkTarget) {
+    return failure(EISDIR);
+  }
+  drop(normal(path));
+  return success();
 }
 
 }  // namespace loctaly::testing

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,6 +33,9 @@ enum class Call {
   ReadDirectory,
   WriteStandardOutput,
   WriteStandardError,
+  CreateNewFile,
+  Rename,  // matched against the new name
+  Unlink,
 };
 
 /// One planned failure. It applies to calls of `call` on files whose path equals `path` (any path
@@ -59,6 +63,10 @@ class FakeSystem : public platform::System {
   /// An entry that is listed but is neither a regular file nor a directory (a FIFO, a socket).
   void addSpecial(const std::string& path);
   void removeFile(const std::string& path);
+  /// A symbolic link at `path` holding `target`, read from the link's directory (".." works).
+  void addSymbolicLink(const std::string& path, const std::string& target);
+  /// A second name `path` for the entry `existing`, as link(2) makes.
+  void addHardLink(const std::string& existing, const std::string& path);
   /// Holds a lock on `path` as another process would.
   void lockByOtherProcess(const std::string& path, bool exclusive);
   void setDate(int year, int month, int day) { date_ = {year, month, day}; }
@@ -71,11 +79,18 @@ class FakeSystem : public platform::System {
   void plan(Fault fault) { faults_.push_back(std::move(fault)); }
 
   // Looking.
+  /// Whether an entry of that name exists, a symbolic link (dangling or not) included.
   [[nodiscard]] bool exists(const std::string& path) const;
+  /// The bytes of the file `path` leads to, following symbolic links.
   [[nodiscard]] const std::string& content(const std::string& path) const;
+  [[nodiscard]] bool isSymbolicLink(const std::string& path) const;
+  /// How many names the entry `path` has.
+  [[nodiscard]] std::uint64_t linkCount(const std::string& path) const;
+  /// Every entry's name, in the order directories list them.
+  [[nodiscard]] const std::vector<std::string>& entries() const { return order_; }
   [[nodiscard]] const std::string& standardOutput() const { return stdout_; }
   [[nodiscard]] const std::string& standardError() const { return stderr_; }
-  /// Every path opened, in order, with "r:" or "w:" before it.
+  /// Every path opened, in order, with "r:", "w:" or (created new) "n:" before it.
   [[nodiscard]] const std::vector<std::string>& openLog() const { return openLog_; }
   [[nodiscard]] std::size_t openDescriptors() const { return descriptors_.size(); }
   [[nodiscard]] std::size_t openDirectories() const { return directories_.size(); }
@@ -106,6 +121,10 @@ class FakeSystem : public platform::System {
   bool standardOutputIsTerminal() override { return terminal_; }
   void ignoreBrokenPipeAndFileSizeSignals() override { signalsIgnored_ = true; }
   [[noreturn]] void exitProcess(int status) override;
+  platform::Result createNewFile(const std::string& path) override;
+  platform::Result renameFile(const std::string& from, const std::string& to) override;
+  platform::Result unlinkFile(const std::string& path) override;
+  std::uint64_t unpredictableNumber() override { return nextNumber_++; }
 
   [[nodiscard]] bool signalsIgnored() const { return signalsIgnored_; }
 
@@ -117,9 +136,12 @@ class FakeSystem : public platform::System {
     std::set<int> sharedLocks;
     int exclusiveLock = 0;  // descriptor holding it; -1 for another process
     int otherShared = 0;
+    std::uint64_t links = 1;
+    std::optional<std::string> linkTarget;  // set for a symbolic link
   };
   struct Descriptor {
-    std::string path;
+    std::string path;  // the name it was opened under, moved by a rename
+    std::shared_ptr<Node> node;
     std::size_t position = 0;
     bool writing = false;
   };
@@ -140,10 +162,18 @@ class FakeSystem : public platform::System {
                            std::size_t size = 0);
   static std::string normal(const std::string& path);
   static std::string parentOf(const std::string& path);
-  Node* find(const std::string& path);
+  /// The entry `path` names itself, a symbolic link included; nullptr when there is none.
+  [[nodiscard]] std::shared_ptr<Node> entry(const std::string& path) const;
+  /// The file `path` leads to through symbolic links; nullptr with `error` set to ENOENT (a
+  /// dangling link or no entry) or ELOOP.
+  [[nodiscard]] std::shared_ptr<Node> resolve(const std::string& path, int* error = nullptr) const;
+  Node* find(const std::string& path) { return resolve(path).get(); }
+  /// Adds `node` as `path`, or puts it in place of the entry already there.
+  void place(const std::string& path, std::shared_ptr<Node> node);
+  void drop(const std::string& key);
   void releaseLocks(int fd);
 
-  std::map<std::string, Node> nodes_;
+  std::map<std::string, std::shared_ptr<Node>> nodes_;
   std::vector<ReadPlace> readPlaces_;
   std::vector<std::string> order_;  // creation order, the order directories list
   std::map<int, Descriptor> descriptors_;
@@ -159,6 +189,7 @@ class FakeSystem : public platform::System {
   platform::LocalDate date_{2026, 12, 21};
   std::size_t readChunkLimit_ = 0;
   int nextFd_ = 3;
+  std::uint64_t nextNumber_ = 0x5eed;
   std::int64_t nextHandle_ = 1;
   bool terminal_ = false;
   bool signalsIgnored_ = false;

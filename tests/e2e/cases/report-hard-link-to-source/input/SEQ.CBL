@@ -1,0 +1,6 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. SEQ.
+      * ONE COMMENT
+       PROCEDURE DIVISION.
+           DISPLAY "SEQ".
+           GOBACK.
