@@ -1,9 +1,9 @@
 // Times the directory walk alone: every file found is counted and let go, nothing is opened.
 //
-//   walk_bench [--all] [--follow] [--runs N] PATH...
+//   walk_bench [--all] [--follow] [--errors] [--runs N] PATH...
 //
 // Prints the files and errors found and the fastest of N walks (5 unless told), for comparing
-// with `find PATH -type f | wc -l` on a warm cache.
+// with `find PATH -type f | wc -l` on a warm cache; --errors lists the errors of the last walk.
 
 #include "platform/posix_tree_system.hpp"
 #include "scan/walk.hpp"
@@ -19,12 +19,15 @@
 int main(int argc, char** argv) {
   loctaly::scan::WalkOptions options;
   int runs = 5;
+  bool listErrors = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--all") {
       options.selection.all = true;
     } else if (arg == "--follow") {
       options.follow = true;
+    } else if (arg == "--errors") {
+      listErrors = true;
     } else if (arg == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else {
@@ -43,7 +46,12 @@ int main(int argc, char** argv) {
     loctaly::scan::WalkItem item;
     while (walker.next(item)) {
       files += item.kind == loctaly::scan::WalkItemKind::File ? 1 : 0;
-      errors += item.kind == loctaly::scan::WalkItemKind::Error ? 1 : 0;
+      if (item.kind == loctaly::scan::WalkItemKind::Error) {
+        ++errors;
+        if (listErrors && run == runs - 1) {
+          std::fprintf(stderr, "%s: %s\n", item.path.c_str(), std::strerror(item.error));
+        }
+      }
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     best = std::min(best, took.count());
