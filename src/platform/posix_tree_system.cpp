@@ -1,0 +1,153 @@
+#include "platform/posix_tree_system.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace loctaly::platform {
+
+namespace {
+
+Result fromCall(std::int64_t value) {
+  if (value < 0) {
+    return Result{0, errno};
+  }
+  return Result{value, 0};
+}
+
+template <typename Call>
+Result retrying(Call call) {
+  for (;;) {
+    const auto value = static_cast<std::int64_t>(call());
+    if (value >= 0 || errno != EINTR) {
+      return fromCall(value);
+    }
+  }
+}
+
+int systemDirectory(int directory) {
+  return directory == TreeSystem::kWorkingDirectory ? AT_FDCWD : directory;
+}
+
+NodeType typeOfMode(mode_t mode) {
+  if (S_ISREG(mode)) {
+    return NodeType::Regular;
+  }
+  if (S_ISDIR(mode)) {
+    return NodeType::Directory;
+  }
+  if (S_ISLNK(mode)) {
+    return NodeType::SymbolicLink;
+  }
+  return NodeType::Other;
+}
+
+NodeType typeOfEntry(unsigned char type) {
+  switch (type) {
+    case DT_REG:
+      return NodeType::Regular;
+    case DT_DIR:
+      return NodeType::Directory;
+    case DT_LNK:
+      return NodeType::SymbolicLink;
+    case DT_UNKNOWN:
+      return NodeType::Unknown;
+    default:
+      return NodeType::Other;
+  }
+}
+
+NodeInfo infoOf(const struct stat& status) {
+  NodeInfo info;
+  info.type = typeOfMode(status.st_mode);
+  info.device = static_cast<std::uint64_t>(status.st_dev);
+  info.inode = static_cast<std::uint64_t>(status.st_ino);
+  info.size = static_cast<std::int64_t>(status.st_size);
+  return info;
+}
+
+bool isDotOrDotDot(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+}  // namespace
+
+Result PosixTreeSystem::openDirectoryAt(int directory, const char* name, bool followLink) {
+  const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+  return retrying([&] { return ::openat(systemDirectory(directory), name, flags); });
+}
+
+Result PosixTreeSystem::listDirectory(int directory, DirectoryListing& listing) {
+  listing.clear();
+  // The listing reads through a duplicate, because closedir closes the descriptor it was
+  // given and the caller keeps using its own for the entries it found.
+  const Result copy = retrying([&] { return ::fcntl(directory, F_DUPFD_CLOEXEC, 0); });
+  if (!copy.ok()) {
+    return copy;
+  }
+  DIR* stream = ::fdopendir(static_cast<int>(copy.value));
+  if (stream == nullptr) {
+    const int error = errno;
+    ::close(static_cast<int>(copy.value));
+    return Result{0, error};
+  }
+  // The duplicate shares its offset with the caller's descriptor: start from the beginning
+  // whatever was read through it before.
+  ::rewinddir(stream);
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const struct dirent* entry = ::readdir(stream);
+    if (entry == nullptr) {
+      if (errno == EINTR) {
+        continue;  // the stream's position is unchanged by a failed read
+      }
+      error = errno;
+      break;
+    }
+    if (isDotOrDotDot(entry->d_name)) {
+      continue;
+    }
+    listing.add(std::string_view(entry->d_name, std::strlen(entry->d_name)),
+                typeOfEntry(entry->d_type), static_cast<std::uint64_t>(entry->d_ino));
+  }
+  ::closedir(stream);
+  return Result{0, error};
+}
+
+Result PosixTreeSystem::statAt(int directory, const char* name, bool followLink, NodeInfo& info) {
+  struct stat status {};
+  const int flags = followLink ? 0 : AT_SYMLINK_NOFOLLOW;
+  const Result result =
+      retrying([&] { return ::fstatat(systemDirectory(directory), name, &status, flags); });
+  if (result.ok()) {
+    info = infoOf(status);
+  }
+  return result;
+}
+
+Result PosixTreeSystem::statOpen(int fd, NodeInfo& info) {
+  struct stat status {};
+  const Result result = retrying([&] { return ::fstat(fd, &status); });
+  if (result.ok()) {
+    info = infoOf(status);
+  }
+  return result;
+}
+
+Result PosixTreeSystem::openFileAt(int directory, const char* name) {
+  return retrying([&] {
+    return ::openat(systemDirectory(directory), name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  });
+}
+
+Result PosixTreeSystem::closeDescriptor(int fd) {
+  // Not retried: after EINTR the descriptor is already released on Linux.
+  return fromCall(::close(fd));
+}
+
+}  // namespace loctaly::platform
