@@ -8,11 +8,10 @@
 #include "scan/utf8.hpp"
 #include "support/csv_records.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -168,8 +167,7 @@ void checkJson(const std::string& text, const OutputOptions& options, const std:
 
 void checkCsvRecord(const std::vector<std::string>& record, const Row& row, bool verbs) {
   check(record.size() == 3 + kFigureColumns.size() + (verbs ? kVerbCount : 0));
-  check(record[0] == row.path && record[1] == rowKindName(row.kind) &&
-        record[2] == row.programId);
+  check(record[0] == row.path && record[1] == rowKindName(row.kind) && record[2] == row.programId);
   std::size_t field = 3;
   for (const FigureColumn& column : kFigureColumns) {
     check(record[field++] == std::to_string(row.figures.*column.field));
