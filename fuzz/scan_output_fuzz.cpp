@@ -107,7 +107,7 @@ void checkPrintableLine(std::string_view line) {
 }
 
 std::string exactBytes(const nlohmann::json& object, const std::string& key) {
-  const std::string shown = object.at(key).get<std::string>();
+  std::string shown = object.at(key).get<std::string>();
   if (!object.contains(key + "_base64")) {
     check(isValidUtf8(shown));
     return shown;

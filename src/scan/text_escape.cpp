@@ -7,8 +7,8 @@
 namespace loctaly::scan {
 namespace {
 
-constexpr char kUpperHex[] = "0123456789ABCDEF";
-constexpr char kLowerHex[] = "0123456789abcdef";
+constexpr std::string_view kUpperHex = "0123456789ABCDEF";
+constexpr std::string_view kLowerHex = "0123456789abcdef";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 bool isPlainAscii(unsigned char byte) {
@@ -127,7 +127,11 @@ bool appendJsonString(std::string& out, std::string_view text) {
 }
 
 void appendCsvField(std::string& out, std::string_view text) {
-  if (text.find_first_of(std::string_view(",\"\r\n", 4)) == std::string_view::npos) {
+  bool quoted = false;
+  for (const char c : text) {
+    quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
+  }
+  if (!quoted) {
     out.append(text);
     return;
   }
@@ -142,7 +146,7 @@ void appendCsvField(std::string& out, std::string_view text) {
 }
 
 void appendBase64(std::string& out, std::string_view bytes) {
-  static constexpr char kAlphabet[] =
+  static constexpr std::string_view kAlphabet =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::size_t index = 0;
   for (; index + 3 <= bytes.size(); index += 3) {

@@ -50,9 +50,8 @@ TEST(JsonWriter, WritesOneDocumentWithARowObjectPerLine) {
 
 // The exact bytes behind the string member `key` of `object`.
 std::string exactBytes(const json& object, const std::string& key) {
-  const std::string shown = object.at(key).get<std::string>();
   if (!object.contains(key + "_base64")) {
-    return shown;
+    return object.at(key).get<std::string>();
   }
   return testing::decodeBase64(object.at(key + "_base64").get<std::string>()).value_or("?");
 }
