@@ -60,11 +60,13 @@ struct ScanError {
   std::string reason;
 };
 
+/// The output form: the aligned table for a terminal, CSV, one JSON document, a Markdown table.
 enum class Format { Table, Csv, Json, Markdown };
 
 /// What one row sums; printed as `file`, `directory`, `total`.
 enum class GroupBy { File, Directory, Total };
 
+/// What the writers need to know of the command line.
 struct OutputOptions {
   Format format = Format::Table;
   GroupBy by = GroupBy::File;
