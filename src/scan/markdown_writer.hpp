@@ -1,0 +1,29 @@
+#pragma once
+
+#include "scan/row_writer.hpp"
+
+#include <string>
+
+namespace loctaly::scan {
+
+/// A Markdown pipe table with the CSV's columns in the CSV's order: a header row, a separator
+/// row that right-aligns the numbers, one table row per row and the totals last (empty path,
+/// kind `total`). Text is C-escaped with `|` as `\|`, so a row is one line of one table.
+class MarkdownWriter final : public RowWriter {
+ public:
+  MarkdownWriter(const OutputOptions& options, Sink& sink) : verbs_(options.verbs), sink_(sink) {}
+
+  void begin() override;
+  void row(const Row& row) override;
+  void end(const Row& totals, std::span<const ScanError> errors) override;
+
+ private:
+  void writeRow(std::string_view path, RowKind kind, std::string_view programId,
+                const Figures& figures);
+
+  bool verbs_;
+  Sink& sink_;
+  std::string line_;  // kept between rows so its capacity is reused
+};
+
+}  // namespace loctaly::scan

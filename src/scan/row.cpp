@@ -1,0 +1,40 @@
+#include "scan/row.hpp"
+
+namespace loctaly::scan {
+
+void Figures::add(const Figures& other) {
+  for (const FigureColumn& column : kFigureColumns) {
+    this->*column.field += other.*column.field;
+  }
+  for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
+    verbs[verb] += other.verbs[verb];
+  }
+}
+
+std::string_view rowKindName(RowKind kind) {
+  switch (kind) {
+    case RowKind::Program:
+      return "program";
+    case RowKind::Copybook:
+      return "copybook";
+    case RowKind::Directory:
+      return "directory";
+    case RowKind::Total:
+      return "total";
+  }
+  return "total";
+}
+
+std::string_view groupByName(GroupBy by) {
+  switch (by) {
+    case GroupBy::File:
+      return "file";
+    case GroupBy::Directory:
+      return "directory";
+    case GroupBy::Total:
+      return "total";
+  }
+  return "total";
+}
+
+}  // namespace loctaly::scan

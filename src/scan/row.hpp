@@ -1,0 +1,108 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace loctaly::scan {
+
+inline constexpr std::size_t kVerbCount = 51;
+
+/// The statement verbs, upper case, in the order of every verb column and of `Figures::verbs`.
+inline constexpr std::array<std::string_view, kVerbCount> kVerbNames = {
+    "ADD",      "ALTER",    "CALL",     "CANCEL",     "CHAIN",   "CLOSE",  "COMMIT",   "COMPUTE",
+    "CONTINUE", "COPY",     "DELETE",   "DISABLE",    "DISPLAY", "DIVIDE", "ENABLE",   "ENTER",
+    "ENTRY",    "EVALUATE", "EXAMINE",  "EXEC",       "EXECUTE", "EXIT",   "GENERATE", "GOBACK",
+    "GO",       "IF",       "INITIATE", "INITIALIZE", "INSPECT", "MERGE",  "MOVE",     "MULTIPLY",
+    "OPEN",     "PERFORM",  "READ",     "RECEIVE",    "RELEASE", "RETURN", "REWRITE",  "SEARCH",
+    "SEND",     "SET",      "SORT",     "START",      "STOP",    "STRING", "SUBTRACT", "TERMINATE",
+    "UNSTRING", "USE",      "WRITE",
+};
+
+/// What a row stands for; printed as `program`, `copybook`, `directory`, `total`.
+enum class RowKind { Program, Copybook, Directory, Total };
+
+/// The figures of one file, or the sums of the files under a directory row or the totals.
+struct Figures {
+  std::uint64_t files = 0;
+  std::uint64_t programs = 0;
+  std::uint64_t copybooks = 0;
+  std::uint64_t lines = 0;
+  std::uint64_t code = 0;
+  std::uint64_t comment = 0;
+  std::uint64_t blank = 0;
+  std::uint64_t statements = 0;
+  std::uint64_t procedureCode = 0;
+  std::uint64_t procedureComment = 0;
+  std::uint64_t bytes = 0;
+  std::array<std::uint64_t, kVerbCount> verbs{};
+
+  /// Adds every figure and verb count of `other` to this one.
+  void add(const Figures& other);
+};
+
+/// One output row. `path` and `programId` are bytes exactly as found (any bytes, the writers
+/// escape them); `root` is the PATH argument the row came from.
+struct Row {
+  RowKind kind = RowKind::Program;
+  std::string path;
+  std::string root;
+  std::string programId;
+  Figures figures;
+};
+
+/// An input that could not be measured: the path as printed and the reason (strerror's text).
+struct ScanError {
+  std::string path;
+  std::string reason;
+};
+
+/// The output form: the aligned table for a terminal, CSV, one JSON document, a Markdown table.
+enum class Format { Table, Csv, Json, Markdown };
+
+/// What one row sums; printed as `file`, `directory`, `total`.
+enum class GroupBy { File, Directory, Total };
+
+/// What the writers need to know of the command line.
+struct OutputOptions {
+  Format format = Format::Table;
+  GroupBy by = GroupBy::File;
+  /// The verb columns in the table, CSV and Markdown forms (JSON always has the verbs).
+  bool verbs = false;
+  /// The PATH arguments, as given.
+  std::vector<std::string> roots;
+  /// The program's name and version, "loctaly-scan X.Y.Z".
+  std::string generator;
+};
+
+/// `kind` as printed: "program", "copybook", "directory" or "total".
+[[nodiscard]] std::string_view rowKindName(RowKind kind);
+
+/// `by` as printed: "file", "directory" or "total".
+[[nodiscard]] std::string_view groupByName(GroupBy by);
+
+/// One figure column: its name in the CSV header and JSON keys, and where it is held.
+struct FigureColumn {
+  std::string_view name;
+  std::uint64_t Figures::*field;
+};
+
+/// The figures in column order, the order of the CSV header after `program_id`.
+inline constexpr std::array<FigureColumn, 11> kFigureColumns = {{
+    {"files", &Figures::files},
+    {"programs", &Figures::programs},
+    {"copybooks", &Figures::copybooks},
+    {"lines", &Figures::lines},
+    {"code", &Figures::code},
+    {"comment", &Figures::comment},
+    {"blank", &Figures::blank},
+    {"statements", &Figures::statements},
+    {"procedure_code", &Figures::procedureCode},
+    {"procedure_comment", &Figures::procedureComment},
+    {"bytes", &Figures::bytes},
+}};
+
+}  // namespace loctaly::scan

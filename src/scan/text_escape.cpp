@@ -1,0 +1,176 @@
+#include "scan/text_escape.hpp"
+
+#include "scan/utf8.hpp"
+
+#include <cstddef>
+
+namespace loctaly::scan {
+namespace {
+
+constexpr std::string_view kUpperHex = "0123456789ABCDEF";
+constexpr std::string_view kLowerHex = "0123456789abcdef";
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+bool isPlainAscii(unsigned char byte) {
+  return byte >= 0x20 && byte < 0x7F;
+}
+
+void appendHexByte(std::string& out, unsigned char byte) {
+  out += "\\x";
+  out += kUpperHex[byte >> 4];
+  out += kUpperHex[byte & 0x0F];
+}
+
+template <bool kEscapePipe>
+void appendEscaped(std::string& out, std::string_view text) {
+  std::size_t index = 0;
+  while (index < text.size()) {
+    // Runs of printable ASCII are the common case and are copied whole.
+    std::size_t end = index;
+    while (end < text.size()) {
+      const auto byte = static_cast<unsigned char>(text[end]);
+      if (!isPlainAscii(byte) || byte == '\\' || (kEscapePipe && byte == '|')) {
+        break;
+      }
+      ++end;
+    }
+    out.append(text, index, end - index);
+    index = end;
+    if (index == text.size()) {
+      break;
+    }
+    const auto byte = static_cast<unsigned char>(text[index]);
+    if (byte == '\\') {
+      out += "\\\\";
+    } else if (byte == '|') {
+      out += "\\|";
+    } else if (byte == '\n') {
+      out += "\\n";
+    } else if (byte == '\t') {
+      out += "\\t";
+    } else if (byte >= 0x80) {
+      const std::size_t length = utf8SequenceLength(text.substr(index));
+      if (length > 0) {
+        out.append(text, index, length);
+        index += length;
+        continue;
+      }
+      appendHexByte(out, byte);
+    } else {
+      appendHexByte(out, byte);
+    }
+    ++index;
+  }
+}
+
+}  // namespace
+
+void appendCEscaped(std::string& out, std::string_view text) {
+  appendEscaped<false>(out, text);
+}
+
+void appendMarkdownCell(std::string& out, std::string_view text) {
+  appendEscaped<true>(out, text);
+}
+
+bool appendJsonString(std::string& out, std::string_view text) {
+  bool replaced = false;
+  out += '"';
+  std::size_t index = 0;
+  while (index < text.size()) {
+    std::size_t end = index;
+    while (end < text.size()) {
+      const auto byte = static_cast<unsigned char>(text[end]);
+      if (byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\') {
+        break;
+      }
+      ++end;
+    }
+    out.append(text, index, end - index);
+    index = end;
+    if (index == text.size()) {
+      break;
+    }
+    const auto byte = static_cast<unsigned char>(text[index]);
+    if (byte >= 0x80) {
+      const std::size_t length = utf8SequenceLength(text.substr(index));
+      if (length > 0) {
+        out.append(text, index, length);
+        index += length;
+        continue;
+      }
+      out += kReplacement;
+      replaced = true;
+    } else if (byte == '"') {
+      out += "\\\"";
+    } else if (byte == '\\') {
+      out += "\\\\";
+    } else if (byte == '\b') {
+      out += "\\b";
+    } else if (byte == '\f') {
+      out += "\\f";
+    } else if (byte == '\n') {
+      out += "\\n";
+    } else if (byte == '\r') {
+      out += "\\r";
+    } else if (byte == '\t') {
+      out += "\\t";
+    } else {
+      out += "\\u00";
+      out += kLowerHex[byte >> 4];
+      out += kLowerHex[byte & 0x0F];
+    }
+    ++index;
+  }
+  out += '"';
+  return replaced;
+}
+
+void appendCsvField(std::string& out, std::string_view text) {
+  bool quoted = false;
+  for (const char c : text) {
+    quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
+  }
+  if (!quoted) {
+    out.append(text);
+    return;
+  }
+  out += '"';
+  for (const char c : text) {
+    if (c == '"') {
+      out += '"';
+    }
+    out += c;
+  }
+  out += '"';
+}
+
+void appendBase64(std::string& out, std::string_view bytes) {
+  static constexpr std::string_view kAlphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::size_t index = 0;
+  for (; index + 3 <= bytes.size(); index += 3) {
+    const unsigned group = static_cast<unsigned>(static_cast<unsigned char>(bytes[index])) << 16 |
+                           static_cast<unsigned>(static_cast<unsigned char>(bytes[index + 1]))
+                               << 8 |
+                           static_cast<unsigned char>(bytes[index + 2]);
+    out += kAlphabet[(group >> 18) & 0x3F];
+    out += kAlphabet[(group >> 12) & 0x3F];
+    out += kAlphabet[(group >> 6) & 0x3F];
+    out += kAlphabet[group & 0x3F];
+  }
+  const std::size_t left = bytes.size() - index;
+  if (left == 0) {
+    return;
+  }
+  unsigned group = static_cast<unsigned>(static_cast<unsigned char>(bytes[index])) << 16;
+  if (left == 2) {
+    group |= static_cast<unsigned>(static_cast<unsigned char>(bytes[index + 1])) << 8;
+  }
+  out += kAlphabet[(group >> 18) & 0x3F];
+  out += kAlphabet[(group >> 12) & 0x3F];
+  out += left == 2 ? kAlphabet[(group >> 6) & 0x3F] : '=';
+  out += '=';
+}
+
+}  // namespace loctaly::scan

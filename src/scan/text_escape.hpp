@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace loctaly::scan {
+
+/// Appends `text` so that it shows on one line of a terminal: `\n`, `\t` and `\\` for newline,
+/// tab and backslash, `\xHH` (upper-case hex) for every other byte below 0x20, for DEL and for
+/// each byte outside a well-formed UTF-8 sequence (see utf8.hpp). Everything else, valid
+/// UTF-8 above 0x7F included, is copied. The result is valid UTF-8 and decodes back to `text`.
+void appendCEscaped(std::string& out, std::string_view text);
+
+/// Appends `text` as the contents of a Markdown table cell: C-escaped as above, and `|` as
+/// `\|`. A renderer shows the C-escaped text, since `\\` and `\|` render as `\` and `|`.
+void appendMarkdownCell(std::string& out, std::string_view text);
+
+/// Appends `text` as a JSON string, quotes included: `"` and `\` escaped, control bytes as
+/// `\b \f \n \r \t` or `\u00XX`, and each byte outside a well-formed UTF-8 sequence as U+FFFD.
+/// Returns whether any byte was replaced, that is whether the string lost bytes.
+bool appendJsonString(std::string& out, std::string_view text);
+
+/// Appends `text` as one CSV field: as it is, or, when it holds a comma, a double quote, CR or
+/// LF, between double quotes with each double quote doubled. Bytes are copied as they are.
+void appendCsvField(std::string& out, std::string_view text);
+
+/// Appends the standard base64 form of `bytes` (alphabet `A-Z a-z 0-9 + /`, `=` padding).
+void appendBase64(std::string& out, std::string_view bytes);
+
+}  // namespace loctaly::scan
