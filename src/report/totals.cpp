@@ -12,11 +12,11 @@ using Outcome = std::optional<textio::ExitStatus>;
 
 }  // namespace
 
-void GrandTotals::add(const analysis::FileCounters& counters) {
-  allLines.add(counters.allLines.value());
-  validLines.add(counters.validLines.value());
-  commentLines.add(counters.commentLines.value());
-  commandLines.add(counters.commandLines.value());
+void GrandTotals::add(const MainCounts& counts) {
+  allLines.add(counts.allLines);
+  validLines.add(counts.validLines);
+  commentLines.add(counts.commentLines);
+  commandLines.add(counts.commandLines);
 }
 
 std::optional<textio::ExitStatus> reportGrandTotals(ResultsOutput& output) {

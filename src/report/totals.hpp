@@ -1,7 +1,8 @@
 #pragma once
 
-#include "analysis/file_counters.hpp"
 #include "platform/system.hpp"
+#include "report/report_record.hpp"
+#include "report/wrapping_count.hpp"
 #include "textio/console.hpp"
 #include "textio/process.hpp"
 #include "textio/text_record_file.hpp"
@@ -12,13 +13,13 @@ namespace loctaly::report {
 
 /// The run's sums of the four main counts of every measured file, 24 bits each.
 struct GrandTotals {
-  analysis::Count24 allLines;
-  analysis::Count24 validLines;
-  analysis::Count24 commentLines;
-  analysis::Count24 commandLines;
+  Count24 allLines;
+  Count24 validLines;
+  Count24 commentLines;
+  Count24 commandLines;
 
-  /// Adds the four main counts of one file.
-  void add(const analysis::FileCounters& counters);
+  /// Adds the four main counts of one file, as its file line shows them.
+  void add(const MainCounts& counts);
 };
 
 struct ResultsOutput;

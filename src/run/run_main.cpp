@@ -1,11 +1,10 @@
 #include "run/run_main.hpp"
 
-#include "analysis/file_counters.hpp"
-#include "analysis/verb_table.hpp"
 #include "files/report_name.hpp"
 #include "files/source_files.hpp"
 #include "report/file_results.hpp"
 #include "report/totals.hpp"
+#include "report/wrapping_count.hpp"
 #include "run/banner.hpp"
 #include "run/command_line.hpp"
 #include "textio/fatal_error.hpp"
@@ -34,9 +33,7 @@ struct RunContext {
   RunOptions options;
   bool helpShown = false;
   bool moreFiles = true;
-  analysis::Count24 filesMeasured;
-  analysis::FileCounters counters;
-  analysis::VerbTable verbs;
+  report::Count24 filesMeasured;
   report::GrandTotals totals;
 };
 
@@ -57,8 +54,7 @@ ExitStatus runSteps(RunContext& run, std::span<const std::string_view> arguments
   if (const auto end = files::openReport(output, target)) {
     return *end;
   }
-  files::FileLoop loop{output,    run.source,    run.counters,
-                       run.verbs, run.moreFiles, run.filesMeasured};
+  files::FileLoop loop{output, run.source, run.moreFiles, run.filesMeasured};
   if (const auto end = files::processSourceFiles(loop, target)) {
     return *end;
   }

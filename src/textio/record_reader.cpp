@@ -7,10 +7,6 @@
 #include <cstring>
 #include <optional>
 
-#if defined(__SSE2__)
-#  include <emmintrin.h>
-#endif
-
 namespace loctaly::textio {
 
 namespace {
@@ -50,18 +46,7 @@ void storeTab(char* out, std::size_t& filled) {
 
 /// How many tabs begin at `at`, up to 16; the 16 bytes from `at` must be readable.
 std::size_t tabRun(const char* at) {
-#if defined(__SSE2__)
-  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const auto others =
-      static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(kTab))));
-  return static_cast<std::size_t>(std::countr_zero(others | 0x10000U));
-#else
-  std::size_t run = 0;
-  while (run < 16 && at[run] == kTab) {
-    ++run;
-  }
-  return run;
-#endif
+  return static_cast<std::size_t>(std::countr_zero(~tabs(at) | (std::uint32_t{1} << kBlockSize)));
 }
 
 /// "47" for a file not open for input and "46" after the end or a failure, with the record
@@ -82,24 +67,12 @@ std::optional<FileStatus> refusedRead(TextRecordFile& file) {
 
 std::size_t findSpecialByte(const char* data, std::size_t size) {
   std::size_t index = 0;
-#if defined(__SSE2__)
-  const __m128i lineFeed = _mm_set1_epi8(kLineFeed);
-  const __m128i carriageReturn = _mm_set1_epi8(kCarriageReturn);
-  const __m128i tab = _mm_set1_epi8(kTab);
-  const __m128i escape = _mm_setzero_si128();
-  const __m128i endMark = _mm_set1_epi8(kEndOfFileMark);
-  for (; index + 16 <= size; index += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + index));
-    const __m128i hits = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(chunk, lineFeed), _mm_cmpeq_epi8(chunk, carriageReturn)),
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, tab), _mm_cmpeq_epi8(chunk, escape)),
-                     _mm_cmpeq_epi8(chunk, endMark)));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+  for (; index + kBlockSize <= size; index += kBlockSize) {
+    const std::uint32_t mask = specialBytes(data + index);
     if (mask != 0) {
       return index + static_cast<std::size_t>(std::countr_zero(mask));
     }
   }
-#endif
   for (; index < size; ++index) {
     if (isSpecialByte(data[index])) {
       return index;

@@ -5,9 +5,11 @@
 #include "textio/fixed_text.hpp"
 #include "textio/text_record_file.hpp"
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -157,6 +159,46 @@ void takeSimpleLines(TextRecordFile& file, Sink&& sink) {
     file.status = FileStatus::success();
   }
   in.take(line);
+}
+
+/// A record copied where the kSimpleLineReadable bytes from its start are readable, as the
+/// lines `takeSimpleLines` hands on are.
+class PaddedRecord {
+ public:
+  PaddedRecord() { bytes_.fill(' '); }
+
+  /// The record's 80 bytes, now held here.
+  std::string_view hold(const Record& record) {
+    std::memcpy(bytes_.data(), record.chars.data(), kRecordLength);
+    return {bytes_.data(), kRecordLength};
+  }
+
+ private:
+  std::array<char, kSimpleLineReadable> bytes_;
+};
+
+/// Hands every record of `file`, open for input, from the read position up to its end or its
+/// first failed read on to `sink`, a callable taking a std::string_view: the record's bytes,
+/// either without its padding or with some of it (spaces), with kSimpleLineReadable readable
+/// bytes from its start. Returns the status of the read that delivered no record, end of file
+/// ("10") or the failure; nothing is read after it. Simple lines go through `takeSimpleLines`
+/// with `Marks`, every other record through `readRecord`.
+template <typename Marks, typename Sink>
+[[nodiscard]] FileStatus readEveryRecord(TextRecordFile& file, Sink&& sink) {
+  PaddedRecord padded;
+  Record record;
+  for (;;) {
+    // A record that begins with a tab or an escape is never simple: no line search for it.
+    const char head = *RecordReader(file).next();
+    if (head != '\t' && head != '\0') {
+      takeSimpleLines<Sink&, Marks>(file, sink);
+    }
+    const FileStatus status = readRecord(file, record);
+    if (status != FileStatus::success() && status != FileStatus::escapeAtEnd()) {
+      return status;
+    }
+    sink(padded.hold(record));
+  }
 }
 
 }  // namespace loctaly::textio

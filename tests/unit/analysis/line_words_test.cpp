@@ -1,4 +1,4 @@
-#include "analysis/line_words.hpp"
+#include "support/line_words.hpp"
 
 #include "support/bytes.hpp"
 
@@ -10,12 +10,10 @@
 
 #include "unit/analysis/source_lines.hpp"
 
-namespace loctaly::analysis {
+namespace loctaly::testing {
 namespace {
 
 using namespace std::string_view_literals;
-using testing::lineFromColumn7;
-using testing::visible;
 
 struct SplitRow {
   std::string_view name;
@@ -136,4 +134,4 @@ TEST(SplitWords, IgnoresSequenceAndIdentificationAreas) {
 }
 
 }  // namespace
-}  // namespace loctaly::analysis
+}  // namespace loctaly::testing

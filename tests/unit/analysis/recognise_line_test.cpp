@@ -1,27 +1,32 @@
-#include "analysis/recognise_line.hpp"
+#include "support/recognise_line.hpp"
 
-#include "analysis/line_words.hpp"
-#include "analysis/record_scan.hpp"
+#include "analysis/measure_file.hpp"
+#include "analysis/verb_table.hpp"
+#include "support/line_words.hpp"
+#include "support/measure_content.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "unit/analysis/source_lines.hpp"
 
-namespace loctaly::analysis {
+namespace loctaly::testing {
 namespace {
 
 using namespace std::string_view_literals;
-using testing::linesFromColumn7;
+using analysis::kVerbCount;
+using analysis::kVerbNames;
 
 struct RecogniseRow {
   std::string_view name;
   std::string_view lines;  // text from column 7 on, lines separated by '\n'
   bool startInProcedure;
   bool endInProcedure;
-  std::string_view programId;
+  std::string_view programId;  // word 4 of the last PROGRAM-ID line, whole
   std::uint32_t commands;
   std::string_view verb;  // the verb that counts every statement, empty when none counts
 };
@@ -60,9 +65,10 @@ constexpr std::array kRows = {
     // Program names.
     RecogniseRow{"PROGRAM-ID, period, space, name", " PROGRAM-ID. SAMPLE01.", kBefore, kBefore,
                  "SAMPLE01", 0, ""},
-    RecogniseRow{"a name is cut to eight characters", " PROGRAM-ID.  VERYLONGNAME.", kBefore,
-                 kBefore, "VERYLONG", 0, ""},
-    RecogniseRow{"a short name is padded", " PROGRAM-ID. AB.", kBefore, kBefore, "AB", 0, ""},
+    RecogniseRow{"a long name is taken whole", " PROGRAM-ID.  VERYLONGNAME.", kBefore, kBefore,
+                 "VERYLONGNAME", 0, ""},
+    RecogniseRow{"a short name is taken as it is", " PROGRAM-ID. AB.", kBefore, kBefore, "AB", 0,
+                 ""},
     RecogniseRow{"no period after PROGRAM-ID gives no name", " PROGRAM-ID SAMPLE01.", kBefore,
                  kBefore, "", 0, ""},
     RecogniseRow{"no space after the period gives no name", " PROGRAM-ID.SAMPLE01.", kBefore,
@@ -159,50 +165,79 @@ constexpr std::array kRows = {
                  " MOVE A TO B\n MOVE C TO D\n MOVE E TO F", kAfter, kAfter, "", 3, "MOVE"},
 };
 
-void expectRowResult(const RecogniseRow& row, const FileCounters& counters,
-                     const VerbTable& verbs) {
-  EXPECT_EQ(counters.inProcedureDivision, row.endInProcedure);
-  EXPECT_EQ(counters.programId, ProgramId(row.programId));
-  EXPECT_EQ(counters.commandLines.value(), row.commands);
-  std::uint32_t sum = 0;
-  for (const VerbEntry& entry : verbs.entries()) {
-    sum += entry.count.value();
-    const bool counted = entry.verb.trimmedRight() == row.verb;
-    EXPECT_EQ(entry.count.value(), counted ? row.commands : 0U) << entry.verb.trimmedRight();
+void expectRowResult(const RecogniseRow& row, bool inProcedure, std::uint64_t statements,
+                     const std::array<std::uint64_t, kVerbCount>& verbCounts,
+                     std::string_view programName) {
+  EXPECT_EQ(inProcedure, row.endInProcedure);
+  EXPECT_EQ(programName, row.programId);
+  EXPECT_EQ(statements, row.commands);
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < kVerbCount; ++i) {
+    sum += verbCounts[i];
+    EXPECT_EQ(verbCounts[i], kVerbNames[i] == row.verb ? row.commands : 0U) << kVerbNames[i];
   }
   EXPECT_EQ(sum, row.commands);
-  // Nothing here counts lines: those counts belong to the classification of the records.
-  EXPECT_EQ(counters.allLines.value(), 0U);
-  EXPECT_EQ(counters.validLines.value(), 0U);
-  EXPECT_EQ(counters.procValidLines.value(), 0U);
 }
 
 TEST(RecogniseLine, Table) {
   for (const RecogniseRow& row : kRows) {
     SCOPED_TRACE(row.name);
-    FileCounters counters;
-    counters.inProcedureDivision = row.startInProcedure;
-    VerbTable verbs;
+    RecognisedState state;
+    state.inProcedureDivision = row.startInProcedure;
     for (const SourceLine& line : linesFromColumn7(row.lines)) {
-      recogniseLine(splitWords(line), counters, verbs);
+      recogniseLine(splitWords(line), state);
     }
-    expectRowResult(row, counters, verbs);
+    expectRowResult(row, state.inProcedureDivision, state.statements, state.verbCounts,
+                    state.lastProgramName.view());
   }
 }
 
-// The fast path that the analysis uses must give every row the same result.
-TEST(RecogniseRecord, Table) {
+// The line scan of measureFile must give every row the same result; a header line before the
+// row's lines stands for a row that starts after the header.
+TEST(MeasureFile, RecognisesEveryRowAsTheRules) {
   for (const RecogniseRow& row : kRows) {
     SCOPED_TRACE(row.name);
-    FileCounters counters;
-    counters.inProcedureDivision = row.startInProcedure;
-    VerbTable verbs;
-    for (const SourceLine& line : linesFromColumn7(row.lines)) {
-      recogniseRecord(line, counters, verbs);
+    std::vector<SourceLine> lines = linesFromColumn7(row.lines);
+    if (row.startInProcedure) {
+      lines.insert(lines.begin(), lineFromColumn7(" PROCEDURE DIVISION."));
     }
-    expectRowResult(row, counters, verbs);
+    const analysis::Measurement m = measureContent(fileOfRecords(lines));
+    expectRowResult(row, m.procedureDivision, m.statements, m.verbCounts, m.lastProgramName.view());
+  }
+}
+
+struct FindRow {
+  std::string_view name;
+  std::string_view word;
+  int entry;  // 1-based table position, 0 for none
+};
+
+constexpr std::array kFindRows = {
+    FindRow{"first verb", "ADD", 1},
+    FindRow{"last verb", "WRITE", 51},
+    FindRow{"GOBACK is found as itself, not as GO", "GOBACK", 24},
+    FindRow{"GO is found as itself", "GO", 25},
+    FindRow{"INITIATE stands before INITIALIZE", "INITIATE", 27},
+    FindRow{"the longest verb", "INITIALIZE", 28},
+    FindRow{"a longer word never equals a shorter verb", "GOBACKX", 0},
+    FindRow{"a word one longer than the longest verb", "INITIALIZED", 0},
+    FindRow{"lower case never equals a verb", "go", 0},
+    FindRow{"a prefix of a verb is no verb", "EXI", 0},
+    FindRow{"the empty word is no verb", "", 0},
+    FindRow{"padding is not part of the word", "GO ", 0},
+};
+
+TEST(FindVerb, Table) {
+  for (const FindRow& row : kFindRows) {
+    SCOPED_TRACE(row.name);
+    const std::optional<std::size_t> found = findVerb(row.word);
+    if (row.entry == 0) {
+      EXPECT_EQ(found, std::nullopt);
+    } else {
+      EXPECT_EQ(found, static_cast<std::size_t>(row.entry - 1));
+    }
   }
 }
 
 }  // namespace
-}  // namespace loctaly::analysis
+}  // namespace loctaly::testing

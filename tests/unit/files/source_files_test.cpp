@@ -1,7 +1,5 @@
 #include "files/source_files.hpp"
 
-#include "analysis/file_counters.hpp"
-#include "analysis/verb_table.hpp"
 #include "files/report_name.hpp"
 #include "report/totals.hpp"
 #include "support/bytes.hpp"
@@ -47,7 +45,7 @@ class ProcessSourceFiles : public ::testing::Test {
         report(system),
         source(system),
         output{system, console, report, totals},
-        loop{output, source, counters, verbs, moreFiles, filesMeasured} {}
+        loop{output, source, moreFiles, filesMeasured} {}
 
   void openReportAside() {
     system.addDirectory("OUT");
@@ -82,10 +80,8 @@ class ProcessSourceFiles : public ::testing::Test {
   textio::TextRecordFile source;
   report::GrandTotals totals;
   report::ResultsOutput output;
-  analysis::FileCounters counters;
-  analysis::VerbTable verbs;
   bool moreFiles = true;
-  analysis::Count24 filesMeasured;
+  report::Count24 filesMeasured;
   FileLoop loop;
 };
 
@@ -150,11 +146,9 @@ TEST_F(ProcessSourceFiles, SearchEndsTheRunWithItsMessage) {
     textio::TextRecordFile source(system);
     report::GrandTotals totals;
     report::ResultsOutput output{system, console, report, totals};
-    analysis::FileCounters counters;
-    analysis::VerbTable verbs;
     bool more = true;
-    analysis::Count24 measured;
-    FileLoop loop{output, source, counters, verbs, more, measured};
+    report::Count24 measured;
+    FileLoop loop{output, source, more, measured};
     EXPECT_EQ(processSourceFiles(loop, row.target), textio::ExitStatus::Success);
     console.flush();
     EXPECT_EQ(system.standardOutput(), row.console);
@@ -205,16 +199,59 @@ TEST_F(ProcessSourceFiles, NotOpenLineIsExact) {
     textio::TextRecordFile source(system);
     report::GrandTotals totals;
     report::ResultsOutput output{system, console, report, totals};
-    analysis::FileCounters counters;
-    analysis::VerbTable verbs;
     bool more = true;
-    analysis::Count24 measured;
-    FileLoop loop{output, source, counters, verbs, more, measured};
+    report::Count24 measured;
+    FileLoop loop{output, source, more, measured};
     EXPECT_EQ(processSourceFiles(loop, "*.CBL"), std::nullopt);
     console.flush();
     EXPECT_EQ(testing::visible(system.standardOutput()), testing::visible(row.line));
     EXPECT_EQ(measured.value(), 0U);
   }
+}
+
+TEST_F(ProcessSourceFiles, ReadFailureShowsTheNotReadLineThenReportsTheCountsSoFar) {
+  openReportAside();
+  // The device fails after the first 100 bytes, which hold four whole lines.
+  std::string content =
+      "      * FIRST COMMENT\n"
+      "       PROCEDURE DIVISION.\n"
+      "           MOVE A TO B.\n"
+      "      * THE SECOND COMMENT\n";
+  ASSERT_EQ(content.size(), 100U);
+  for (int i = 0; i < 50; ++i) {
+    content += "           MOVE A TO B.\n";
+  }
+  system.addFile("PROG.CBL", content);
+  system.addFile("NEXT.CBL", std::string(kProgram));
+  system.plan(Fault{Call::Read, EIO, "PROG.CBL", 1, 100});
+
+  EXPECT_EQ(run("*.CBL"), std::nullopt);
+
+  EXPECT_EQ(testing::visible(system.standardOutput()),
+            testing::visible(
+                " >>> Terget File(PROG.CBL                         ) is not READ (9\x18)-\n"
+                "PGM-ID=          ALL=      4  VALID=     2  COMMENT=     2  (COMMAND=     1)\n"
+                "PGM-ID=SAMPLE    ALL=      4  VALID=     4  COMMENT=     0  (COMMAND=     1)\n"));
+  // The failed file still counts, in the totals and among the measured files.
+  EXPECT_EQ(filesMeasured.value(), 2U);
+  EXPECT_EQ(totals.allLines.value(), 8U);
+  EXPECT_EQ(totals.validLines.value(), 6U);
+  EXPECT_EQ(totals.commentLines.value(), 2U);
+  EXPECT_EQ(totals.commandLines.value(), 2U);
+}
+
+// The totals take each file as its line shows it: cut to five digits first.
+TEST_F(ProcessSourceFiles, TotalsAddTheCountsAsShown) {
+  openReportAside();
+  std::string lines;
+  for (int i = 0; i < 100001; ++i) {
+    lines += "\n";
+  }
+  system.addFile("BIG.CBL", lines);
+  system.addFile("SMALL.CBL", std::string(kProgram));
+  EXPECT_EQ(run("*.CBL"), std::nullopt);
+  EXPECT_EQ(totals.allLines.value(), 5U);
+  EXPECT_EQ(totals.commentLines.value(), 1U);
 }
 
 TEST_F(ProcessSourceFiles, NotOpenLineHasSixtyNineCharacters) {

@@ -1,8 +1,10 @@
-#include "analysis/record_scan.hpp"
-
-#include "analysis/line_words.hpp"
-#include "analysis/recognise_line.hpp"
+// The line scan of measureFile, line by line, against the rules as written: each record is
+// measured as a file of its own, or after lines that set the state it is to meet.
+#include "analysis/measure_file.hpp"
+#include "analysis/verb_table.hpp"
 #include "support/bytes.hpp"
+#include "support/measure_content.hpp"
+#include "support/reference_measure.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "unit/analysis/source_lines.hpp"
 
@@ -17,8 +20,25 @@ namespace loctaly::analysis {
 namespace {
 
 using namespace std::string_view_literals;
+using testing::describe;
+using testing::fileOfRecords;
 using testing::lineFromColumn7;
+using testing::measureContent;
+using testing::measureContentByTheRules;
+using testing::SourceLine;
 using testing::visible;
+
+/// `records` measured by the line scan, every search this processor runs giving the same.
+Measurement measureRecords(const std::vector<SourceLine>& records) {
+  const std::string file = fileOfRecords(records);
+  const Measurement best = measureContent(file);
+  for (const LineSearch search : {LineSearch::Baseline, LineSearch::Avx2}) {
+    if (lineSearchAvailable(search)) {
+      EXPECT_EQ(measureContent(file, {}, search), best) << static_cast<int>(search);
+    }
+  }
+  return best;
+}
 
 SourceLine recordOf(std::string_view text) {
   SourceLine line;
@@ -65,37 +85,45 @@ constexpr std::array kCommentRows = {
                "                                                                     X", false},
 };
 
-TEST(IsCommentLine, Table) {
+TEST(MeasureLines, CommentLines) {
   for (const CommentRow& row : kCommentRows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(isCommentLine(recordOf(row.record)), row.comment);
+    const SourceLine line = recordOf(row.record);
+    EXPECT_EQ(testing::isCommentLineByTheRules(line), row.comment);
+    const Measurement m = measureRecords({line});
+    EXPECT_EQ(m.allLines, 1U);
+    EXPECT_EQ(m.commentLines, row.comment ? 1U : 0U);
+    EXPECT_EQ(m.validLines, row.comment ? 0U : 1U);
+    EXPECT_EQ(m.blankLines, testing::isBlankLineByTheRules(line) ? 1U : 0U);
   }
 }
 
-// Every single column from 7 to 72 counts, and none outside them.
-TEST(IsCommentLine, EveryColumnOfTheArea) {
+// Every single column from 7 to 72 counts, and none outside them, for comments and blanks.
+TEST(MeasureLines, EveryColumnOfTheArea) {
   for (std::size_t column = 1; column <= 80; ++column) {
     SCOPED_TRACE("column " + std::to_string(column));
     SourceLine line;
     line.put(column, "X");
-    EXPECT_EQ(isCommentLine(line), column < 7 || column > 72);
+    const bool outside = column < 7 || column > 72;
+    const Measurement m = measureRecords({line});
+    EXPECT_EQ(m.commentLines, outside ? 1U : 0U);
+    EXPECT_EQ(m.blankLines, outside ? 1U : 0U);
   }
 }
 
-// The reference path: the words as the tokenizer gives them, then the recogniser.
-void recogniseByWords(const SourceLine& line, FileCounters& counters, VerbTable& verbs) {
-  recogniseLine(splitWords(line), counters, verbs);
-}
-
-void expectSameState(const FileCounters& fast, const VerbTable& fastVerbs,
-                     const FileCounters& reference, const VerbTable& referenceVerbs) {
-  EXPECT_EQ(fast.inProcedureDivision, reference.inProcedureDivision);
-  EXPECT_EQ(fast.programId, reference.programId);
-  EXPECT_EQ(fast.commandLines.value(), reference.commandLines.value());
-  for (std::size_t i = 0; i < kVerbCount; ++i) {
-    EXPECT_EQ(fastVerbs.entries()[i].count.value(), referenceVerbs.entries()[i].count.value())
-        << fastVerbs.entries()[i].verb.trimmedRight();
+/// `line` measured after lines that name a program OLDNAME and, when `inProcedure`, open the
+/// procedure division, by the line scan and by the rules.
+void expectSameAsTheRules(const SourceLine& line, bool inProcedure) {
+  std::vector<SourceLine> records = {lineFromColumn7(" PROGRAM-ID. OLDNAME.")};
+  if (inProcedure) {
+    records.push_back(lineFromColumn7(" PROCEDURE DIVISION."));
   }
+  records.push_back(line);
+  const std::string file = fileOfRecords(records);
+  const Measurement reference = measureContentByTheRules(file);
+  const Measurement fast = measureRecords(records);
+  EXPECT_EQ(fast, reference) << "\n  got      " << describe(fast) << "\n  expected "
+                             << describe(reference);
 }
 
 // Lines that sit on the edges of the fast path's shortcuts, each tried before and after the
@@ -150,20 +178,11 @@ constexpr std::array<std::string_view, 47> kTrickyLines = {
     "                                                               GOBACK",
 };
 
-TEST(RecogniseRecord, AgreesWithTheWordsOnTrickyLines) {
+TEST(MeasureLines, AgreesWithTheRulesOnTrickyLines) {
   for (const bool inProcedure : {false, true}) {
     for (const std::string_view text : kTrickyLines) {
       SCOPED_TRACE(visible(text) + (inProcedure ? " after the header" : " before the header"));
-      FileCounters fast;
-      FileCounters reference;
-      fast.inProcedureDivision = reference.inProcedureDivision = inProcedure;
-      fast.programId = reference.programId = ProgramId("OLDNAME");
-      VerbTable fastVerbs;
-      VerbTable referenceVerbs;
-      const SourceLine line = lineFromColumn7(text);
-      recogniseRecord(line, fast, fastVerbs);
-      recogniseByWords(line, reference, referenceVerbs);
-      expectSameState(fast, fastVerbs, reference, referenceVerbs);
+      expectSameAsTheRules(lineFromColumn7(text), inProcedure);
     }
   }
 }
@@ -232,8 +251,7 @@ SourceLine randomLine(std::mt19937& random) {
   // Most lines start as a real program's would: a verb, the header or a PROGRAM-ID.
   const std::uint32_t start = random() % 16;
   if (start < 8) {
-    const VerbTable verbs;
-    text += verbs.entries()[random() % kVerbCount].verb.trimmedRight();
+    text += kVerbNames[random() % kVerbCount];
   } else if (start < 10) {
     text += "PROCEDURE DIVISION";
   } else if (start < 11) {
@@ -255,30 +273,29 @@ SourceLine randomLine(std::mt19937& random) {
   return line;
 }
 
-TEST(RecogniseRecord, AgreesWithTheWordsOnRandomLines) {
+TEST(MeasureLines, AgreesWithTheRulesOnRandomLines) {
   std::mt19937 random(20261221);
   // How much of the ground the lines covered, so that a weakened generator is noticed.
   int filesInProcedure = 0;
   int programIds = 0;
-  std::uint32_t statements = 0;
+  std::uint64_t statements = 0;
   for (int file = 0; file < 400; ++file) {
-    FileCounters fast;
-    FileCounters reference;
-    VerbTable fastVerbs;
-    VerbTable referenceVerbs;
+    std::vector<SourceLine> lines;
     for (int lineNumber = 0; lineNumber < 25; ++lineNumber) {
-      const SourceLine line = randomLine(random);
-      recogniseRecord(line, fast, fastVerbs);
-      recogniseByWords(line, reference, referenceVerbs);
-      SCOPED_TRACE("line \"" + visible(line.view()) + "\"");
-      expectSameState(fast, fastVerbs, reference, referenceVerbs);
-      if (::testing::Test::HasFailure()) {
-        return;
-      }
+      lines.push_back(randomLine(random));
     }
-    filesInProcedure += reference.inProcedureDivision ? 1 : 0;
-    programIds += (reference.programId == ProgramId()) ? 0 : 1;
-    statements += reference.commandLines.value();
+    std::string shown;
+    for (const SourceLine& line : lines) {
+      shown += "\n  \"" + visible(line.view()) + "\"";
+    }
+    SCOPED_TRACE("lines" + shown);
+    const Measurement reference = measureContentByTheRules(fileOfRecords(lines));
+    const Measurement fast = measureRecords(lines);
+    ASSERT_EQ(fast, reference) << "\n  got      " << describe(fast) << "\n  expected "
+                               << describe(reference);
+    filesInProcedure += reference.procedureDivision ? 1 : 0;
+    programIds += reference.lastProgramName.empty() ? 0 : 1;
+    statements += reference.statements;
   }
   EXPECT_GT(filesInProcedure, 250);
   EXPECT_GT(programIds, 150);

@@ -1,32 +1,32 @@
-#include "analysis/line_words.hpp"
+#include "support/line_words.hpp"
+
+#include "analysis/source_columns.hpp"
 
 #include <algorithm>
 #include <string_view>
 
-namespace loctaly::analysis {
+namespace loctaly::testing {
 
 namespace {
 
-// 0-based indices of columns 7 and 72: the sequence and identification areas are never read.
-constexpr std::size_t kFirstIndex = 6;
-constexpr std::size_t kEndIndex = 72;
 constexpr std::size_t kWordPositions = 7;
 
 }  // namespace
 
 LineWords splitWords(const SourceLine& line) {
   LineWords result;
-  std::size_t p = kFirstIndex;
-  for (std::size_t n = 1; n <= kWordPositions && p < kEndIndex; ++n) {
+  std::size_t p = analysis::kIndicatorIndex;
+  const std::size_t end = analysis::kAnalysedEnd;
+  for (std::size_t n = 1; n <= kWordPositions && p < end; ++n) {
     const std::size_t start = p;
     std::size_t length = 0;
-    while (p < kEndIndex) {
+    while (p < end) {
       const char c = line[p];
       ++p;
       if (c == ' ') {
         // The spaces after a word go with it, so only a period can leave a word starting on a
         // space, and that word comes out empty.
-        while (p < kEndIndex && line[p] == ' ') {
+        while (p < end && line[p] == ' ') {
           ++p;
         }
         break;
@@ -39,10 +39,11 @@ LineWords splitWords(const SourceLine& line) {
     if (n == 1) {
       result.word1 = (length == 0) ? ' ' : line[start];
     } else {
-      result.words[n - 2].put(1, line.view().substr(start, std::min(length, kWordLength)));
+      result.whole[n - 2] = line.view().substr(start, length);
+      result.words[n - 2].put(1, result.whole[n - 2].substr(0, std::min(length, kWordLength)));
     }
   }
   return result;
 }
 
-}  // namespace loctaly::analysis
+}  // namespace loctaly::testing

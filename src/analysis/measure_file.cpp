@@ -1,4 +1,4 @@
-#include "analysis/record_scan.hpp"
+#include "analysis/measure_file.hpp"
 
 #include "analysis/verb_lookup.hpp"
 #include "textio/byte_blocks.hpp"
@@ -17,21 +17,76 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// 0-based indices: column 7 (the indicator) and one past column 72.
-constexpr std::size_t kIndicatorIndex = 6;
-constexpr std::size_t kEndIndex = 72;
-
 // A line is scanned as the bytes it holds; the record's space padding behind them is never
 // written. Every scan reads whole blocks, and the words read a verb key too, so the bytes
 // behind the end of the analysed columns must be readable.
 constexpr std::size_t kLineReadable = textio::kSimpleLineReadable;
-static_assert(kEndIndex - 1 + textio::kBlockSize <= kLineReadable);
-static_assert(kEndIndex - 1 + verb_lookup::kBytesRead <= kLineReadable);
+static_assert(kAnalysedEnd - 1 + textio::kBlockSize <= kLineReadable);
+static_assert(kAnalysedEnd - 1 + verb_lookup::kBytesRead <= kLineReadable);
 static_assert(kLineReadable >= textio::kRecordLength);
-static_assert(kEndIndex - kIndicatorIndex <= verb_lookup::kLongestWord);
-static_assert(kEndIndex + 1 + sizeof(std::uint64_t) <= kLineReadable);
+static_assert(kAnalysedColumns <= verb_lookup::kLongestWord);
+static_assert(kAnalysedEnd + 1 + sizeof(std::uint64_t) <= kLineReadable);
 
 constexpr std::uint32_t kBlockBits = (std::uint32_t{1} << textio::kBlockSize) - 1;
+
+/// The counts of the records scanned so far. The scan counts as little as it can per line:
+/// every line is valid, starred or blank, every statement has its verb, and the lines of the
+/// procedure division are those counted after its header.
+struct Tally {
+  std::uint64_t validLines = 0;
+  std::uint64_t starredLines = 0;  // comment lines with '*' in column 7
+  std::uint64_t blankLines = 0;
+  // The counts when the header was found, the header line among the valid ones.
+  std::uint64_t validBeforeProcedure = 0;
+  std::uint64_t commentBeforeProcedure = 0;
+  // In the order of the verb table, and one behind them that the line scan counts the lines
+  // without a statement in, so that it need not branch on them; it is never reported.
+  std::array<std::uint64_t, kVerbCount + 1> verbCounts{};
+  bool inProcedureDivision = false;
+  std::uint64_t programIdLines = 0;
+  ProgramName firstProgramName;
+  ProgramName lastProgramName;
+
+  [[nodiscard]] std::uint64_t commentLines() const { return starredLines + blankLines; }
+
+  /// Records that the line just counted is the PROCEDURE DIVISION header.
+  void enterProcedureDivision() {
+    inProcedureDivision = true;
+    validBeforeProcedure = validLines;
+    commentBeforeProcedure = commentLines();
+  }
+
+  void takeProgramName(std::string_view name) {
+    const ProgramName taken(name);
+    if (programIdLines == 0) {
+      firstProgramName = taken;
+    }
+    lastProgramName = taken;
+    ++programIdLines;
+  }
+
+  [[nodiscard]] Measurement measurement(const textio::FileStatus& ending) const {
+    Measurement m;
+    m.validLines = validLines;
+    m.commentLines = commentLines();
+    m.blankLines = blankLines;
+    m.allLines = m.validLines + m.commentLines;
+    for (std::size_t i = 0; i < kVerbCount; ++i) {
+      m.verbCounts[i] = verbCounts[i];
+      m.statements += verbCounts[i];
+    }
+    m.procedureDivision = inProcedureDivision;
+    if (inProcedureDivision) {
+      m.procedureValidLines = validLines - validBeforeProcedure;
+      m.procedureCommentLines = m.commentLines - commentBeforeProcedure;
+    }
+    m.programIdLines = programIdLines;
+    m.firstProgramName = firstProgramName;
+    m.lastProgramName = lastProgramName;
+    m.ending = ending;
+    return m;
+  }
+};
 
 // One line as the scan sees it: `limit` is where the analysed columns end, at column 72 or
 // earlier where the line's bytes do; everything from there on counts as spaces.
@@ -77,17 +132,15 @@ struct Line {
   }
 };
 
-void takeProgramId(const Line& line, std::size_t word2End, FileTally& tally) {
+void takeProgramId(const Line& line, std::size_t word2End, Tally& tally) {
   // The name is word 4, after "PROGRAM-ID. ": word 3 is then the empty word after the period.
   const std::size_t word3 = line.nextWord(word2End);
   const std::size_t word4 = line.nextWord(line.wordEnd(word3));
-  const std::size_t length = line.wordEnd(word4) - word4;
-  tally.programId =
-      ProgramId(std::string_view(line.bytes + word4, std::min(length, ProgramId::size())));
+  tally.takeProgramName(std::string_view(line.bytes + word4, line.wordEnd(word4) - word4));
 }
 
 // Before the header only PROCEDURE DIVISION and PROGRAM-ID lines matter, and both begin with P.
-void recogniseBeforeHeader(const Line& line, std::size_t word2, FileTally& tally) {
+void recogniseBeforeHeader(const Line& line, std::size_t word2, Tally& tally) {
   const std::size_t word2End = line.wordEnd(word2);
   if (line.equals(word2, word2End, "PROCEDURE"sv)) {
     const std::size_t word3 = line.nextWord(word2End);
@@ -121,7 +174,7 @@ constexpr std::uint64_t kSevenBytes = verb_lookup::headOf("\xFF\xFF\xFF\xFF\xFF\
 // are. Returns the count the line goes to.
 [[gnu::noinline, gnu::cold]] std::size_t recogniseAgain(const Line line, std::size_t word2,
                                                         std::size_t word2End, std::uint8_t verb,
-                                                        FileTally& tally) {
+                                                        Tally& tally) {
   if (verb < kNoVerb) {
     const std::size_t word3 = line.nextWord(word2End);
     const bool section = word3 < line.limit && line.bytes[word3] == 'S' &&
@@ -135,7 +188,8 @@ constexpr std::uint64_t kSevenBytes = verb_lookup::headOf("\xFF\xFF\xFF\xFF\xFF\
 }
 
 // Recognises a valid line whose first byte that is no space, from column 7 on, is at `first`.
-inline void recognise(const Line line, std::size_t first, FileTally& tally) {
+template <KeywordCase Keywords>
+inline void recognise(const Line line, std::size_t first, Tally& tally) {
   // Word 1 begins in column 7; when that is a space, word 1 is empty and takes the spaces.
   const std::size_t word2 = first > kIndicatorIndex ? first : wordAfterIndicator(line);
   if (word2 >= line.limit) {
@@ -170,164 +224,74 @@ inline void recognise(const Line line, std::size_t first, FileTally& tally) {
   ++tally.verbCounts[counted];
 }
 
-// The index of the first byte from column 7 on that is no space, or the line's limit when the
-// line is a comment line.
-std::size_t commentOrFirst(const Line line) {
-  if (line.limit > kIndicatorIndex && line.bytes[kIndicatorIndex] == '*') {
-    return line.limit;
-  }
-  return line.skipSpaces(kIndicatorIndex);
-}
-
-/// Classifies and recognises one record given as the bytes before its padding; kLineReadable
+/// Classifies and recognises one record given as its bytes, padding or not; kLineReadable
 /// bytes from `text.data()` must be readable.
-inline void scanLine(std::string_view text, FileTally& tally) {
-  const Line line{text.data(), std::min(text.size(), kEndIndex)};
-  const std::size_t first = commentOrFirst(line);
+template <KeywordCase Keywords>
+inline void scanLine(std::string_view text, Tally& tally) {
+  const Line line{text.data(), std::min(text.size(), kAnalysedEnd)};
+  if (line.limit > kIndicatorIndex && line.bytes[kIndicatorIndex] == '*') {
+    ++tally.starredLines;
+    return;
+  }
+  const std::size_t first = line.skipSpaces(kIndicatorIndex);
   if (first >= line.limit) {
-    ++tally.commentLines;
+    ++tally.blankLines;
     return;
   }
   // Counted before the line is recognised, so that the header line itself is no line of the
   // procedure division.
   ++tally.validLines;
-  recognise(line, first, tally);
+  recognise<Keywords>(line, first, tally);
 }
 
-// A record with room behind it for the scan's whole-block loads.
-struct PaddedRecord {
-  std::array<char, kLineReadable> bytes;
+template <KeywordCase Keywords, typename Marks>
+Measurement measureWith(textio::TextRecordFile& source) {
+  Tally tally;
+  const textio::FileStatus ending = textio::readEveryRecord<Marks>(
+      source, [&tally](std::string_view line) { scanLine<Keywords>(line, tally); });
+  return tally.measurement(ending);
+}
 
-  PaddedRecord() { bytes.fill(' '); }
+using Measurer = Measurement (*)(textio::TextRecordFile&);
 
-  std::string_view hold(const SourceLine& line) {
-    std::memcpy(bytes.data(), line.chars.data(), textio::kRecordLength);
-    return {bytes.data(), textio::kRecordLength};
+template <KeywordCase Keywords>
+Measurement measureBaseline(textio::TextRecordFile& source) {
+  return measureWith<Keywords, textio::BaselineMarks>(source);
+}
+
+template <KeywordCase Keywords>
+LOCTALY_COMPILED_FOR_AVX2 Measurement measureAvx2(textio::TextRecordFile& source) {
+  return measureWith<Keywords, textio::Avx2Marks>(source);
+}
+
+template <KeywordCase Keywords>
+Measurer measurerFor(LineSearch search) {
+  return search == LineSearch::Avx2 ? measureAvx2<Keywords> : measureBaseline<Keywords>;
+}
+
+/// The scan compiled for `rules` and `search`, a search this processor runs.
+Measurer measurerFor(LineSearch search, const MeasureRules& rules) {
+  switch (rules.keywords) {
+    case KeywordCase::UpperOnly:
+      return measurerFor<KeywordCase::UpperOnly>(search);
   }
-};
-
-struct LineSink {
-  FileTally& tally;
-  void operator()(std::string_view line) const { scanLine(line, tally); }
-};
-
-using LineTaker = void (*)(textio::TextRecordFile&, FileTally&);
-
-void takeLinesBaseline(textio::TextRecordFile& source, FileTally& tally) {
-  textio::takeSimpleLines<LineSink, textio::BaselineMarks>(source, LineSink{tally});
-}
-
-#if defined(__SSE2__)
-// Flattened, so that the search and the line scan are compiled for AVX2 here only; with the
-// bit instructions of the same processors, whose shifts and bit counts take no flags.
-[[gnu::flatten, gnu::target("avx2,bmi,bmi2")]] void takeLinesAvx2(textio::TextRecordFile& source,
-                                                                  FileTally& tally) {
-  textio::takeSimpleLines<LineSink, textio::Avx2Marks>(source, LineSink{tally});
-}
-#endif
-
-LineTaker lineTakerFor(LineSearch search) {
-#if defined(__SSE2__)
-  static const bool kAvx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0 &&
-           __builtin_cpu_supports("bmi2") != 0;
-  }();
-  if (search == LineSearch::Baseline) {
-    return takeLinesBaseline;
-  }
-  return kAvx2 ? takeLinesAvx2 : (search == LineSearch::Best ? takeLinesBaseline : nullptr);
-#else
-  return search == LineSearch::Avx2 ? nullptr : takeLinesBaseline;
-#endif
-}
-
-bool deliversRecord(const textio::FileStatus& status) {
-  return status == textio::FileStatus::success() || status == textio::FileStatus::escapeAtEnd();
-}
-
-template <std::uint32_t Modulus>
-void addCount(WrappingCount<Modulus>& count, std::uint64_t amount) {
-  count.add(static_cast<std::uint32_t>(amount % Modulus));
+  return measurerFor<KeywordCase::UpperOnly>(search);
 }
 
 }  // namespace
 
-bool isCommentLine(const SourceLine& line) {
-  PaddedRecord padded;
-  const std::string_view text = padded.hold(line);
-  const Line view{text.data(), kEndIndex};
-  return commentOrFirst(view) >= view.limit;
+Measurement measureFile(textio::TextRecordFile& source, const MeasureRules& rules) {
+  // Best always resolves to a search that runs here.
+  return measurerFor(*runnableLineSearch(LineSearch::Best), rules)(source);
 }
 
-void recogniseRecord(const SourceLine& line, FileCounters& counters, VerbTable& verbs) {
-  PaddedRecord padded;
-  const std::string_view text = padded.hold(line);
-  const Line view{text.data(), kEndIndex};
-  FileTally tally = FileTally::continuing(counters);
-  const std::size_t first = view.skipSpaces(kIndicatorIndex);
-  if (first < view.limit) {
-    recognise(view, first, tally);
+std::optional<Measurement> measureFileWith(LineSearch search, textio::TextRecordFile& source,
+                                           const MeasureRules& rules) {
+  const std::optional<LineSearch> runnable = runnableLineSearch(search);
+  if (!runnable) {
+    return std::nullopt;
   }
-  tally.addTo(counters, verbs);
-}
-
-FileTally FileTally::continuing(const FileCounters& counters) {
-  FileTally tally;
-  tally.programId = counters.programId;
-  tally.inProcedureDivision = counters.inProcedureDivision;
-  return tally;
-}
-
-std::uint64_t FileTally::commandLines() const {
-  std::uint64_t statements = 0;
-  for (std::size_t i = 0; i < kVerbCount; ++i) {
-    statements += verbCounts[i];
-  }
-  return statements;
-}
-
-void FileTally::addTo(FileCounters& counters, VerbTable& verbs) const {
-  addCount(counters.allLines, allLines());
-  addCount(counters.validLines, validLines);
-  addCount(counters.commentLines, commentLines);
-  addCount(counters.commandLines, commandLines());
-  addCount(counters.procValidLines, procValidLines());
-  addCount(counters.procCommentLines, procCommentLines());
-  counters.programId = programId;
-  counters.inProcedureDivision = inProcedureDivision;
-  for (std::size_t i = 0; i < kVerbCount; ++i) {
-    if (verbCounts[i] != 0) {
-      addCount(verbs.entry(i).count, verbCounts[i]);
-    }
-  }
-}
-
-bool lineSearchAvailable(LineSearch search) {
-  return lineTakerFor(search) != nullptr;
-}
-
-textio::FileStatus scanRecords(textio::TextRecordFile& source, FileTally& tally,
-                               LineSearch search) {
-  const LineTaker takeLines = lineTakerFor(search);
-  if (takeLines == nullptr) {
-    return textio::FileStatus::notOpenForInput();
-  }
-  PaddedRecord padded;
-  SourceLine record;
-  for (;;) {
-    // A record that begins with a tab or an escape is never simple: no line search for it.
-    const char head = *textio::RecordReader(source).next();
-    if (head != '\t' && head != '\0') {
-      takeLines(source, tally);
-    }
-    // Any other record, and every refill of the buffer, goes through the full reader.
-    const textio::FileStatus status = textio::readRecord(source, record);
-    if (!deliversRecord(status)) {
-      return status;
-    }
-    scanLine(padded.hold(record), tally);
-  }
+  return measurerFor(*runnable, rules)(source);
 }
 
 }  // namespace loctaly::analysis
