@@ -9,7 +9,6 @@
 #include "platform/system.hpp"
 #include "report/file_results.hpp"
 #include "report/totals.hpp"
-#include "textio/console.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <benchmark/benchmark.h>
@@ -20,6 +19,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "runtime/console.hpp"
 
 namespace {
 
@@ -120,7 +121,7 @@ BENCHMARK(readRecords)->Unit(benchmark::kMillisecond);
 
 void analyseFile(benchmark::State& state) {
   MemorySystem system(input());
-  loctaly::textio::Console console(system);
+  loctaly::runtime::Console console(system);
   loctaly::textio::TextRecordFile report(system);
   report.name = "OUT.LTY";
   (void)loctaly::textio::openOutput(report);

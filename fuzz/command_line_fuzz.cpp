@@ -4,14 +4,15 @@
 #include "files/report_name.hpp"
 #include "run/command_line.hpp"
 #include "support/fake_system.hpp"
-#include "textio/console.hpp"
-#include "textio/process.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "runtime/console.hpp"
+#include "runtime/process.hpp"
 
 using namespace loctaly;
 
@@ -25,12 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       start = at + 1;
     }
   }
-  const auto line = textio::readCommandLine(arguments);
+  const auto line = runtime::readCommandLine(arguments);
   if (!line) {
     return 0;
   }
   testing::FakeSystem system;
-  textio::Console console(system);
+  runtime::Console console(system);
   bool helpShown = false;
   const run::RunOptions options = run::parseCommandLine(*line, console, helpShown);
   if (helpShown) {
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     __builtin_trap();
   }
   const files::ReportNameParts parts =
-      files::formReportName(target, [] { return textio::DateText("261222"); });
+      files::formReportName(target, [] { return runtime::DateText("261222"); });
   if (parts.reportName.size() < 4 ||
       parts.reportName.compare(parts.reportName.size() - 4, 4, ".LTY") != 0) {
     __builtin_trap();  // the report's name always keeps its extension

@@ -4,12 +4,13 @@
 #include "report/file_results.hpp"
 #include "report/totals.hpp"
 #include "support/fake_system.hpp"
-#include "textio/console.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "runtime/console.hpp"
 
 using namespace loctaly;
 
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t bufferSize = 1 + data[0] % 97;
   testing::FakeSystem system;
   system.addFile("PROG.CBL", std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
-  textio::Console console(system);
+  runtime::Console console(system);
   textio::TextRecordFile report(system);
   report.name = "R.LTY";
   if (!textio::openOutput(report).isSuccess()) {

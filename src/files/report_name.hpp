@@ -1,12 +1,13 @@
 #pragma once
 
 #include "report/file_results.hpp"
-#include "textio/process.hpp"
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "runtime/process.hpp"
 
 namespace loctaly::files {
 
@@ -22,11 +23,11 @@ struct ReportNameParts {
 /// Forms the report's name from `target` (the first word of the command line, at most 50
 /// characters). `today` is asked for the date only when the name part begins with '*'.
 [[nodiscard]] ReportNameParts formReportName(std::string_view target,
-                                             const std::function<textio::DateText()>& today);
+                                             const std::function<runtime::DateText()>& today);
 
 /// Names and opens the report (`output.report`) for writing, empty. Empty on success; on a failed
 /// open the fatal error has been reported and the run must end with the value.
-[[nodiscard]] std::optional<textio::ExitStatus> openReport(report::ResultsOutput& output,
-                                                           std::string_view target);
+[[nodiscard]] std::optional<runtime::ExitStatus> openReport(report::ResultsOutput& output,
+                                                            std::string_view target);
 
 }  // namespace loctaly::files

@@ -41,8 +41,8 @@ struct SearchFields {
 
 /// The line that says what went wrong with one source file: its name field, `problem` and the
 /// status of the operation that failed.
-void showFileProblem(textio::Console& console, std::string_view nameField, std::string_view problem,
-                     const textio::FileStatus& status) {
+void showFileProblem(runtime::Console& console, std::string_view nameField,
+                     std::string_view problem, const textio::FileStatus& status) {
   console.displayText(kFileProblemStart);
   console.displayText(nameField);
   console.displayText(problem);
@@ -52,9 +52,9 @@ void showFileProblem(textio::Console& console, std::string_view nameField, std::
 
 /// One search step. Empty when the loop goes on (`foundName` holds a file while `moreFiles` is
 /// still on); otherwise the search has ended the run with its message.
-[[nodiscard]] std::optional<textio::ExitStatus> nextSourceFile(SearchContext& search,
-                                                               SearchFields& fields,
-                                                               FileLoop& loop) {
+[[nodiscard]] std::optional<runtime::ExitStatus> nextSourceFile(SearchContext& search,
+                                                                SearchFields& fields,
+                                                                FileLoop& loop) {
   c_GETFNAME(search, fields.pattern, fields.mode, fields.foundName, fields.status);
   fields.mode = '1';
   switch (fields.status) {
@@ -65,20 +65,20 @@ void showFileProblem(textio::Console& console, std::string_view nameField, std::
       return std::nullopt;
     case '9':
       loop.output.console.displayLine(kTargetNotFound);
-      return textio::ExitStatus::Success;
+      return runtime::ExitStatus::Success;
     default:
       loop.output.console.displayLine(kSearchError);
-      return textio::ExitStatus::Success;
+      return runtime::ExitStatus::Success;
   }
 }
 
 }  // namespace
 
-std::optional<textio::ExitStatus> processSourceFiles(FileLoop& loop, std::string_view target) {
+std::optional<runtime::ExitStatus> processSourceFiles(FileLoop& loop, std::string_view target) {
   SearchContext search(loop.output.system);
   SearchFields fields;
   fields.pattern = std::string(target.substr(0, target.find(' ')));
-  textio::Console& console = loop.output.console;
+  runtime::Console& console = loop.output.console;
 
   while (loop.moreFiles) {
     if (const auto end = nextSourceFile(search, fields, loop)) {

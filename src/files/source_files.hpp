@@ -2,11 +2,12 @@
 
 #include "report/file_results.hpp"
 #include "report/wrapping_count.hpp"
-#include "textio/process.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <optional>
 #include <string_view>
+
+#include "runtime/process.hpp"
 
 namespace loctaly::files {
 
@@ -24,7 +25,7 @@ struct FileLoop {
 /// the search reported no further file; otherwise the run must end with the value: 0 after
 /// ">>>>> Tirget File not Found" or ">>>>> error at c_getfname", 32 after a fatal error of the
 /// report.
-[[nodiscard]] std::optional<textio::ExitStatus> processSourceFiles(FileLoop& loop,
-                                                                   std::string_view target);
+[[nodiscard]] std::optional<runtime::ExitStatus> processSourceFiles(FileLoop& loop,
+                                                                    std::string_view target);
 
 }  // namespace loctaly::files

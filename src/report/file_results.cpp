@@ -2,17 +2,18 @@
 
 #include "report/report_record.hpp"
 #include "report/wrapping_count.hpp"
-#include "textio/fatal_error.hpp"
 
 #include <array>
 #include <cstddef>
 #include <span>
 
+#include "runtime/fatal_error.hpp"
+
 namespace loctaly::report {
 
 namespace {
 
-using Outcome = std::optional<textio::ExitStatus>;
+using Outcome = std::optional<runtime::ExitStatus>;
 
 void showLine(ResultsOutput& output, const ReportLine& line) {
   output.console.displayLine(line.console.view());
@@ -70,15 +71,15 @@ FileResults fileResultsOf(const analysis::Measurement& measurement) {
   return results;
 }
 
-std::optional<textio::ExitStatus> writeLine(ResultsOutput& output, const ReportLine& line) {
+std::optional<runtime::ExitStatus> writeLine(ResultsOutput& output, const ReportLine& line) {
   if (textio::writeRecord(output.report, line.record).isFailure()) {
-    return textio::reportFatalFileError(output.system, output.console, output.report.status);
+    return runtime::reportFatalFileError(output.system, output.console, output.report.status);
   }
   return std::nullopt;
 }
 
-std::optional<textio::ExitStatus> reportFileResults(ResultsOutput& output,
-                                                    const FileResults& results) {
+std::optional<runtime::ExitStatus> reportFileResults(ResultsOutput& output,
+                                                     const FileResults& results) {
   const ReportLine blank = blankLine();
   const ReportLine file = fileLine(results.programId, results.counts);
   if (output.detail) {

@@ -5,20 +5,21 @@
 #include "platform/system.hpp"
 #include "report/report_record.hpp"
 #include "report/totals.hpp"
-#include "textio/console.hpp"
-#include "textio/process.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 
+#include "runtime/console.hpp"
+#include "runtime/process.hpp"
+
 namespace loctaly::report {
 
 /// Where results go: the console, the open report file and the run's totals.
 struct ResultsOutput {
   platform::System& system;
-  textio::Console& console;
+  runtime::Console& console;
   textio::TextRecordFile& report;
   GrandTotals& totals;
   bool detail = false;
@@ -33,8 +34,6 @@ struct FileResults {
   std::uint32_t procedureCommentLines = 0;
   /// In the verb table's order.
   std::array<std::uint32_t, analysis::kVerbCount> verbCounts{};
-
-  friend bool operator==(const FileResults&, const FileResults&) = default;
 };
 
 /// `measurement` cut to loctaly's fields: each count keeps what counting it one by one in its
@@ -43,13 +42,13 @@ struct FileResults {
 
 /// Writes one line to the report. Empty on success; a failed write has been reported as the
 /// run's fatal error and the run must end with the value.
-[[nodiscard]] std::optional<textio::ExitStatus> writeLine(ResultsOutput& output,
-                                                          const ReportLine& line);
+[[nodiscard]] std::optional<runtime::ExitStatus> writeLine(ResultsOutput& output,
+                                                           const ReportLine& line);
 
 /// Shows and writes the file line of one measured file and, with the detail option, the blank
 /// line before it, its procedure line and its detail lines. Empty unless a write failed, in
 /// which case the fatal error has been reported and the run must end with the value.
-[[nodiscard]] std::optional<textio::ExitStatus> reportFileResults(ResultsOutput& output,
-                                                                  const FileResults& results);
+[[nodiscard]] std::optional<runtime::ExitStatus> reportFileResults(ResultsOutput& output,
+                                                                   const FileResults& results);
 
 }  // namespace loctaly::report

@@ -2,13 +2,14 @@
 
 #include "report/file_results.hpp"
 #include "report/report_record.hpp"
-#include "textio/fatal_error.hpp"
+
+#include "runtime/fatal_error.hpp"
 
 namespace loctaly::report {
 
 namespace {
 
-using Outcome = std::optional<textio::ExitStatus>;
+using Outcome = std::optional<runtime::ExitStatus>;
 
 }  // namespace
 
@@ -19,7 +20,7 @@ void GrandTotals::add(const MainCounts& counts) {
   commandLines.add(counts.commandLines);
 }
 
-std::optional<textio::ExitStatus> reportGrandTotals(ResultsOutput& output) {
+std::optional<runtime::ExitStatus> reportGrandTotals(ResultsOutput& output) {
   const GrandTotals& totals = output.totals;
   const ReportLine rule = ruleLine();
   const ReportLine total =
@@ -33,9 +34,9 @@ std::optional<textio::ExitStatus> reportGrandTotals(ResultsOutput& output) {
   return writeLine(output, total);
 }
 
-std::optional<textio::ExitStatus> closeReport(ResultsOutput& output) {
+std::optional<runtime::ExitStatus> closeReport(ResultsOutput& output) {
   if (textio::closeFile(output.report).isFailure()) {
-    return textio::reportFatalFileError(output.system, output.console, output.report.status);
+    return runtime::reportFatalFileError(output.system, output.console, output.report.status);
   }
   return std::nullopt;
 }

@@ -17,7 +17,7 @@ bool wordIs(const CommandWord& word, std::string_view text) {
 
 }  // namespace
 
-std::array<CommandWord, 3> splitCommandLine(const textio::CommandLineText& line) {
+std::array<CommandWord, 3> splitCommandLine(const runtime::CommandLineText& line) {
   std::array<CommandWord, 3> words;
   const std::string_view text = line.view();
   std::size_t position = 0;
@@ -42,7 +42,7 @@ bool asksForHelp(const std::array<CommandWord, 3>& words) {
   return wordIs(words[0], "") || wordIs(words[0], kHelpRequest);
 }
 
-RunOptions parseCommandLine(const textio::CommandLineText& line, textio::Console& console,
+RunOptions parseCommandLine(const runtime::CommandLineText& line, runtime::Console& console,
                             bool& helpShown) {
   const std::array<CommandWord, 3> words = splitCommandLine(line);
   RunOptions options;

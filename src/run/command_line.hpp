@@ -1,11 +1,12 @@
 #pragma once
 
-#include "textio/console.hpp"
 #include "textio/fixed_text.hpp"
-#include "textio/process.hpp"
 
 #include <array>
 #include <cstddef>
+
+#include "runtime/console.hpp"
+#include "runtime/process.hpp"
 
 namespace loctaly::run {
 
@@ -20,13 +21,13 @@ struct RunOptions {
 
 /// The first three words of the command line, split at runs of spaces (a tab is part of a
 /// word); each cut to 50 characters; words the line does not reach are all spaces.
-[[nodiscard]] std::array<CommandWord, 3> splitCommandLine(const textio::CommandLineText& line);
+[[nodiscard]] std::array<CommandWord, 3> splitCommandLine(const runtime::CommandLineText& line);
 
 /// Whether the words ask for the help text: a first word that is empty or exactly "/?".
 [[nodiscard]] bool asksForHelp(const std::array<CommandWord, 3>& words);
 
 /// Splits `line` into `RunOptions`, or shows the help text and sets `helpShown`.
-[[nodiscard]] RunOptions parseCommandLine(const textio::CommandLineText& line,
-                                          textio::Console& console, bool& helpShown);
+[[nodiscard]] RunOptions parseCommandLine(const runtime::CommandLineText& line,
+                                          runtime::Console& console, bool& helpShown);
 
 }  // namespace loctaly::run

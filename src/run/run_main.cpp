@@ -7,27 +7,28 @@
 #include "report/wrapping_count.hpp"
 #include "run/banner.hpp"
 #include "run/command_line.hpp"
-#include "textio/fatal_error.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <optional>
+
+#include "runtime/fatal_error.hpp"
 
 namespace loctaly::run {
 
 namespace {
 
-using textio::ExitStatus;
+using runtime::ExitStatus;
 
 /// Everything one run holds from its start to its end.
 struct RunContext {
-  explicit RunContext(platform::System& system, textio::Console& console)
+  explicit RunContext(platform::System& system, runtime::Console& console)
       : system(system), console(console), source(system), report(system, kReportReadAhead) {}
 
   // The report is only ever written, so its read buffer would be memory touched for nothing.
   static constexpr std::size_t kReportReadAhead = 1;
 
   platform::System& system;
-  textio::Console& console;
+  runtime::Console& console;
   textio::TextRecordFile source;
   textio::TextRecordFile report;
   RunOptions options;
@@ -39,9 +40,9 @@ struct RunContext {
 
 /// The steps of a run in their order; every step that ends the run early returns how it ends.
 ExitStatus runSteps(RunContext& run, std::span<const std::string_view> arguments) {
-  const std::optional<textio::CommandLineText> commandLine = textio::readCommandLine(arguments);
+  const std::optional<runtime::CommandLineText> commandLine = runtime::readCommandLine(arguments);
   if (!commandLine) {
-    return textio::reportFatalError(run.system, run.console, textio::kUnmatchedParenthesisError);
+    return runtime::reportFatalError(run.system, run.console, runtime::kUnmatchedParenthesisError);
   }
   showBanner(run.console);
   run.options = parseCommandLine(*commandLine, run.console, run.helpShown);
@@ -71,7 +72,7 @@ ExitStatus runSteps(RunContext& run, std::span<const std::string_view> arguments
 
 }  // namespace
 
-ExitStatus runProgram(platform::System& system, textio::Console& console,
+ExitStatus runProgram(platform::System& system, runtime::Console& console,
                       std::span<const std::string_view> arguments) {
   system.ignoreBrokenPipeAndFileSizeSignals();
   RunContext run(system, console);
@@ -82,9 +83,9 @@ ExitStatus runProgram(platform::System& system, textio::Console& console,
 }
 
 void runMain(platform::System& system, std::span<const std::string_view> arguments) {
-  textio::Console console(system);
+  runtime::Console console(system);
   const ExitStatus status = runProgram(system, console, arguments);
-  textio::endProcess(system, console, static_cast<int>(status));
+  runtime::endProcess(system, console, static_cast<int>(status));
 }
 
 }  // namespace loctaly::run

@@ -4,7 +4,6 @@
 #include "report/totals.hpp"
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
-#include "textio/console.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <gtest/gtest.h>
@@ -15,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "runtime/console.hpp"
 
 namespace loctaly::files {
 namespace {
@@ -92,7 +93,7 @@ TEST(FormReportName, FollowsTheNamingRules) {
   for (const NameRow& row : kNameRows) {
     SCOPED_TRACE(row.name);
     const ReportNameParts parts =
-        formReportName(row.target, [] { return textio::DateText("261221"); });
+        formReportName(row.target, [] { return runtime::DateText("261221"); });
     EXPECT_EQ(parts.directoryPart, row.directoryPart);
     EXPECT_EQ(parts.namePart, row.namePart);
     EXPECT_EQ(parts.baseName, row.baseName);
@@ -112,7 +113,7 @@ TEST(FormReportName, ReadsTheDateOnlyForAStarName) {
     int reads = 0;
     (void)formReportName(row.target, [&reads] {
       ++reads;
-      return textio::DateText("261221");
+      return runtime::DateText("261221");
     });
     EXPECT_EQ(reads, row.dateReads);
   }
@@ -130,14 +131,14 @@ TEST(FormReportName, KeepsLongNamesWhole) {
 struct ReportRun {
   ReportRun() : console(system), report(system), output{system, console, report, totals} {}
 
-  std::optional<textio::ExitStatus> open(std::string_view target) {
+  std::optional<runtime::ExitStatus> open(std::string_view target) {
     auto end = openReport(output, target);
     console.flush();
     return end;
   }
 
   FakeSystem system;
-  textio::Console console;
+  runtime::Console console;
   textio::TextRecordFile report;
   report::GrandTotals totals;
   report::ResultsOutput output;
@@ -191,7 +192,7 @@ TEST(OpenReport, FailedOpenIsAFatalError) {
     if (row.fault) {
       run.system.plan(*row.fault);
     }
-    EXPECT_EQ(run.open(row.target), textio::ExitStatus::FatalError);
+    EXPECT_EQ(run.open(row.target), runtime::ExitStatus::FatalError);
     EXPECT_EQ(run.system.standardError(),
               "\nRun time error number: " + std::string(row.number) + " \n");
     EXPECT_EQ(run.system.standardOutput(), "");
@@ -202,7 +203,7 @@ TEST(OpenReport, FailedOpenIsAFatalError) {
 
 TEST(OpenReport, DriveIsRefusedWithoutOpening) {
   ReportRun run;
-  EXPECT_EQ(run.open("C:*.CBL"), textio::ExitStatus::FatalError);
+  EXPECT_EQ(run.open("C:*.CBL"), runtime::ExitStatus::FatalError);
   EXPECT_TRUE(run.system.openLog().empty());
   EXPECT_FALSE(run.system.exists("C:261221.LTY"));
 }
@@ -226,7 +227,7 @@ TEST(OpenReport, ReportHeldByAnotherIsLeftUntouched) {
     if (row.lockedByOther) {
       run.system.lockByOtherProcess("PROG.LTY", true);
     }
-    EXPECT_EQ(run.open("PROG.CBL"), textio::ExitStatus::FatalError);
+    EXPECT_EQ(run.open("PROG.CBL"), runtime::ExitStatus::FatalError);
     EXPECT_EQ(run.system.standardError(),
               "\nRun time error number: " + std::string(row.number) + " \n");
     EXPECT_EQ(run.system.content("PROG.LTY"), row.content);

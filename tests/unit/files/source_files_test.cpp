@@ -4,7 +4,6 @@
 #include "report/totals.hpp"
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
-#include "textio/console.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <gtest/gtest.h>
@@ -15,6 +14,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "runtime/console.hpp"
 
 namespace loctaly::files {
 namespace {
@@ -53,7 +54,7 @@ class ProcessSourceFiles : public ::testing::Test {
     ASSERT_TRUE(textio::openOutput(report).isSuccess());
   }
 
-  std::optional<textio::ExitStatus> run(std::string_view target) {
+  std::optional<runtime::ExitStatus> run(std::string_view target) {
     auto end = processSourceFiles(loop, target);
     console.flush();
     return end;
@@ -75,7 +76,7 @@ class ProcessSourceFiles : public ::testing::Test {
   }
 
   FakeSystem system;
-  textio::Console console;
+  runtime::Console console;
   textio::TextRecordFile report;
   textio::TextRecordFile source;
   report::GrandTotals totals;
@@ -141,7 +142,7 @@ TEST_F(ProcessSourceFiles, SearchEndsTheRunWithItsMessage) {
     if (row.fault) {
       system.plan(*row.fault);
     }
-    textio::Console console(system);
+    runtime::Console console(system);
     textio::TextRecordFile report(system);
     textio::TextRecordFile source(system);
     report::GrandTotals totals;
@@ -149,7 +150,7 @@ TEST_F(ProcessSourceFiles, SearchEndsTheRunWithItsMessage) {
     bool more = true;
     report::Count24 measured;
     FileLoop loop{output, source, more, measured};
-    EXPECT_EQ(processSourceFiles(loop, row.target), textio::ExitStatus::Success);
+    EXPECT_EQ(processSourceFiles(loop, row.target), runtime::ExitStatus::Success);
     console.flush();
     EXPECT_EQ(system.standardOutput(), row.console);
     EXPECT_EQ(measured.value(), 0U);
@@ -163,7 +164,7 @@ TEST_F(ProcessSourceFiles, SearchErrorAfterAMeasuredFile) {
   system.addFile("B.CBL", std::string(kProgram));
   // ".", "..", "OUT" and A.CBL are listed before the failing read.
   system.plan(Fault{Call::ReadDirectory, EIO, ".", 5, std::nullopt, false});
-  EXPECT_EQ(run("*.CBL"), textio::ExitStatus::Success);
+  EXPECT_EQ(run("*.CBL"), runtime::ExitStatus::Success);
   EXPECT_EQ(filesMeasured.value(), 1U);
   EXPECT_TRUE(system.standardOutput().ends_with(">>>>> error at c_getfname\n"));
 }
@@ -194,7 +195,7 @@ TEST_F(ProcessSourceFiles, NotOpenLineIsExact) {
     FakeSystem system;
     system.addFile(row.file, std::string(kProgram));
     system.plan(failing(Call::OpenForReading, row.error, row.file));
-    textio::Console console(system);
+    runtime::Console console(system);
     textio::TextRecordFile report(system);
     textio::TextRecordFile source(system);
     report::GrandTotals totals;
@@ -316,7 +317,7 @@ TEST_F(ProcessSourceFiles, ReportFailureEndsTheLoopAtOnce) {
   // The report was never opened, so writing the first file's results fails.
   system.addFile("A.CBL", std::string(kProgram));
   system.addFile("B.CBL", std::string(kProgram));
-  EXPECT_EQ(run("*.CBL"), textio::ExitStatus::FatalError);
+  EXPECT_EQ(run("*.CBL"), runtime::ExitStatus::FatalError);
   EXPECT_EQ(reads(), std::vector<std::string>{"A.CBL"});
   EXPECT_EQ(filesMeasured.value(), 0U);
   EXPECT_TRUE(system.standardError().starts_with("\nRun time error number: "));

@@ -6,7 +6,6 @@
 #include "report/wrapping_count.hpp"
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
-#include "textio/console.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <gtest/gtest.h>
@@ -21,6 +20,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "runtime/console.hpp"
 
 namespace loctaly::report {
 namespace {
@@ -105,7 +106,7 @@ class ResultsFixture {
     EXPECT_TRUE(textio::openOutput(report).isSuccess());
   }
 
-  std::optional<textio::ExitStatus> reportFile(const FileResults& results) {
+  std::optional<runtime::ExitStatus> reportFile(const FileResults& results) {
     return reportFileResults(output_, results);
   }
 
@@ -123,7 +124,7 @@ class ResultsFixture {
   }
 
   FakeSystem system;
-  textio::Console console{system};
+  runtime::Console console{system};
   textio::TextRecordFile report{system};
   GrandTotals totals;
 
@@ -358,7 +359,7 @@ TEST(ReportFileResults, FailedWriteEndsTheRunKeepingWhatCameBefore) {
     ResultsFixture fixture(true);
     fixture.system.plan(reportFault(Call::Write, ENOSPC, static_cast<int>(nth)));
 
-    EXPECT_EQ(fixture.reportFile(payrollResults()), textio::ExitStatus::FatalError);
+    EXPECT_EQ(fixture.reportFile(payrollResults()), runtime::ExitStatus::FatalError);
 
     EXPECT_EQ(visible(fixture.system.standardError()), visible("\nRun time error number: 007 \n"));
     // The console twin is shown before its record is written, the empty line and the file line
@@ -377,7 +378,7 @@ TEST(ReportFileResults, FailedWriteWithoutDetail) {
   ResultsFixture fixture(false);
   fixture.system.plan(reportFault(Call::Write, EIO));
 
-  EXPECT_EQ(fixture.reportFile(payrollResults()), textio::ExitStatus::FatalError);
+  EXPECT_EQ(fixture.reportFile(payrollResults()), runtime::ExitStatus::FatalError);
 
   EXPECT_EQ(visible(fixture.system.standardError()), visible("\nRun time error number: 024 \n"));
   EXPECT_EQ(visible(fixture.consoleBytes()), visible(consoleLines({kPayrollFile})));

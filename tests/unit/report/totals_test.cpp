@@ -4,7 +4,6 @@
 #include "report/report_record.hpp"
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
-#include "textio/console.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <gtest/gtest.h>
@@ -15,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "runtime/console.hpp"
 
 namespace loctaly::report {
 namespace {
@@ -45,7 +46,7 @@ struct TotalsFixture {
   }
 
   FakeSystem system;
-  textio::Console console{system};
+  runtime::Console console{system};
   textio::TextRecordFile report{system};
   GrandTotals totals;
   ResultsOutput output;
@@ -160,7 +161,7 @@ TEST(ReportGrandTotals, FailedWriteEndsTheRunKeepingWhatCameBefore) {
     fixture.totals.add(MainCounts{1, 1, 0, 0});
     fixture.system.plan(reportFault(Call::Write, ENOSPC, row.failingWrite));
 
-    EXPECT_EQ(reportGrandTotals(fixture.output), textio::ExitStatus::FatalError);
+    EXPECT_EQ(reportGrandTotals(fixture.output), runtime::ExitStatus::FatalError);
 
     EXPECT_EQ(visible(fixture.system.standardError()), visible("\nRun time error number: 007 \n"));
     // Both console lines come before the first record is written.
@@ -203,7 +204,7 @@ TEST(CloseReport, FailedCloseIsFatal) {
     TotalsFixture fixture;
     fixture.system.plan(reportFault(row.call, row.error));
 
-    EXPECT_EQ(closeReport(fixture.output), textio::ExitStatus::FatalError);
+    EXPECT_EQ(closeReport(fixture.output), runtime::ExitStatus::FatalError);
 
     EXPECT_EQ(visible(fixture.system.standardError()), visible(row.standardError));
   }

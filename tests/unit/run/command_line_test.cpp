@@ -12,8 +12,8 @@ namespace {
 
 using namespace std::string_view_literals;
 
-textio::CommandLineText lineOf(std::string_view text) {
-  return textio::CommandLineText(text);
+runtime::CommandLineText lineOf(std::string_view text) {
+  return runtime::CommandLineText(text);
 }
 
 struct SplitRow {
@@ -88,7 +88,7 @@ TEST(ParseCommandLine, DecidesHelpTargetAndDetail) {
   for (const ParseRow& row : kParseRows) {
     SCOPED_TRACE(row.name);
     testing::FakeSystem system;
-    textio::Console console(system);
+    runtime::Console console(system);
     bool helpShown = false;
     const RunOptions options = parseCommandLine(lineOf(row.line), console, helpShown);
     console.flush();
@@ -103,7 +103,7 @@ TEST(ParseCommandLine, DecidesHelpTargetAndDetail) {
 
 TEST(ParseCommandLine, SixtyCharacterTargetKeepsFiftyAndDetailStillCounts) {
   testing::FakeSystem system;
-  textio::Console console(system);
+  runtime::Console console(system);
   bool helpShown = false;
   const RunOptions options =
       parseCommandLine(lineOf(std::string(60, 'T') + " /D"), console, helpShown);

@@ -1,7 +1,6 @@
 #include "run/run_main.hpp"
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
-#include "textio/console.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "runtime/console.hpp"
 
 namespace loctaly::run {
 namespace {
@@ -67,8 +68,8 @@ struct Outcome {
 };
 
 Outcome runWith(FakeSystem& system, std::vector<std::string_view> arguments) {
-  textio::Console console(system);
-  const textio::ExitStatus status = runProgram(system, console, arguments);
+  runtime::Console console(system);
+  const runtime::ExitStatus status = runProgram(system, console, arguments);
   return {static_cast<int>(status), system.standardOutput(), system.standardError()};
 }
 
