@@ -1,10 +1,10 @@
 #include "files/report_name.hpp"
 
 #include "files/host_path.hpp"
+#include "runtime/fatal_error.hpp"
+#include "textio/error_number.hpp"
 #include "textio/file_status.hpp"
 #include "textio/text_record_file.hpp"
-
-#include "runtime/fatal_error.hpp"
 
 namespace loctaly::files {
 
@@ -12,9 +12,6 @@ namespace {
 
 // Byte-exact: the extension every report carries.
 constexpr std::string_view kReportExtension = ".LTY";
-
-// The error number of a name that begins with a drive, which this system does not have.
-constexpr unsigned char kNoSuchDrive = 5;
 
 [[nodiscard]] bool endsDirectoryPart(char c) {
   return c == ':' || c == '/' || c == '\\';
@@ -51,7 +48,7 @@ std::optional<runtime::ExitStatus> openReport(report::ResultsOutput& output,
       formReportName(target, [&output] { return runtime::currentDate(output.system); });
   const std::optional<std::string> path = hostPath(parts.reportName);
   if (!path) {
-    output.report.status = textio::FileStatus::systemError(kNoSuchDrive);
+    output.report.status = textio::FileStatus::systemError(textio::error_number::kNoSuchDrive);
     return runtime::reportFatalFileError(output.system, output.console, output.report.status);
   }
   output.report.name = *path;

@@ -1,5 +1,7 @@
 #include "runtime/fatal_error.hpp"
 
+#include "textio/error_number.hpp"
+
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -12,8 +14,8 @@ namespace {
 constexpr std::string_view kReportStart = "\nRun time error number: ";
 constexpr std::string_view kReportEnd = " \n";
 
+// The number "35", a file that does not exist, stands for.
 constexpr int kNotFoundNumber = 13;
-constexpr int kDeviceFailure = 24;
 constexpr int kStandardError = 2;
 
 bool isDigit(char c) {
@@ -35,7 +37,7 @@ int errorNumberOf(textio::FileStatus status) {
     return 100 + 10 * (first - '0') + (second - '0');
   }
   // Not a failure status at all; should one arrive, it still ends the run as a failure.
-  return kDeviceFailure;
+  return textio::error_number::kDeviceFailure;
 }
 
 ExitStatus reportFatalError(platform::System& system, Console& console, int number) {

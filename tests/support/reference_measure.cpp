@@ -2,8 +2,8 @@
 
 #include "analysis/source_columns.hpp"
 #include "support/recognise_line.hpp"
+#include "support/scalar_record_reader.hpp"
 #include "textio/file_status.hpp"
-#include "textio/record_reader.hpp"
 
 namespace loctaly::testing {
 
@@ -26,7 +26,7 @@ analysis::Measurement measureByTheRules(textio::TextRecordFile& source) {
   RecognisedState state;
   SourceLine line;
   for (;;) {
-    const textio::FileStatus status = textio::readRecordScalar(source, line);
+    const textio::FileStatus status = readRecordScalar(source, line);
     if (status != textio::FileStatus::success() && status != textio::FileStatus::escapeAtEnd()) {
       m.ending = status;
       break;

@@ -5,6 +5,7 @@
 #include "support/bytes.hpp"
 #include "support/measure_content.hpp"
 #include "support/reference_measure.hpp"
+#include "support/source_lines.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "unit/analysis/source_lines.hpp"
 
 namespace loctaly::analysis {
 namespace {

@@ -4,6 +4,7 @@
 #include "analysis/verb_table.hpp"
 #include "support/line_words.hpp"
 #include "support/measure_content.hpp"
+#include "support/source_lines.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "unit/analysis/source_lines.hpp"
 
 namespace loctaly::testing {
 namespace {

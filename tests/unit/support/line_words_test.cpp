@@ -1,14 +1,13 @@
 #include "support/line_words.hpp"
 
 #include "support/bytes.hpp"
+#include "support/source_lines.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 #include <string_view>
-
-#include "unit/analysis/source_lines.hpp"
 
 namespace loctaly::testing {
 namespace {
@@ -120,6 +119,17 @@ TEST(SplitWords, Table) {
                 visible(Word(row.words[position - 2]).view()));
     }
   }
+}
+
+// A word is cut to 32 for the comparisons, but is kept whole too, as far as column 72.
+TEST(SplitWords, KeepsEveryWordWhole) {
+  const std::string forty(40, 'W');
+  const LineWords words = splitWords(lineFromColumn7(" PROGRAM-ID. " + forty + " NEXT"));
+  EXPECT_EQ(words.word(4).view(), std::string_view(forty).substr(0, kWordLength));
+  EXPECT_EQ(words.wholeWord(4), forty);
+  EXPECT_EQ(words.wholeWord(5), "NEXT");
+  const LineWords cut = splitWords(lineFromColumn7(std::string(60, ' ') + "ABCDEFGHIJ"));
+  EXPECT_EQ(cut.wholeWord(2), "ABCDEF");  // columns 67 to 72
 }
 
 TEST(SplitWords, IgnoresSequenceAndIdentificationAreas) {
