@@ -9,6 +9,7 @@
 #include "platform/system.hpp"
 #include "report/file_results.hpp"
 #include "report/totals.hpp"
+#include "runtime/console.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <benchmark/benchmark.h>
@@ -19,8 +20,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "runtime/console.hpp"
 
 namespace {
 

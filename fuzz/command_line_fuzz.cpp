@@ -3,16 +3,13 @@
 #include "files/host_path.hpp"
 #include "files/report_name.hpp"
 #include "run/command_line.hpp"
-#include "support/fake_system.hpp"
+#include "runtime/process.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "runtime/console.hpp"
-#include "runtime/process.hpp"
 
 using namespace loctaly;
 
@@ -30,11 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!line) {
     return 0;
   }
-  testing::FakeSystem system;
-  runtime::Console console(system);
-  bool helpShown = false;
-  const run::RunOptions options = run::parseCommandLine(*line, console, helpShown);
-  if (helpShown) {
+  const run::RunOptions options = run::parseCommandLine(*line);
+  if (options.help) {
     return 0;
   }
   const std::string_view target = options.target.trimmedRight();

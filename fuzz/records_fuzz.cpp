@@ -3,14 +3,13 @@
 #include "analysis/measure_file.hpp"
 #include "report/file_results.hpp"
 #include "report/totals.hpp"
+#include "runtime/console.hpp"
 #include "support/fake_system.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include "runtime/console.hpp"
 
 using namespace loctaly;
 

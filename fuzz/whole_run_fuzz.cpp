@@ -2,6 +2,7 @@
 // the rest is split at 0xFF bytes into files whose names and contents come from the input;
 // the first two bytes plan a fault. The run must end with 0 or 32 and write only its report.
 #include "run/run_main.hpp"
+#include "runtime/console.hpp"
 #include "support/fake_system.hpp"
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "runtime/console.hpp"
 
 using namespace loctaly;
 

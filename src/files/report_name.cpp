@@ -42,8 +42,7 @@ ReportNameParts formReportName(std::string_view target,
   return parts;
 }
 
-std::optional<runtime::ExitStatus> openReport(report::ResultsOutput& output,
-                                              std::string_view target) {
+runtime::RunEnd openReport(report::ResultsOutput& output, std::string_view target) {
   const ReportNameParts parts =
       formReportName(target, [&output] { return runtime::currentDate(output.system); });
   const std::optional<std::string> path = hostPath(parts.reportName);

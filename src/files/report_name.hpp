@@ -1,13 +1,11 @@
 #pragma once
 
 #include "report/file_results.hpp"
+#include "runtime/process.hpp"
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
-
-#include "runtime/process.hpp"
 
 namespace loctaly::files {
 
@@ -25,9 +23,8 @@ struct ReportNameParts {
 [[nodiscard]] ReportNameParts formReportName(std::string_view target,
                                              const std::function<runtime::DateText()>& today);
 
-/// Names and opens the report (`output.report`) for writing, empty. Empty on success; on a failed
-/// open the fatal error has been reported and the run must end with the value.
-[[nodiscard]] std::optional<runtime::ExitStatus> openReport(report::ResultsOutput& output,
-                                                            std::string_view target);
+/// Names and opens the report (`output.report`) for writing, empty; a failed open is reported
+/// as the run's fatal error and ends the run.
+[[nodiscard]] runtime::RunEnd openReport(report::ResultsOutput& output, std::string_view target);
 
 }  // namespace loctaly::files

@@ -52,9 +52,8 @@ void showFileProblem(runtime::Console& console, std::string_view nameField,
 
 /// One search step. Empty when the loop goes on (`foundName` holds a file while `moreFiles` is
 /// still on); otherwise the search has ended the run with its message.
-[[nodiscard]] std::optional<runtime::ExitStatus> nextSourceFile(SearchContext& search,
-                                                                SearchFields& fields,
-                                                                FileLoop& loop) {
+[[nodiscard]] runtime::RunEnd nextSourceFile(SearchContext& search, SearchFields& fields,
+                                             FileLoop& loop) {
   c_GETFNAME(search, fields.pattern, fields.mode, fields.foundName, fields.status);
   fields.mode = '1';
   switch (fields.status) {
@@ -74,7 +73,7 @@ void showFileProblem(runtime::Console& console, std::string_view nameField,
 
 }  // namespace
 
-std::optional<runtime::ExitStatus> processSourceFiles(FileLoop& loop, std::string_view target) {
+runtime::RunEnd processSourceFiles(FileLoop& loop, std::string_view target) {
   SearchContext search(loop.output.system);
   SearchFields fields;
   fields.pattern = std::string(target.substr(0, target.find(' ')));

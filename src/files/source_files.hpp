@@ -2,12 +2,10 @@
 
 #include "report/file_results.hpp"
 #include "report/wrapping_count.hpp"
+#include "runtime/process.hpp"
 #include "textio/text_record_file.hpp"
 
-#include <optional>
 #include <string_view>
-
-#include "runtime/process.hpp"
 
 namespace loctaly::files {
 
@@ -21,11 +19,10 @@ struct FileLoop {
 
 /// Measures every file that matches `target`, in the directory's order, reporting each and
 /// adding it to the totals. A file that cannot be opened gets the not-open line and is skipped;
-/// a read that fails ends its file, whose not-read line comes before its results. Empty when
-/// the search reported no further file; otherwise the run must end with the value: 0 after
+/// a read that fails ends its file, whose not-read line comes before its results. The run goes
+/// on once the search reports no further file; it ends with 0 after
 /// ">>>>> Tirget File not Found" or ">>>>> error at c_getfname", 32 after a fatal error of the
 /// report.
-[[nodiscard]] std::optional<runtime::ExitStatus> processSourceFiles(FileLoop& loop,
-                                                                    std::string_view target);
+[[nodiscard]] runtime::RunEnd processSourceFiles(FileLoop& loop, std::string_view target);
 
 }  // namespace loctaly::files

@@ -2,18 +2,15 @@
 
 #include "report/report_record.hpp"
 #include "report/wrapping_count.hpp"
+#include "runtime/fatal_error.hpp"
 
 #include <array>
 #include <cstddef>
 #include <span>
 
-#include "runtime/fatal_error.hpp"
-
 namespace loctaly::report {
 
 namespace {
-
-using Outcome = std::optional<runtime::ExitStatus>;
 
 void showLine(ResultsOutput& output, const ReportLine& line) {
   output.console.displayLine(line.console.view());
@@ -26,9 +23,9 @@ class DetailLineBuilder {
   explicit DetailLineBuilder(ResultsOutput& output) : output_(output) {}
 
   /// Puts `entry` into the next group, first flushing a full line.
-  Outcome addVerb(const VerbCount& entry) {
+  runtime::RunEnd addVerb(const VerbCount& entry) {
     if (filledGroups_ == kGroupsPerDetailLine) {
-      if (const Outcome end = flushDetailLine()) {
+      if (const runtime::RunEnd end = flushDetailLine()) {
         return end;
       }
       filledGroups_ = 0;
@@ -39,7 +36,7 @@ class DetailLineBuilder {
   }
 
   /// Shows and writes the line as it stands; groups past the filled ones are empty.
-  Outcome flushDetailLine() {
+  runtime::RunEnd flushDetailLine() {
     const ReportLine line = detailLine(std::span<const VerbCount>(groups_.data(), filledGroups_));
     showLine(output_, line);
     return writeLine(output_, line);
@@ -71,15 +68,14 @@ FileResults fileResultsOf(const analysis::Measurement& measurement) {
   return results;
 }
 
-std::optional<runtime::ExitStatus> writeLine(ResultsOutput& output, const ReportLine& line) {
+runtime::RunEnd writeLine(ResultsOutput& output, const ReportLine& line) {
   if (textio::writeRecord(output.report, line.record).isFailure()) {
     return runtime::reportFatalFileError(output.system, output.console, output.report.status);
   }
   return std::nullopt;
 }
 
-std::optional<runtime::ExitStatus> reportFileResults(ResultsOutput& output,
-                                                     const FileResults& results) {
+runtime::RunEnd reportFileResults(ResultsOutput& output, const FileResults& results) {
   const ReportLine blank = blankLine();
   const ReportLine file = fileLine(results.programId, results.counts);
   if (output.detail) {
@@ -87,11 +83,11 @@ std::optional<runtime::ExitStatus> reportFileResults(ResultsOutput& output,
   }
   showLine(output, file);
   if (output.detail) {
-    if (const Outcome end = writeLine(output, blank)) {
+    if (const runtime::RunEnd end = writeLine(output, blank)) {
       return end;
     }
   }
-  if (const Outcome end = writeLine(output, file)) {
+  if (const runtime::RunEnd end = writeLine(output, file)) {
     return end;
   }
   if (!output.detail) {
@@ -101,7 +97,7 @@ std::optional<runtime::ExitStatus> reportFileResults(ResultsOutput& output,
   const ReportLine procedure =
       procedureLine(results.procedureValidLines, results.procedureCommentLines);
   showLine(output, procedure);
-  if (const Outcome end = writeLine(output, procedure)) {
+  if (const runtime::RunEnd end = writeLine(output, procedure)) {
     return end;
   }
 
@@ -110,7 +106,7 @@ std::optional<runtime::ExitStatus> reportFileResults(ResultsOutput& output,
     if (results.verbCounts[i] == 0) {
       continue;
     }
-    if (const Outcome end =
+    if (const runtime::RunEnd end =
             builder.addVerb(VerbCount{analysis::kVerbNames[i], results.verbCounts[i]})) {
       return end;
     }

@@ -5,14 +5,12 @@
 #include "platform/system.hpp"
 #include "report/report_record.hpp"
 #include "report/totals.hpp"
+#include "runtime/console.hpp"
+#include "runtime/process.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <array>
 #include <cstdint>
-#include <optional>
-
-#include "runtime/console.hpp"
-#include "runtime/process.hpp"
 
 namespace loctaly::report {
 
@@ -40,15 +38,12 @@ struct FileResults {
 /// field would have left.
 [[nodiscard]] FileResults fileResultsOf(const analysis::Measurement& measurement);
 
-/// Writes one line to the report. Empty on success; a failed write has been reported as the
-/// run's fatal error and the run must end with the value.
-[[nodiscard]] std::optional<runtime::ExitStatus> writeLine(ResultsOutput& output,
-                                                           const ReportLine& line);
+/// Writes one line to the report; a failed write is reported as the run's fatal error and ends
+/// the run.
+[[nodiscard]] runtime::RunEnd writeLine(ResultsOutput& output, const ReportLine& line);
 
 /// Shows and writes the file line of one measured file and, with the detail option, the blank
-/// line before it, its procedure line and its detail lines. Empty unless a write failed, in
-/// which case the fatal error has been reported and the run must end with the value.
-[[nodiscard]] std::optional<runtime::ExitStatus> reportFileResults(ResultsOutput& output,
-                                                                   const FileResults& results);
+/// line before it, its procedure line and its detail lines; a failed write ends the run.
+[[nodiscard]] runtime::RunEnd reportFileResults(ResultsOutput& output, const FileResults& results);
 
 }  // namespace loctaly::report

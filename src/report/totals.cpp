@@ -2,16 +2,11 @@
 
 #include "report/file_results.hpp"
 #include "report/report_record.hpp"
-
 #include "runtime/fatal_error.hpp"
 
 namespace loctaly::report {
 
-namespace {
-
-using Outcome = std::optional<runtime::ExitStatus>;
-
-}  // namespace
+namespace {}  // namespace
 
 void GrandTotals::add(const MainCounts& counts) {
   allLines.add(counts.allLines);
@@ -20,7 +15,7 @@ void GrandTotals::add(const MainCounts& counts) {
   commandLines.add(counts.commandLines);
 }
 
-std::optional<runtime::ExitStatus> reportGrandTotals(ResultsOutput& output) {
+runtime::RunEnd reportGrandTotals(ResultsOutput& output) {
   const GrandTotals& totals = output.totals;
   const ReportLine rule = ruleLine();
   const ReportLine total =
@@ -28,13 +23,13 @@ std::optional<runtime::ExitStatus> reportGrandTotals(ResultsOutput& output) {
                            totals.commentLines.value(), totals.commandLines.value()});
   output.console.displayLine(rule.console.view());
   output.console.displayLine(total.console.view());
-  if (const Outcome end = writeLine(output, rule)) {
+  if (const runtime::RunEnd end = writeLine(output, rule)) {
     return end;
   }
   return writeLine(output, total);
 }
 
-std::optional<runtime::ExitStatus> closeReport(ResultsOutput& output) {
+runtime::RunEnd closeReport(ResultsOutput& output) {
   if (textio::closeFile(output.report).isFailure()) {
     return runtime::reportFatalFileError(output.system, output.console, output.report.status);
   }

@@ -3,12 +3,9 @@
 #include "platform/system.hpp"
 #include "report/report_record.hpp"
 #include "report/wrapping_count.hpp"
-#include "textio/text_record_file.hpp"
-
-#include <optional>
-
 #include "runtime/console.hpp"
 #include "runtime/process.hpp"
+#include "textio/text_record_file.hpp"
 
 namespace loctaly::report {
 
@@ -25,12 +22,11 @@ struct GrandTotals {
 
 struct ResultsOutput;
 
-/// Shows and writes the rule line and the total line. Empty unless a write failed, in which
-/// case the fatal error has been reported and the run must end with the value.
-[[nodiscard]] std::optional<runtime::ExitStatus> reportGrandTotals(ResultsOutput& output);
+/// Shows and writes the rule line and the total line; a failed write ends the run.
+[[nodiscard]] runtime::RunEnd reportGrandTotals(ResultsOutput& output);
 
 /// Closes the report at the normal end of a run; a failed close is reported as fatal.
-[[nodiscard]] std::optional<runtime::ExitStatus> closeReport(ResultsOutput& output);
+[[nodiscard]] runtime::RunEnd closeReport(ResultsOutput& output);
 
 /// Closes the source and the report file if they are open, ignoring every failure.
 void closeOpenFiles(textio::TextRecordFile& source, textio::TextRecordFile& report);

@@ -1,7 +1,5 @@
 #include "run/command_line.hpp"
 
-#include "run/banner.hpp"
-
 #include <cstddef>
 #include <string_view>
 
@@ -42,13 +40,11 @@ bool asksForHelp(const std::array<CommandWord, 3>& words) {
   return wordIs(words[0], "") || wordIs(words[0], kHelpRequest);
 }
 
-RunOptions parseCommandLine(const runtime::CommandLineText& line, runtime::Console& console,
-                            bool& helpShown) {
+RunOptions parseCommandLine(const runtime::CommandLineText& line) {
   const std::array<CommandWord, 3> words = splitCommandLine(line);
   RunOptions options;
   if (asksForHelp(words)) {
-    showHelp(console);
-    helpShown = true;
+    options.help = true;
     return options;
   }
   options.target = words[0];

@@ -1,20 +1,20 @@
 #pragma once
 
+#include "runtime/process.hpp"
 #include "textio/fixed_text.hpp"
 
 #include <array>
 #include <cstddef>
-
-#include "runtime/console.hpp"
-#include "runtime/process.hpp"
 
 namespace loctaly::run {
 
 inline constexpr std::size_t kTargetLength = 50;
 using CommandWord = textio::FixedText<kTargetLength>;
 
-/// The parsed command line: the target (first word, cut or space-filled to 50) and "/D".
+/// The parsed command line: a request for the help text, or the target (first word, cut or
+/// space-filled to 50) and "/D".
 struct RunOptions {
+  bool help = false;
   CommandWord target;
   bool detail = false;
 };
@@ -26,8 +26,7 @@ struct RunOptions {
 /// Whether the words ask for the help text: a first word that is empty or exactly "/?".
 [[nodiscard]] bool asksForHelp(const std::array<CommandWord, 3>& words);
 
-/// Splits `line` into `RunOptions`, or shows the help text and sets `helpShown`.
-[[nodiscard]] RunOptions parseCommandLine(const runtime::CommandLineText& line,
-                                          runtime::Console& console, bool& helpShown);
+/// The options `line` gives; shows nothing.
+[[nodiscard]] RunOptions parseCommandLine(const runtime::CommandLineText& line);
 
 }  // namespace loctaly::run

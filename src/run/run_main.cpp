@@ -7,11 +7,10 @@
 #include "report/wrapping_count.hpp"
 #include "run/banner.hpp"
 #include "run/command_line.hpp"
+#include "runtime/fatal_error.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <optional>
-
-#include "runtime/fatal_error.hpp"
 
 namespace loctaly::run {
 
@@ -32,7 +31,6 @@ struct RunContext {
   textio::TextRecordFile source;
   textio::TextRecordFile report;
   RunOptions options;
-  bool helpShown = false;
   bool moreFiles = true;
   report::Count24 filesMeasured;
   report::GrandTotals totals;
@@ -45,8 +43,9 @@ ExitStatus runSteps(RunContext& run, std::span<const std::string_view> arguments
     return runtime::reportFatalError(run.system, run.console, runtime::kUnmatchedParenthesisError);
   }
   showBanner(run.console);
-  run.options = parseCommandLine(*commandLine, run.console, run.helpShown);
-  if (run.helpShown) {
+  run.options = parseCommandLine(*commandLine);
+  if (run.options.help) {
+    showHelp(run.console);
     return ExitStatus::Success;
   }
 

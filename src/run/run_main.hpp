@@ -1,12 +1,11 @@
 #pragma once
 
 #include "platform/system.hpp"
+#include "runtime/console.hpp"
+#include "runtime/process.hpp"
 
 #include <span>
 #include <string_view>
-
-#include "runtime/console.hpp"
-#include "runtime/process.hpp"
 
 namespace loctaly::run {
 

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "platform/system.hpp"
-#include "textio/file_status.hpp"
-
 #include "runtime/console.hpp"
 #include "runtime/process.hpp"
+#include "textio/file_status.hpp"
 
 namespace loctaly::runtime {
 

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "platform/system.hpp"
+#include "runtime/console.hpp"
 #include "textio/fixed_text.hpp"
 
 #include <optional>
 #include <span>
 #include <string_view>
-
-#include "runtime/console.hpp"
 
 namespace loctaly::runtime {
 
@@ -16,6 +15,11 @@ using CommandLineText = textio::FixedText<128>;
 using DateText = textio::FixedText<6>;
 
 enum class ExitStatus : int { Success = 0, FatalError = 32 };
+
+/// What a step of the run that may end it returns: empty when the run goes on; otherwise the
+/// status the run ends with, whatever ended it (a message, a fatal error) being out already.
+/// The caller returns it at once.
+using RunEnd = std::optional<ExitStatus>;
 
 /// The error number of a "(" at the start of the command tail that no ")" closes.
 inline constexpr int kUnmatchedParenthesisError = 155;

@@ -2,6 +2,7 @@
 
 #include "files/report_name.hpp"
 #include "report/totals.hpp"
+#include "runtime/console.hpp"
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
 #include "textio/text_record_file.hpp"
@@ -14,8 +15,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "runtime/console.hpp"
 
 namespace loctaly::files {
 namespace {

@@ -4,6 +4,7 @@
 #include "analysis/verb_table.hpp"
 #include "report/totals.hpp"
 #include "report/wrapping_count.hpp"
+#include "runtime/console.hpp"
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
 #include "textio/text_record_file.hpp"
@@ -20,8 +21,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "runtime/console.hpp"
 
 namespace loctaly::report {
 namespace {

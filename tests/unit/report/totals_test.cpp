@@ -2,6 +2,7 @@
 
 #include "report/file_results.hpp"
 #include "report/report_record.hpp"
+#include "runtime/console.hpp"
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
 #include "textio/text_record_file.hpp"
@@ -14,8 +15,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "runtime/console.hpp"
 
 namespace loctaly::report {
 namespace {

@@ -1,4 +1,5 @@
 #include "run/run_main.hpp"
+#include "runtime/console.hpp"
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
 
@@ -12,8 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "runtime/console.hpp"
 
 namespace loctaly::run {
 namespace {
