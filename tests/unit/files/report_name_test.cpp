@@ -5,6 +5,7 @@
 #include "runtime/console.hpp"
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
+#include "support/report_side.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <gtest/gtest.h>
@@ -126,21 +127,13 @@ TEST(FormReportName, KeepsLongNamesWhole) {
   EXPECT_EQ(parts.reportName.size(), 54U);
 }
 
-/// The report's side of a run on the fake system.
-struct ReportRun {
-  ReportRun() : console(system), report(system), output{system, console, report, totals} {}
-
-  std::optional<runtime::ExitStatus> open(std::string_view target) {
+/// The report's side of a run on the fake system, opening the report for a target.
+struct ReportRun : testing::ReportSide {
+  runtime::RunEnd open(std::string_view target) {
     auto end = openReport(output, target);
     console.flush();
     return end;
   }
-
-  FakeSystem system;
-  runtime::Console console;
-  textio::TextRecordFile report;
-  report::GrandTotals totals;
-  report::ResultsOutput output;
 };
 
 /// A fault on `call` for `path` (any path when empty), from its first call on.

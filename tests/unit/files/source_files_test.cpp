@@ -5,6 +5,7 @@
 #include "runtime/console.hpp"
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
+#include "support/report_side.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <gtest/gtest.h>
@@ -36,27 +37,27 @@ Fault failing(Call call, int error, std::string path) {
   return fault;
 }
 
-/// Everything the file loop works on, with the report open in a directory of its own so that
-/// it does not take part in the searches (unless a test opens it elsewhere).
-class ProcessSourceFiles : public ::testing::Test {
- protected:
-  ProcessSourceFiles()
-      : console(system),
-        report(system),
-        source(system),
-        output{system, console, report, totals},
-        loop{output, source, moreFiles, filesMeasured} {}
-
-  void openReportAside() {
-    system.addDirectory("OUT");
-    report.name = "OUT/R.LTY";
-    ASSERT_TRUE(textio::openOutput(report).isSuccess());
-  }
-
-  std::optional<runtime::ExitStatus> run(std::string_view target) {
+/// Everything the file loop works on.
+struct LoopSide : testing::ReportSide {
+  runtime::RunEnd run(std::string_view target) {
     auto end = processSourceFiles(loop, target);
     console.flush();
     return end;
+  }
+
+  textio::TextRecordFile source{system};
+  bool moreFiles = true;
+  report::Count24 filesMeasured;
+  FileLoop loop{output, source, moreFiles, filesMeasured};
+};
+
+/// The file loop's side of a run, with the report open in a directory of its own so that it
+/// does not take part in the searches (unless a test opens it elsewhere).
+class ProcessSourceFiles : public ::testing::Test, public LoopSide {
+ protected:
+  void openReportAside() {
+    system.addDirectory("OUT");
+    openReportNamed("OUT/R.LTY");
   }
 
   /// The paths opened for reading, in order.
@@ -73,16 +74,6 @@ class ProcessSourceFiles : public ::testing::Test {
   [[nodiscard]] bool consoleHas(std::string_view line) const {
     return system.standardOutput().find(line) != std::string::npos;
   }
-
-  FakeSystem system;
-  runtime::Console console;
-  textio::TextRecordFile report;
-  textio::TextRecordFile source;
-  report::GrandTotals totals;
-  report::ResultsOutput output;
-  bool moreFiles = true;
-  report::Count24 filesMeasured;
-  FileLoop loop;
 };
 
 TEST_F(ProcessSourceFiles, MeasuresEveryMatchInDirectoryOrder) {
@@ -136,24 +127,15 @@ TEST_F(ProcessSourceFiles, SearchEndsTheRunWithItsMessage) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    FakeSystem system;
-    system.addDirectory("SUB");
+    LoopSide side;
+    side.system.addDirectory("SUB");
     if (row.fault) {
-      system.plan(*row.fault);
+      side.system.plan(*row.fault);
     }
-    runtime::Console console(system);
-    textio::TextRecordFile report(system);
-    textio::TextRecordFile source(system);
-    report::GrandTotals totals;
-    report::ResultsOutput output{system, console, report, totals};
-    bool more = true;
-    report::Count24 measured;
-    FileLoop loop{output, source, more, measured};
-    EXPECT_EQ(processSourceFiles(loop, row.target), runtime::ExitStatus::Success);
-    console.flush();
-    EXPECT_EQ(system.standardOutput(), row.console);
-    EXPECT_EQ(measured.value(), 0U);
-    EXPECT_EQ(system.openDirectories(), 0U);
+    EXPECT_EQ(side.run(row.target), runtime::ExitStatus::Success);
+    EXPECT_EQ(side.system.standardOutput(), row.console);
+    EXPECT_EQ(side.filesMeasured.value(), 0U);
+    EXPECT_EQ(side.system.openDirectories(), 0U);
   }
 }
 
@@ -191,21 +173,12 @@ TEST_F(ProcessSourceFiles, NotOpenLineIsExact) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    FakeSystem system;
-    system.addFile(row.file, std::string(kProgram));
-    system.plan(failing(Call::OpenForReading, row.error, row.file));
-    runtime::Console console(system);
-    textio::TextRecordFile report(system);
-    textio::TextRecordFile source(system);
-    report::GrandTotals totals;
-    report::ResultsOutput output{system, console, report, totals};
-    bool more = true;
-    report::Count24 measured;
-    FileLoop loop{output, source, more, measured};
-    EXPECT_EQ(processSourceFiles(loop, "*.CBL"), std::nullopt);
-    console.flush();
-    EXPECT_EQ(testing::visible(system.standardOutput()), testing::visible(row.line));
-    EXPECT_EQ(measured.value(), 0U);
+    LoopSide side;
+    side.system.addFile(row.file, std::string(kProgram));
+    side.system.plan(failing(Call::OpenForReading, row.error, row.file));
+    EXPECT_EQ(side.run("*.CBL"), std::nullopt);
+    EXPECT_EQ(testing::visible(side.system.standardOutput()), testing::visible(row.line));
+    EXPECT_EQ(side.filesMeasured.value(), 0U);
   }
 }
 

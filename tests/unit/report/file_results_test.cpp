@@ -7,6 +7,7 @@
 #include "runtime/console.hpp"
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
+#include "support/report_side.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <gtest/gtest.h>
@@ -98,37 +99,12 @@ FileResults payrollResults(const VerbCounts& verbs = kPayrollVerbs) {
 }
 
 /// A report opened for output on the fake, a console over it and the run's totals.
-class ResultsFixture {
- public:
-  explicit ResultsFixture(bool detail) : output_{system, console, report, totals, detail} {
-    report.name = std::string(kReportName);
-    EXPECT_TRUE(textio::openOutput(report).isSuccess());
+struct ResultsFixture : testing::ReportSide {
+  explicit ResultsFixture(bool detail) : ReportSide(detail) { openReportNamed(kReportName); }
+
+  runtime::RunEnd reportFile(const FileResults& results) {
+    return reportFileResults(output, results);
   }
-
-  std::optional<runtime::ExitStatus> reportFile(const FileResults& results) {
-    return reportFileResults(output_, results);
-  }
-
-  /// Everything shown so far.
-  std::string consoleBytes() {
-    console.flush();
-    return system.standardOutput();
-  }
-
-  /// The report file's bytes once it is closed.
-  std::string reportBytes() {
-    textio::TextRecordFile source(system);
-    closeOpenFiles(source, report);
-    return system.content(std::string(kReportName));
-  }
-
-  FakeSystem system;
-  runtime::Console console{system};
-  textio::TextRecordFile report{system};
-  GrandTotals totals;
-
- private:
-  ResultsOutput output_;
 };
 
 TEST(ReportFileResults, PayrollWithDetailShowsAndWritesEveryLineInOrder) {

@@ -5,6 +5,7 @@
 #include "runtime/console.hpp"
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
+#include "support/report_side.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <gtest/gtest.h>
@@ -33,22 +34,8 @@ Fault reportFault(Call call, int error, int nth = 1) {
 }
 
 /// A report opened for output on the fake, a console over it and the run's totals.
-struct TotalsFixture {
-  explicit TotalsFixture(bool detail = false) : output{system, console, report, totals, detail} {
-    report.name = std::string(kReportName);
-    EXPECT_TRUE(textio::openOutput(report).isSuccess());
-  }
-
-  std::string consoleBytes() {
-    console.flush();
-    return system.standardOutput();
-  }
-
-  FakeSystem system;
-  runtime::Console console{system};
-  textio::TextRecordFile report{system};
-  GrandTotals totals;
-  ResultsOutput output;
+struct TotalsFixture : testing::ReportSide {
+  explicit TotalsFixture(bool detail = false) : ReportSide(detail) { openReportNamed(kReportName); }
 };
 
 TEST(GrandTotalsAdd, SumsTheFourMainCounts) {
