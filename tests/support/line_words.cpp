@@ -39,8 +39,10 @@ LineWords splitWords(const SourceLine& line) {
     if (n == 1) {
       result.word1 = (length == 0) ? ' ' : line[start];
     } else {
-      result.whole[n - 2] = line.view().substr(start, length);
-      result.words[n - 2].put(1, result.whole[n - 2].substr(0, std::min(length, kWordLength)));
+      const std::string_view word = line.view().substr(start, length);
+      result.whole[n - 2].put(1, word);
+      result.wholeLengths[n - 2] = length;
+      result.words[n - 2].put(1, word.substr(0, std::min(length, kWordLength)));
     }
   }
   return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/source_columns.hpp"
 #include "textio/fixed_text.hpp"
 
 #include <array>
@@ -13,18 +14,20 @@ using SourceLine = textio::Record;
 
 inline constexpr std::size_t kWordLength = 32;
 using Word = textio::FixedText<kWordLength>;
+using WholeWord = textio::FixedText<analysis::kAnalysedColumns>;
 
 /// The first seven words of a valid line: word 1 (the word that begins in column 7) as its first
 /// character, words 2 to 7 cut or space-filled to 32. An empty and a missing word are all spaces.
-/// `whole` holds words 2 to 7 uncut, as views into the line that was split.
+/// Words 2 to 7 are also kept whole, as far as column 72.
 struct LineWords {
   char word1 = ' ';
   std::array<Word, 6> words;  // words[0] is word 2
-  std::array<std::string_view, 6> whole{};
+  std::array<WholeWord, 6> whole;
+  std::array<std::size_t, 6> wholeLengths{};
 
   [[nodiscard]] const Word& word(std::size_t position) const { return words[position - 2]; }
   [[nodiscard]] std::string_view wholeWord(std::size_t position) const {
-    return whole[position - 2];
+    return whole[position - 2].view().substr(0, wholeLengths[position - 2]);
   }
 };
 
