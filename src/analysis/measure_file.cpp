@@ -244,45 +244,58 @@ inline void scanLine(std::string_view text, Tally& tally) {
   recognise<Keywords>(line, first, tally);
 }
 
-template <KeywordCase Keywords, typename Marks>
-Measurement measureWith(textio::TextRecordFile& source) {
+template <KeywordCase Keywords>
+struct LineSink {
+  Tally& tally;
+  void operator()(std::string_view line) const { scanLine<Keywords>(line, tally); }
+};
+
+using LineTaker = void (*)(textio::TextRecordFile&, Tally&);
+
+template <KeywordCase Keywords>
+void takeLinesBaseline(textio::TextRecordFile& source, Tally& tally) {
+  textio::takeSimpleLines<LineSink<Keywords>, textio::BaselineMarks>(source,
+                                                                     LineSink<Keywords>{tally});
+}
+
+// Only the runs of simple lines are compiled for AVX2, the line scan inlined into them: the
+// records around them go through readRecord, compiled for every processor of the build, and
+// are cheaper to reach from code of the same kind.
+template <KeywordCase Keywords>
+LOCTALY_COMPILED_FOR_AVX2 void takeLinesAvx2(textio::TextRecordFile& source, Tally& tally) {
+  textio::takeSimpleLines<LineSink<Keywords>, textio::Avx2Marks>(source, LineSink<Keywords>{tally});
+}
+
+template <KeywordCase Keywords>
+Measurement measureWith(textio::TextRecordFile& source, LineTaker takeLines) {
   Tally tally;
-  const textio::FileStatus ending = textio::readEveryRecord<Marks>(
-      source, [&tally](std::string_view line) { scanLine<Keywords>(line, tally); });
+  const textio::FileStatus ending = textio::readEveryRecord(
+      source, [takeLines, &tally](textio::TextRecordFile& file) { takeLines(file, tally); },
+      LineSink<Keywords>{tally});
   return tally.measurement(ending);
 }
 
-using Measurer = Measurement (*)(textio::TextRecordFile&);
-
 template <KeywordCase Keywords>
-Measurement measureBaseline(textio::TextRecordFile& source) {
-  return measureWith<Keywords, textio::BaselineMarks>(source);
+LineTaker lineTakerFor(LineSearch search) {
+  return search == LineSearch::Avx2 ? takeLinesAvx2<Keywords> : takeLinesBaseline<Keywords>;
 }
 
-template <KeywordCase Keywords>
-LOCTALY_COMPILED_FOR_AVX2 Measurement measureAvx2(textio::TextRecordFile& source) {
-  return measureWith<Keywords, textio::Avx2Marks>(source);
-}
-
-template <KeywordCase Keywords>
-Measurer measurerFor(LineSearch search) {
-  return search == LineSearch::Avx2 ? measureAvx2<Keywords> : measureBaseline<Keywords>;
-}
-
-/// The scan compiled for `rules` and `search`, a search this processor runs.
-Measurer measurerFor(LineSearch search, const MeasureRules& rules) {
+/// The measurement by `rules`, through `search`, a search this processor runs.
+Measurement measureBy(textio::TextRecordFile& source, const MeasureRules& rules,
+                      LineSearch search) {
+  constexpr KeywordCase kUpperOnly = KeywordCase::UpperOnly;
   switch (rules.keywords) {
-    case KeywordCase::UpperOnly:
-      return measurerFor<KeywordCase::UpperOnly>(search);
+    case kUpperOnly:
+      return measureWith<kUpperOnly>(source, lineTakerFor<kUpperOnly>(search));
   }
-  return measurerFor<KeywordCase::UpperOnly>(search);
+  return measureWith<kUpperOnly>(source, lineTakerFor<kUpperOnly>(search));
 }
 
 }  // namespace
 
 Measurement measureFile(textio::TextRecordFile& source, const MeasureRules& rules) {
   // Best always resolves to a search that runs here.
-  return measurerFor(*runnableLineSearch(LineSearch::Best), rules)(source);
+  return measureBy(source, rules, *runnableLineSearch(LineSearch::Best));
 }
 
 std::optional<Measurement> measureFileWith(LineSearch search, textio::TextRecordFile& source,
@@ -291,7 +304,7 @@ std::optional<Measurement> measureFileWith(LineSearch search, textio::TextRecord
   if (!runnable) {
     return std::nullopt;
   }
-  return measurerFor(*runnable, rules)(source);
+  return measureBy(source, rules, *runnable);
 }
 
 }  // namespace loctaly::analysis

@@ -103,17 +103,18 @@ class PaddedRecord {
 /// first failed read on to `sink`, a callable taking a std::string_view: the record's bytes,
 /// either without its padding or with some of it (spaces), with kSimpleLineReadable readable
 /// bytes from its start. Returns the status of the read that delivered no record, end of file
-/// ("10") or the failure; nothing is read after it. Simple lines go through `takeSimpleLines`
-/// with `Marks`, every other record through `readRecord`.
-template <typename Marks, typename Sink>
-[[nodiscard]] FileStatus readEveryRecord(TextRecordFile& file, Sink&& sink) {
+/// ("10") or the failure; nothing is read after it. Runs of simple lines go through
+/// `takeLines(file)`, which calls `takeSimpleLines` with `sink`; every other record goes
+/// through `readRecord`. The caller chooses `takeLines`, and so the line search, at run time.
+template <typename TakeLines, typename Sink>
+[[nodiscard]] FileStatus readEveryRecord(TextRecordFile& file, TakeLines&& takeLines, Sink&& sink) {
   PaddedRecord padded;
   Record record;
   for (;;) {
     // A record that begins with a tab or an escape is never simple: no line search for it.
     const char head = *file.readBuffer().next();
     if (head != '\t' && head != '\0') {
-      takeSimpleLines<Sink&, Marks>(file, sink);
+      takeLines(file);
     }
     const FileStatus status = readRecord(file, record);
     if (status != FileStatus::success() && status != FileStatus::escapeAtEnd()) {

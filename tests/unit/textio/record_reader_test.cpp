@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "unit/textio/record_reads.hpp"
@@ -354,6 +355,53 @@ TEST(TakeSimpleLines, ManyShortLinesAcrossBlocksAndBufferEnds) {
       std::size_t taken = 0;
       ASSERT_EQ(readTakingSimpleLines(content, bufferSize, 0, &taken), reference);
       EXPECT_GT(taken, 0U);
+    }
+  }
+}
+
+/// Every record of `source` and the status of the read that ended them, read one by one with
+/// `readRecordScalar`, or with `readEveryRecord` when `every` is set.
+std::pair<std::vector<std::string>, FileStatus> recordsOf(OpenSource& source, bool every) {
+  std::vector<std::string> records;
+  if (every) {
+    const auto keep = [&records](std::string_view line) {
+      EXPECT_LE(line.size(), kRecordLength);
+      records.push_back(padded(line.substr(0, kRecordLength)));
+    };
+    const FileStatus last = readEveryRecord(
+        source.file, [&keep](TextRecordFile& file) { takeSimpleLines(file, keep); }, keep);
+    return {records, last};
+  }
+  Record record;
+  for (;;) {
+    const FileStatus status = readRecordScalar(source.file, record);
+    if (status != FileStatus::success() && status != FileStatus::escapeAtEnd()) {
+      return {records, status};
+    }
+    records.emplace_back(record.view());
+  }
+}
+
+TEST(ReadEveryRecord, HandsOnTheRecordsOfTheScalarReader) {
+  std::mt19937 random(2027);
+  for (int sample = 0; sample < 1500; ++sample) {
+    const std::string content = randomSample(random, sample);
+    const std::optional<std::size_t> failAfter =
+        sample % 3 == 0 ? std::optional<std::size_t>(random() % (content.size() + 1))
+                        : std::nullopt;
+    SCOPED_TRACE(visible(content));
+    OpenSource reference(content, 1, 0, failAfter);
+    const auto expected = recordsOf(reference, false);
+    for (const std::size_t bufferSize : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+      for (const std::size_t chunkLimit : {std::size_t{0}, std::size_t{5}}) {
+        SCOPED_TRACE("buffer " + std::to_string(bufferSize) + ", reads of at most " +
+                     std::to_string(chunkLimit));
+        OpenSource source(content, bufferSize, chunkLimit, failAfter);
+        ASSERT_EQ(recordsOf(source, true), expected);
+        // Nothing is read after the read that ended them.
+        Record after;
+        EXPECT_EQ(readRecord(source.file, after), FileStatus::readAfterEnd());
+      }
     }
   }
 }
