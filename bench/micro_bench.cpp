@@ -5,13 +5,11 @@
 //
 //   build-release/bench/micro_bench [--benchmark_filter=...]
 
-#include "analysis/file_counters.hpp"
-#include "analysis/source_analysis.hpp"
-#include "analysis/verb_table.hpp"
+#include "analysis/measure_file.hpp"
 #include "platform/system.hpp"
 #include "report/file_results.hpp"
 #include "report/totals.hpp"
-#include "textio/console.hpp"
+#include "runtime/console.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <benchmark/benchmark.h>
@@ -126,19 +124,18 @@ BENCHMARK(readRecords)->Unit(benchmark::kMillisecond);
 
 void analyseFile(benchmark::State& state) {
   MemorySystem system(input());
-  loctaly::textio::Console console(system);
+  loctaly::runtime::Console console(system);
   loctaly::textio::TextRecordFile report(system);
   report.name = "OUT.LTY";
   (void)loctaly::textio::openOutput(report);
   loctaly::report::GrandTotals totals;
   loctaly::report::ResultsOutput output{system, console, report, totals, true};
   loctaly::textio::TextRecordFile source(system);
-  loctaly::analysis::FileCounters counters;
-  loctaly::analysis::VerbTable verbs;
   for (auto _ : state) {
     source.name = "IN.CBL";
     (void)loctaly::textio::openInput(source);
-    auto end = loctaly::analysis::analyseSourceFile(source, "IN.CBL ", counters, verbs, output);
+    const loctaly::analysis::Measurement measured = loctaly::analysis::measureFile(source);
+    auto end = loctaly::report::reportFileResults(output, loctaly::report::fileResultsOf(measured));
     benchmark::DoNotOptimize(end);
     loctaly::textio::closeFile(source);
   }

@@ -3,9 +3,7 @@
 #include "files/host_path.hpp"
 #include "files/report_name.hpp"
 #include "run/command_line.hpp"
-#include "support/fake_system.hpp"
-#include "textio/console.hpp"
-#include "textio/process.hpp"
+#include "runtime/process.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,15 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       start = at + 1;
     }
   }
-  const auto line = textio::readCommandLine(arguments);
+  const auto line = runtime::readCommandLine(arguments);
   if (!line) {
     return 0;
   }
-  testing::FakeSystem system;
-  textio::Console console(system);
-  bool helpShown = false;
-  const run::RunOptions options = run::parseCommandLine(*line, console, helpShown);
-  if (helpShown) {
+  const run::RunOptions options = run::parseCommandLine(*line);
+  if (options.help) {
     return 0;
   }
   const std::string_view target = options.target.trimmedRight();
@@ -41,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     __builtin_trap();
   }
   const files::ReportNameParts parts =
-      files::formReportName(target, [] { return textio::DateText("261222"); });
+      files::formReportName(target, [] { return runtime::DateText("261222"); });
   if (parts.reportName.size() < 4 ||
       parts.reportName.compare(parts.reportName.size() - 4, 4, ".LTY") != 0) {
     __builtin_trap();  // the report's name always keeps its extension

@@ -1,12 +1,10 @@
 // Any bytes as one source file: read as records, measured and reported, with the reader's
 // buffer size taken from the first input byte so that buffer boundaries fall everywhere.
-#include "analysis/file_counters.hpp"
-#include "analysis/source_analysis.hpp"
-#include "analysis/verb_table.hpp"
+#include "analysis/measure_file.hpp"
 #include "report/file_results.hpp"
 #include "report/totals.hpp"
+#include "runtime/console.hpp"
 #include "support/fake_system.hpp"
-#include "textio/console.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <cstddef>
@@ -22,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t bufferSize = 1 + data[0] % 97;
   testing::FakeSystem system;
   system.addFile("PROG.CBL", std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
-  textio::Console console(system);
+  runtime::Console console(system);
   textio::TextRecordFile report(system);
   report.name = "R.LTY";
   if (!textio::openOutput(report).isSuccess()) {
@@ -35,21 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   report::GrandTotals totals;
   report::ResultsOutput output{system, console, report, totals, (data[0] & 0x80) != 0};
-  analysis::FileCounters counters;
-  analysis::VerbTable verbs;
-  if (analysis::analyseSourceFile(source, "PROG.CBL ", counters, verbs, output)) {
+  const analysis::Measurement measured = analysis::measureFile(source);
+  const report::FileResults results = report::fileResultsOf(measured);
+  if (report::reportFileResults(output, results)) {
     __builtin_trap();  // nothing here can fail the report
   }
   // Every record is either valid or a comment, and every statement belongs to one verb.
-  if ((counters.validLines.value() + counters.commentLines.value()) % 100000 !=
-      counters.allLines.value()) {
+  if (measured.validLines + measured.commentLines != measured.allLines ||
+      measured.blankLines > measured.commentLines) {
     __builtin_trap();
   }
   std::uint64_t verbSum = 0;
-  for (const analysis::VerbEntry& entry : verbs.entries()) {
-    verbSum += entry.count.value();
+  for (const std::uint64_t count : measured.verbCounts) {
+    verbSum += count;
   }
-  if (verbSum < 100000 && verbSum != counters.commandLines.value()) {
+  if (verbSum != measured.statements || !measured.readToEnd()) {
     __builtin_trap();
   }
   textio::closeFile(source);

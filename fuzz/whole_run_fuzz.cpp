@@ -2,8 +2,8 @@
 // the rest is split at 0xFF bytes into files whose names and contents come from the input;
 // the first two bytes plan a fault. The run must end with 0 or 32 and write only its report.
 #include "run/run_main.hpp"
+#include "runtime/console.hpp"
 #include "support/fake_system.hpp"
-#include "textio/console.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -64,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       start = at + 1;
     }
   }
-  textio::Console console(system);
-  const textio::ExitStatus status = run::runProgram(system, console, arguments);
-  if (status != textio::ExitStatus::Success && status != textio::ExitStatus::FatalError) {
+  runtime::Console console(system);
+  const runtime::ExitStatus status = run::runProgram(system, console, arguments);
+  if (status != runtime::ExitStatus::Success && status != runtime::ExitStatus::FatalError) {
     __builtin_trap();
   }
   if (system.openDescriptors() != 0) {

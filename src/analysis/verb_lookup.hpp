@@ -13,8 +13,8 @@ namespace loctaly::analysis {
 
 /// The statement verbs as the line scan finds them: one multiply-and-shift hash of a word's
 /// first eight bytes picks the only verb the word can be, and one comparison, without a branch,
-/// settles it. Answers exactly as `VerbTable::findVerb` does; the names are the table's, in its
-/// order.
+/// settles it. The answer is the verb of the table that equals the word exactly (case-sensitive,
+/// whole word); the names are the table's, in its order.
 namespace verb_lookup {
 
 inline constexpr const std::array<std::string_view, kVerbCount>& kNames = kVerbNames;

@@ -1,7 +1,8 @@
 #include "files/report_name.hpp"
 
 #include "files/host_path.hpp"
-#include "textio/fatal_error.hpp"
+#include "runtime/fatal_error.hpp"
+#include "textio/error_number.hpp"
 #include "textio/file_status.hpp"
 #include "textio/text_record_file.hpp"
 
@@ -12,9 +13,6 @@ namespace {
 // Byte-exact: the extension every report carries.
 constexpr std::string_view kReportExtension = ".LTY";
 
-// The error number of a name that begins with a drive, which this system does not have.
-constexpr unsigned char kNoSuchDrive = 5;
-
 [[nodiscard]] bool endsDirectoryPart(char c) {
   return c == ':' || c == '/' || c == '\\';
 }
@@ -22,7 +20,7 @@ constexpr unsigned char kNoSuchDrive = 5;
 }  // namespace
 
 ReportNameParts formReportName(std::string_view target,
-                               const std::function<textio::DateText()>& today) {
+                               const std::function<runtime::DateText()>& today) {
   const std::string_view word = target.substr(0, target.find(' '));
   std::size_t nameStart = 0;
   for (std::size_t i = word.size(); i > 0; --i) {
@@ -44,19 +42,18 @@ ReportNameParts formReportName(std::string_view target,
   return parts;
 }
 
-std::optional<textio::ExitStatus> openReport(report::ResultsOutput& output,
-                                             std::string_view target) {
+runtime::RunEnd openReport(report::ResultsOutput& output, std::string_view target) {
   const ReportNameParts parts =
-      formReportName(target, [&output] { return textio::currentDate(output.system); });
+      formReportName(target, [&output] { return runtime::currentDate(output.system); });
   const std::optional<std::string> path = hostPath(parts.reportName);
   if (!path) {
-    output.report.status = textio::FileStatus::systemError(kNoSuchDrive);
-    return textio::reportFatalFileError(output.system, output.console, output.report.status);
+    output.report.status = textio::FileStatus::systemError(textio::error_number::kNoSuchDrive);
+    return runtime::reportFatalFileError(output.system, output.console, output.report.status);
   }
   output.report.name = *path;
   const textio::FileStatus status = textio::openOutput(output.report);
   if (status.isFailure()) {
-    return textio::reportFatalFileError(output.system, output.console, status);
+    return runtime::reportFatalFileError(output.system, output.console, status);
   }
   return std::nullopt;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "report/file_results.hpp"
-#include "textio/process.hpp"
+#include "runtime/process.hpp"
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,11 +21,10 @@ struct ReportNameParts {
 /// Forms the report's name from `target` (the first word of the command line, at most 50
 /// characters). `today` is asked for the date only when the name part begins with '*'.
 [[nodiscard]] ReportNameParts formReportName(std::string_view target,
-                                             const std::function<textio::DateText()>& today);
+                                             const std::function<runtime::DateText()>& today);
 
-/// Names and opens the report (`output.report`) for writing, empty. Empty on success; on a failed
-/// open the fatal error has been reported and the run must end with the value.
-[[nodiscard]] std::optional<textio::ExitStatus> openReport(report::ResultsOutput& output,
-                                                           std::string_view target);
+/// Names and opens the report (`output.report`) for writing, empty; a failed open is reported
+/// as the run's fatal error and ends the run.
+[[nodiscard]] runtime::RunEnd openReport(report::ResultsOutput& output, std::string_view target);
 
 }  // namespace loctaly::files

@@ -1,6 +1,6 @@
 #include "files/source_files.hpp"
 
-#include "analysis/source_analysis.hpp"
+#include "analysis/measure_file.hpp"
 #include "files/getfname.hpp"
 #include "textio/file_status.hpp"
 
@@ -13,9 +13,10 @@ namespace {
 // Byte-exact console texts, misspellings included.
 constexpr std::string_view kTargetNotFound = ">>>>> Tirget File not Found";
 constexpr std::string_view kSearchError = ">>>>> error at c_getfname";
-constexpr std::string_view kNotOpenBefore = " >>> Terget File(";
-constexpr std::string_view kNotOpenMiddle = ") is not OPEN (";
-constexpr std::string_view kNotOpenAfter = ")-";
+constexpr std::string_view kFileProblemStart = " >>> Terget File(";
+constexpr std::string_view kNotOpen = ") is not OPEN (";
+constexpr std::string_view kNotRead = ") is not READ (";
+constexpr std::string_view kFileProblemEnd = ")-";
 
 // The width the source name is shown padded to; a longer name is shown whole.
 constexpr std::size_t kShownNameWidth = 32;
@@ -38,11 +39,21 @@ struct SearchFields {
   return field;
 }
 
+/// The line that says what went wrong with one source file: its name field, `problem` and the
+/// status of the operation that failed.
+void showFileProblem(runtime::Console& console, std::string_view nameField,
+                     std::string_view problem, const textio::FileStatus& status) {
+  console.displayText(kFileProblemStart);
+  console.displayText(nameField);
+  console.displayText(problem);
+  console.displayText(status.text());
+  console.displayLine(kFileProblemEnd);
+}
+
 /// One search step. Empty when the loop goes on (`foundName` holds a file while `moreFiles` is
 /// still on); otherwise the search has ended the run with its message.
-[[nodiscard]] std::optional<textio::ExitStatus> nextSourceFile(SearchContext& search,
-                                                               SearchFields& fields,
-                                                               FileLoop& loop) {
+[[nodiscard]] runtime::RunEnd nextSourceFile(SearchContext& search, SearchFields& fields,
+                                             FileLoop& loop) {
   c_GETFNAME(search, fields.pattern, fields.mode, fields.foundName, fields.status);
   fields.mode = '1';
   switch (fields.status) {
@@ -53,20 +64,20 @@ struct SearchFields {
       return std::nullopt;
     case '9':
       loop.output.console.displayLine(kTargetNotFound);
-      return textio::ExitStatus::Success;
+      return runtime::ExitStatus::Success;
     default:
       loop.output.console.displayLine(kSearchError);
-      return textio::ExitStatus::Success;
+      return runtime::ExitStatus::Success;
   }
 }
 
 }  // namespace
 
-std::optional<textio::ExitStatus> processSourceFiles(FileLoop& loop, std::string_view target) {
+runtime::RunEnd processSourceFiles(FileLoop& loop, std::string_view target) {
   SearchContext search(loop.output.system);
   SearchFields fields;
   fields.pattern = std::string(target.substr(0, target.find(' ')));
-  textio::Console& console = loop.output.console;
+  runtime::Console& console = loop.output.console;
 
   while (loop.moreFiles) {
     if (const auto end = nextSourceFile(search, fields, loop)) {
@@ -81,15 +92,18 @@ std::optional<textio::ExitStatus> processSourceFiles(FileLoop& loop, std::string
     loop.source.name = search.directoryPrefix() + fields.foundName;
     const textio::FileStatus status = textio::openInput(loop.source);
     if (status != textio::FileStatus::success()) {
-      console.displayText(kNotOpenBefore);
-      console.displayText(nameField);
-      console.displayText(kNotOpenMiddle);
-      console.displayText(status.text());
-      console.displayLine(kNotOpenAfter);
+      showFileProblem(console, nameField, kNotOpen, status);
       continue;
     }
-    if (const auto end = analysis::analyseSourceFile(loop.source, nameField, loop.counters,
-                                                     loop.verbs, loop.output)) {
+    const analysis::Measurement measured = analysis::measureFile(loop.source);
+    // A failed read ends the file as its end does: the record area is then undefined, and every
+    // later read would fail too, so reading on could never reach the end.
+    if (!measured.readToEnd()) {
+      showFileProblem(console, nameField, kNotRead, measured.ending);
+    }
+    const report::FileResults results = report::fileResultsOf(measured);
+    loop.output.totals.add(results.counts);
+    if (const auto end = report::reportFileResults(loop.output, results)) {
       return end;
     }
     (void)textio::closeFile(loop.source);

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "analysis/file_counters.hpp"
-#include "analysis/verb_table.hpp"
 #include "report/file_results.hpp"
-#include "textio/process.hpp"
+#include "report/wrapping_count.hpp"
+#include "runtime/process.hpp"
 #include "textio/text_record_file.hpp"
 
-#include <optional>
 #include <string_view>
 
 namespace loctaly::files {
@@ -15,17 +13,16 @@ namespace loctaly::files {
 struct FileLoop {
   report::ResultsOutput& output;
   textio::TextRecordFile& source;
-  analysis::FileCounters& counters;
-  analysis::VerbTable& verbs;
   bool& moreFiles;
-  analysis::Count24& filesMeasured;
+  report::Count24& filesMeasured;
 };
 
-/// Measures every file that matches `target`, in the directory's order; a file that cannot be
-/// opened gets the not-open line and is skipped. Empty when the search reported no further
-/// file; otherwise the run must end with the value: 0 after ">>>>> Tirget File not Found" or
-/// ">>>>> error at c_getfname", 32 after a fatal error of the report.
-[[nodiscard]] std::optional<textio::ExitStatus> processSourceFiles(FileLoop& loop,
-                                                                   std::string_view target);
+/// Measures every file that matches `target`, in the directory's order, reporting each and
+/// adding it to the totals. A file that cannot be opened gets the not-open line and is skipped;
+/// a read that fails ends its file, whose not-read line comes before its results. The run goes
+/// on once the search reports no further file; it ends with 0 after
+/// ">>>>> Tirget File not Found" or ">>>>> error at c_getfname", 32 after a fatal error of the
+/// report.
+[[nodiscard]] runtime::RunEnd processSourceFiles(FileLoop& loop, std::string_view target);
 
 }  // namespace loctaly::files

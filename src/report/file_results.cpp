@@ -1,7 +1,8 @@
 #include "report/file_results.hpp"
 
 #include "report/report_record.hpp"
-#include "textio/fatal_error.hpp"
+#include "report/wrapping_count.hpp"
+#include "runtime/fatal_error.hpp"
 
 #include <array>
 #include <cstddef>
@@ -10,8 +11,6 @@
 namespace loctaly::report {
 
 namespace {
-
-using Outcome = std::optional<textio::ExitStatus>;
 
 void showLine(ResultsOutput& output, const ReportLine& line) {
   output.console.displayLine(line.console.view());
@@ -24,9 +23,9 @@ class DetailLineBuilder {
   explicit DetailLineBuilder(ResultsOutput& output) : output_(output) {}
 
   /// Puts `entry` into the next group, first flushing a full line.
-  Outcome addVerb(const analysis::VerbEntry& entry) {
+  runtime::RunEnd addVerb(const VerbCount& entry) {
     if (filledGroups_ == kGroupsPerDetailLine) {
-      if (const Outcome end = flushDetailLine()) {
+      if (const runtime::RunEnd end = flushDetailLine()) {
         return end;
       }
       filledGroups_ = 0;
@@ -37,50 +36,58 @@ class DetailLineBuilder {
   }
 
   /// Shows and writes the line as it stands; groups past the filled ones are empty.
-  Outcome flushDetailLine() {
-    const ReportLine line =
-        detailLine(std::span<const analysis::VerbEntry>(groups_.data(), filledGroups_));
+  runtime::RunEnd flushDetailLine() {
+    const ReportLine line = detailLine(std::span<const VerbCount>(groups_.data(), filledGroups_));
     showLine(output_, line);
     return writeLine(output_, line);
   }
 
  private:
   ResultsOutput& output_;
-  std::array<analysis::VerbEntry, kGroupsPerDetailLine> groups_{};
+  std::array<VerbCount, kGroupsPerDetailLine> groups_{};
   std::size_t filledGroups_ = 0;
 };
 
-MainCounts mainCountsOf(const analysis::FileCounters& counters) {
-  return MainCounts{counters.allLines.value(), counters.validLines.value(),
-                    counters.commentLines.value(), counters.commandLines.value()};
+std::uint32_t fiveDigits(std::uint64_t count) {
+  return LineCount::of(count).value();
 }
 
 }  // namespace
 
-std::optional<textio::ExitStatus> writeLine(ResultsOutput& output, const ReportLine& line) {
+FileResults fileResultsOf(const analysis::Measurement& measurement) {
+  FileResults results;
+  results.programId = ProgramId(measurement.lastProgramName.view());
+  results.counts =
+      MainCounts{fiveDigits(measurement.allLines), fiveDigits(measurement.validLines),
+                 fiveDigits(measurement.commentLines), fiveDigits(measurement.statements)};
+  results.procedureValidLines = fiveDigits(measurement.procedureValidLines);
+  results.procedureCommentLines = fiveDigits(measurement.procedureCommentLines);
+  for (std::size_t i = 0; i < analysis::kVerbCount; ++i) {
+    results.verbCounts[i] = Count24::of(measurement.verbCounts[i]).value();
+  }
+  return results;
+}
+
+runtime::RunEnd writeLine(ResultsOutput& output, const ReportLine& line) {
   if (textio::writeRecord(output.report, line.record).isFailure()) {
-    return textio::reportFatalFileError(output.system, output.console, output.report.status);
+    return runtime::reportFatalFileError(output.system, output.console, output.report.status);
   }
   return std::nullopt;
 }
 
-std::optional<textio::ExitStatus> reportFileResults(ResultsOutput& output,
-                                                    const analysis::FileCounters& counters,
-                                                    const analysis::VerbTable& verbs) {
-  output.totals.add(counters);
-
+runtime::RunEnd reportFileResults(ResultsOutput& output, const FileResults& results) {
   const ReportLine blank = blankLine();
-  const ReportLine file = fileLine(counters.programId, mainCountsOf(counters));
+  const ReportLine file = fileLine(results.programId, results.counts);
   if (output.detail) {
     showLine(output, blank);
   }
   showLine(output, file);
   if (output.detail) {
-    if (const Outcome end = writeLine(output, blank)) {
+    if (const runtime::RunEnd end = writeLine(output, blank)) {
       return end;
     }
   }
-  if (const Outcome end = writeLine(output, file)) {
+  if (const runtime::RunEnd end = writeLine(output, file)) {
     return end;
   }
   if (!output.detail) {
@@ -88,18 +95,19 @@ std::optional<textio::ExitStatus> reportFileResults(ResultsOutput& output,
   }
 
   const ReportLine procedure =
-      procedureLine(counters.procValidLines.value(), counters.procCommentLines.value());
+      procedureLine(results.procedureValidLines, results.procedureCommentLines);
   showLine(output, procedure);
-  if (const Outcome end = writeLine(output, procedure)) {
+  if (const runtime::RunEnd end = writeLine(output, procedure)) {
     return end;
   }
 
   DetailLineBuilder builder(output);
-  for (const analysis::VerbEntry& entry : verbs.entries()) {
-    if (entry.count.value() == 0) {
+  for (std::size_t i = 0; i < analysis::kVerbCount; ++i) {
+    if (results.verbCounts[i] == 0) {
       continue;
     }
-    if (const Outcome end = builder.addVerb(entry)) {
+    if (const runtime::RunEnd end =
+            builder.addVerb(VerbCount{analysis::kVerbNames[i], results.verbCounts[i]})) {
       return end;
     }
   }

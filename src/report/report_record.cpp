@@ -32,6 +32,7 @@ constexpr std::size_t kDetailConsoleColumns = 78;
 constexpr std::size_t kRuleConsoleColumns = 79;
 constexpr std::size_t kFirstGroupColumn = 11;
 constexpr std::size_t kGroupWidth = 17;
+constexpr std::size_t kVerbWidth = 10;
 
 /// The console text made of `pieces` one after the other.
 ConsoleText consoleText(std::initializer_list<std::string_view> pieces) {
@@ -62,7 +63,7 @@ ReportLine blankLine() {
   return ReportLine{ReportRecord{}, consoleText({kBlankConsole})};
 }
 
-ReportLine fileLine(const analysis::ProgramId& programId, const MainCounts& counts) {
+ReportLine fileLine(const ProgramId& programId, const MainCounts& counts) {
   ReportLine line;
   line.record.put(1, kProgramIdLabel);
   line.record.put(8, programId.view());
@@ -83,13 +84,13 @@ ReportLine procedureLine(std::uint32_t procValidLines, std::uint32_t procComment
   return line;
 }
 
-ReportLine detailLine(std::span<const analysis::VerbEntry> verbs) {
+ReportLine detailLine(std::span<const VerbCount> verbs) {
   ReportLine line;
   for (std::size_t group = 0; group < kGroupsPerDetailLine; ++group) {
     const std::size_t column = kFirstGroupColumn + group * kGroupWidth;
     if (group < verbs.size()) {
-      line.record.put(column, verbs[group].verb.view());
-      line.record.put(column + 11, editCount(verbs[group].count.value(), CountFormat::Count5));
+      line.record.put(column, verbs[group].verb.substr(0, kVerbWidth));
+      line.record.put(column + 11, editCount(verbs[group].count, CountFormat::Count5));
     }
     line.record.put(column + 10, kGroupDash);
     line.record.put(column + 16, kGroupBar);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "analysis/file_counters.hpp"
-#include "analysis/verb_table.hpp"
 #include "textio/fixed_text.hpp"
 
 #include <cstddef>
@@ -13,6 +11,15 @@ namespace loctaly::report {
 
 /// One 80-character line of the report file; the text file drops its trailing spaces.
 using ReportRecord = textio::Record;
+
+/// A program name as the file line shows it: cut or space-filled to eight characters.
+using ProgramId = textio::FixedText<8>;
+
+/// One group of a detail line: a verb as the verb table spells it, and its count.
+struct VerbCount {
+  std::string_view verb;
+  std::uint32_t count = 0;
+};
 
 /// The console form of a report line: its exact text, to be shown with one displayLine, which
 /// drops trailing spaces (only the blank line's form has any).
@@ -46,7 +53,7 @@ inline constexpr std::size_t kGroupsPerDetailLine = 4;
 
 /// "PGM-ID=" with the program name and the four counts of one file; the console form is the
 /// first 76 columns.
-[[nodiscard]] ReportLine fileLine(const analysis::ProgramId& programId, const MainCounts& counts);
+[[nodiscard]] ReportLine fileLine(const ProgramId& programId, const MainCounts& counts);
 
 /// The valid and comment lines after the PROCEDURE DIVISION header, under the file line's labels.
 [[nodiscard]] ReportLine procedureLine(std::uint32_t procValidLines,
@@ -54,7 +61,7 @@ inline constexpr std::size_t kGroupsPerDetailLine = 4;
 
 /// A detail line whose first groups hold `verbs` (verb and count) and whose other groups are
 /// empty; verbs beyond the fourth are not shown. The console form is the first 78 columns.
-[[nodiscard]] ReportLine detailLine(std::span<const analysis::VerbEntry> verbs);
+[[nodiscard]] ReportLine detailLine(std::span<const VerbCount> verbs);
 
 /// 80 hyphens; 79 on the console.
 [[nodiscard]] ReportLine ruleLine();

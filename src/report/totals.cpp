@@ -2,24 +2,20 @@
 
 #include "report/file_results.hpp"
 #include "report/report_record.hpp"
-#include "textio/fatal_error.hpp"
+#include "runtime/fatal_error.hpp"
 
 namespace loctaly::report {
 
-namespace {
+namespace {}  // namespace
 
-using Outcome = std::optional<textio::ExitStatus>;
-
-}  // namespace
-
-void GrandTotals::add(const analysis::FileCounters& counters) {
-  allLines.add(counters.allLines.value());
-  validLines.add(counters.validLines.value());
-  commentLines.add(counters.commentLines.value());
-  commandLines.add(counters.commandLines.value());
+void GrandTotals::add(const MainCounts& counts) {
+  allLines.add(counts.allLines);
+  validLines.add(counts.validLines);
+  commentLines.add(counts.commentLines);
+  commandLines.add(counts.commandLines);
 }
 
-std::optional<textio::ExitStatus> reportGrandTotals(ResultsOutput& output) {
+runtime::RunEnd reportGrandTotals(ResultsOutput& output) {
   const GrandTotals& totals = output.totals;
   const ReportLine rule = ruleLine();
   const ReportLine total =
@@ -27,15 +23,15 @@ std::optional<textio::ExitStatus> reportGrandTotals(ResultsOutput& output) {
                            totals.commentLines.value(), totals.commandLines.value()});
   output.console.displayLine(rule.console.view());
   output.console.displayLine(total.console.view());
-  if (const Outcome end = writeLine(output, rule)) {
+  if (const runtime::RunEnd end = writeLine(output, rule)) {
     return end;
   }
   return writeLine(output, total);
 }
 
-std::optional<textio::ExitStatus> closeReport(ResultsOutput& output) {
+runtime::RunEnd closeReport(ResultsOutput& output) {
   if (textio::closeFile(output.report).isFailure()) {
-    return textio::reportFatalFileError(output.system, output.console, output.report.status);
+    return runtime::reportFatalFileError(output.system, output.console, output.report.status);
   }
   return std::nullopt;
 }

@@ -34,7 +34,7 @@ using BannerLine = textio::FixedText<79>;
 
 }  // namespace
 
-void showBanner(textio::Console& console) {
+void showBanner(runtime::Console& console) {
   BannerLine first;
   first.put(1, kTitle);
   first.put(46, kRights);
@@ -47,7 +47,7 @@ void showBanner(textio::Console& console) {
   console.displayLine(third.view());
 }
 
-void showHelp(textio::Console& console) {
+void showHelp(runtime::Console& console) {
   BannerLine rule;
   rule.fill('-');
   rule[78] = ' ';

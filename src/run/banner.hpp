@@ -1,13 +1,13 @@
 #pragma once
 
-#include "textio/console.hpp"
+#include "runtime/console.hpp"
 
 namespace loctaly::run {
 
 /// Shows the three banner lines, each without its trailing spaces.
-void showBanner(textio::Console& console);
+void showBanner(runtime::Console& console);
 
 /// Shows the seven lines of the help text.
-void showHelp(textio::Console& console);
+void showHelp(runtime::Console& console);
 
 }  // namespace loctaly::run

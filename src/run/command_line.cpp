@@ -1,7 +1,5 @@
 #include "run/command_line.hpp"
 
-#include "run/banner.hpp"
-
 #include <cstddef>
 #include <string_view>
 
@@ -17,7 +15,7 @@ bool wordIs(const CommandWord& word, std::string_view text) {
 
 }  // namespace
 
-std::array<CommandWord, 3> splitCommandLine(const textio::CommandLineText& line) {
+std::array<CommandWord, 3> splitCommandLine(const runtime::CommandLineText& line) {
   std::array<CommandWord, 3> words;
   const std::string_view text = line.view();
   std::size_t position = 0;
@@ -42,13 +40,11 @@ bool asksForHelp(const std::array<CommandWord, 3>& words) {
   return wordIs(words[0], "") || wordIs(words[0], kHelpRequest);
 }
 
-RunOptions parseCommandLine(const textio::CommandLineText& line, textio::Console& console,
-                            bool& helpShown) {
+RunOptions parseCommandLine(const runtime::CommandLineText& line) {
   const std::array<CommandWord, 3> words = splitCommandLine(line);
   RunOptions options;
   if (asksForHelp(words)) {
-    showHelp(console);
-    helpShown = true;
+    options.help = true;
     return options;
   }
   options.target = words[0];

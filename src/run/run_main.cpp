@@ -1,14 +1,13 @@
 #include "run/run_main.hpp"
 
-#include "analysis/file_counters.hpp"
-#include "analysis/verb_table.hpp"
 #include "files/report_name.hpp"
 #include "files/source_files.hpp"
 #include "report/file_results.hpp"
 #include "report/totals.hpp"
+#include "report/wrapping_count.hpp"
 #include "run/banner.hpp"
 #include "run/command_line.hpp"
-#include "textio/fatal_error.hpp"
+#include "runtime/fatal_error.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <optional>
@@ -17,38 +16,36 @@ namespace loctaly::run {
 
 namespace {
 
-using textio::ExitStatus;
+using runtime::ExitStatus;
 
 /// Everything one run holds from its start to its end.
 struct RunContext {
-  explicit RunContext(platform::System& system, textio::Console& console)
+  explicit RunContext(platform::System& system, runtime::Console& console)
       : system(system), console(console), source(system), report(system, kReportReadAhead) {}
 
   // The report is only ever written, so its read buffer would be memory touched for nothing.
   static constexpr std::size_t kReportReadAhead = 1;
 
   platform::System& system;
-  textio::Console& console;
+  runtime::Console& console;
   textio::TextRecordFile source;
   textio::TextRecordFile report;
   RunOptions options;
-  bool helpShown = false;
   bool moreFiles = true;
-  analysis::Count24 filesMeasured;
-  analysis::FileCounters counters;
-  analysis::VerbTable verbs;
+  report::Count24 filesMeasured;
   report::GrandTotals totals;
 };
 
 /// The steps of a run in their order; every step that ends the run early returns how it ends.
 ExitStatus runSteps(RunContext& run, std::span<const std::string_view> arguments) {
-  const std::optional<textio::CommandLineText> commandLine = textio::readCommandLine(arguments);
+  const std::optional<runtime::CommandLineText> commandLine = runtime::readCommandLine(arguments);
   if (!commandLine) {
-    return textio::reportFatalError(run.system, run.console, textio::kUnmatchedParenthesisError);
+    return runtime::reportFatalError(run.system, run.console, runtime::kUnmatchedParenthesisError);
   }
   showBanner(run.console);
-  run.options = parseCommandLine(*commandLine, run.console, run.helpShown);
-  if (run.helpShown) {
+  run.options = parseCommandLine(*commandLine);
+  if (run.options.help) {
+    showHelp(run.console);
     return ExitStatus::Success;
   }
 
@@ -57,8 +54,7 @@ ExitStatus runSteps(RunContext& run, std::span<const std::string_view> arguments
   if (const auto end = files::openReport(output, target)) {
     return *end;
   }
-  files::FileLoop loop{output,    run.source,    run.counters,
-                       run.verbs, run.moreFiles, run.filesMeasured};
+  files::FileLoop loop{output, run.source, run.moreFiles, run.filesMeasured};
   if (const auto end = files::processSourceFiles(loop, target)) {
     return *end;
   }
@@ -75,7 +71,7 @@ ExitStatus runSteps(RunContext& run, std::span<const std::string_view> arguments
 
 }  // namespace
 
-ExitStatus runProgram(platform::System& system, textio::Console& console,
+ExitStatus runProgram(platform::System& system, runtime::Console& console,
                       std::span<const std::string_view> arguments) {
   system.ignoreBrokenPipeAndFileSizeSignals();
   RunContext run(system, console);
@@ -86,9 +82,9 @@ ExitStatus runProgram(platform::System& system, textio::Console& console,
 }
 
 void runMain(platform::System& system, std::span<const std::string_view> arguments) {
-  textio::Console console(system);
+  runtime::Console console(system);
   const ExitStatus status = runProgram(system, console, arguments);
-  textio::endProcess(system, console, static_cast<int>(status));
+  runtime::endProcess(system, console, static_cast<int>(status));
 }
 
 }  // namespace loctaly::run

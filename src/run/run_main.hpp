@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/system.hpp"
-#include "textio/console.hpp"
-#include "textio/process.hpp"
+#include "runtime/console.hpp"
+#include "runtime/process.hpp"
 
 #include <span>
 #include <string_view>
@@ -12,8 +12,8 @@ namespace loctaly::run {
 /// One whole run over `arguments` (argv[1] onward): the banner, the command line, the report, the
 /// file loop, the totals and the closing of every file. Returns the exit status and leaves the
 /// process running, so tests can drive a whole run in-process.
-[[nodiscard]] textio::ExitStatus runProgram(platform::System& system, textio::Console& console,
-                                            std::span<const std::string_view> arguments);
+[[nodiscard]] runtime::ExitStatus runProgram(platform::System& system, runtime::Console& console,
+                                             std::span<const std::string_view> arguments);
 
 /// `runProgram`, then the end of the process with its exit status.
 [[noreturn]] void runMain(platform::System& system, std::span<const std::string_view> arguments);

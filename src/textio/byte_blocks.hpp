@@ -10,6 +10,9 @@
 
 namespace loctaly::textio {
 
+// The one place that knows instruction sets: every intrinsic and every test of the target's
+// instruction set is in this file; code elsewhere calls the forms below and stays portable.
+
 /// The bytes one block test looks at. Every test below reads all 16 bytes from `at`, so the
 /// caller guarantees that they are readable memory, whatever part of them it means to use.
 inline constexpr std::size_t kBlockSize = 16;
@@ -48,6 +51,18 @@ inline std::uint32_t separators(const char* at) {
   return blockBits(at, [](unsigned char c) { return c == ' ' || c == '.'; });
 }
 
+/// The bytes a record read treats on its own: LF, CR, TAB, NUL and 0x1A.
+inline std::uint32_t specialBytes(const char* at) {
+  return blockBits(at, [](unsigned char c) {
+    return c == '\n' || c == '\r' || c == '\t' || c == '\0' || c == 0x1A;
+  });
+}
+
+/// Tabs.
+inline std::uint32_t tabs(const char* at) {
+  return blockBits(at, [](unsigned char c) { return c == '\t'; });
+}
+
 }  // namespace portable
 
 #if defined(__SSE2__)
@@ -79,17 +94,36 @@ inline std::uint32_t separators(const char* at) {
                              _mm_cmpeq_epi8(chunk, _mm_set1_epi8('.'))));
 }
 
+inline std::uint32_t specialBytes(const char* at) {
+  const __m128i chunk = load(at);
+  const __m128i hits =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
+                                _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))),
+                   _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')),
+                                             _mm_cmpeq_epi8(chunk, _mm_setzero_si128())),
+                                _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\x1A'))));
+  return bitsOf(hits);
+}
+
+inline std::uint32_t tabs(const char* at) {
+  return bitsOf(_mm_cmpeq_epi8(load(at), _mm_set1_epi8('\t')));
+}
+
 }  // namespace sse2
 
 using sse2::lowBytes;
 using sse2::separators;
 using sse2::spaces;
+using sse2::specialBytes;
+using sse2::tabs;
 
 #else
 
 using portable::lowBytes;
 using portable::separators;
 using portable::spaces;
+using portable::specialBytes;
+using portable::tabs;
 
 #endif
 
@@ -119,6 +153,31 @@ struct Avx2Marks {
     return std::uint64_t{low32(at)} | (std::uint64_t{low32(at + 2 * kBlockSize)} << 32U);
   }
 };
+
+/// Whether this processor runs the AVX2 forms: AVX2 with the bit instructions of the same
+/// processors (BMI, BMI2), whose shifts and bit counts take no flags.
+inline bool processorRunsAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0 &&
+         __builtin_cpu_supports("bmi2") != 0;
+}
+
+/// Put before a function that runs the AVX2 forms: it is compiled for AVX2, BMI and BMI2, with
+/// everything it calls inlined into it, so that only code reached once `processorRunsAvx2` said
+/// yes uses those instructions.
+#  define LOCTALY_COMPILED_FOR_AVX2 [[gnu::flatten, gnu::target("avx2,bmi,bmi2")]]
+
+#else
+
+/// No AVX2 form in this build: the name stands for the baseline, which is never chosen for it.
+using Avx2Marks = BaselineMarks;
+
+inline bool processorRunsAvx2() {
+  return false;
+}
+
+#  define LOCTALY_COMPILED_FOR_AVX2 [[gnu::flatten]]
+
 #endif
 
 }  // namespace loctaly::textio

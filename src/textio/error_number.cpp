@@ -6,16 +6,7 @@ namespace loctaly::textio {
 
 namespace {
 
-constexpr unsigned char kNameTooLong = 4;
-constexpr unsigned char kNoSpace = 7;
-constexpr unsigned char kNoDirectory = 9;
-constexpr unsigned char kTooManyFiles = 14;
-constexpr unsigned char kAccessDenied = 21;
-constexpr unsigned char kCloseFailed = 23;
-constexpr unsigned char kDeviceFailure = 24;
-constexpr unsigned char kWriteProtected = 30;
-constexpr unsigned char kNotReady = 33;
-constexpr unsigned char kInUse = 65;
+using namespace error_number;
 
 bool isWouldBlock(int error) {
   return error == EWOULDBLOCK || error == EAGAIN;

@@ -1,15 +1,13 @@
 #include "textio/record_reader.hpp"
 
+#include "textio/error_number.hpp"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
-
-#if defined(__SSE2__)
-#  include <emmintrin.h>
-#endif
 
 namespace loctaly::textio {
 
@@ -22,7 +20,6 @@ constexpr char kEscape = '\0';
 constexpr char kEndOfFileMark = '\x1A';
 constexpr std::size_t kTabWidth = 8;
 constexpr std::size_t kLastTabStop = 72;
-constexpr unsigned char kReadFailure = 24;
 
 constexpr bool isSpecial(char c) {
   return c == kLineFeed || c == kCarriageReturn || c == kTab || c == kEscape || c == kEndOfFileMark;
@@ -40,28 +37,9 @@ bool isSpecialByte(char c) {
   return kSpecialBytes[static_cast<unsigned char>(c)];
 }
 
-/// Spaces up to the next tab stop; past the last stop, up to the end of the record.
-void storeTab(char* out, std::size_t& filled) {
-  const std::size_t target =
-      filled >= kLastTabStop ? kRecordLength : (filled / kTabWidth + 1) * kTabWidth;
-  std::memset(out + filled, ' ', target - filled);
-  filled = target;
-}
-
 /// How many tabs begin at `at`, up to 16; the 16 bytes from `at` must be readable.
 std::size_t tabRun(const char* at) {
-#if defined(__SSE2__)
-  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const auto others =
-      static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(kTab))));
-  return static_cast<std::size_t>(std::countr_zero(others | 0x10000U));
-#else
-  std::size_t run = 0;
-  while (run < 16 && at[run] == kTab) {
-    ++run;
-  }
-  return run;
-#endif
+  return static_cast<std::size_t>(std::countr_zero(~tabs(at) | (std::uint32_t{1} << kBlockSize)));
 }
 
 /// "47" for a file not open for input and "46" after the end or a failure, with the record
@@ -78,28 +56,47 @@ std::optional<FileStatus> refusedRead(TextRecordFile& file) {
   return std::nullopt;
 }
 
+/// Pads `record` from `filled` on with spaces and leaves `status` as the read's result.
+FileStatus finish(TextRecordFile& file, Record& record, std::size_t filled, FileStatus status) {
+  std::memset(record.chars.data() + filled, ' ', kRecordLength - filled);
+  file.status = status;
+  return status;
+}
+
+/// No record: "10" with 80 spaces, or "9" + 24 after a failed read; later reads give "46".
+FileStatus endOfData(TextRecordFile& file, Record& record, std::size_t filled) {
+  file.atEnd = true;
+  if (file.readBuffer().failed()) {
+    return finish(file, record, filled, FileStatus::systemError(error_number::kDeviceFailure));
+  }
+  return finish(file, record, 0, FileStatus::endOfFile());
+}
+
+/// The record is full of stored bytes: takes a following LF or CR LF with it, then "00".
+FileStatus finishFull(TextRecordFile& file, Record& record) {
+  ReadBuffer& in = file.readBuffer();
+  // A read failure while looking past the record does not spoil the record: the failure is met
+  // again, and reported, by the next read.
+  if (in.ensure(1)) {
+    if (*in.next() == kLineFeed) {
+      in.take(1);
+    } else if (*in.next() == kCarriageReturn && in.ensure(2) && in.next()[1] == kLineFeed) {
+      in.take(2);
+    }
+  }
+  return finish(file, record, kRecordLength, FileStatus::success());
+}
+
 }  // namespace
 
 std::size_t findSpecialByte(const char* data, std::size_t size) {
   std::size_t index = 0;
-#if defined(__SSE2__)
-  const __m128i lineFeed = _mm_set1_epi8(kLineFeed);
-  const __m128i carriageReturn = _mm_set1_epi8(kCarriageReturn);
-  const __m128i tab = _mm_set1_epi8(kTab);
-  const __m128i escape = _mm_setzero_si128();
-  const __m128i endMark = _mm_set1_epi8(kEndOfFileMark);
-  for (; index + 16 <= size; index += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + index));
-    const __m128i hits = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(chunk, lineFeed), _mm_cmpeq_epi8(chunk, carriageReturn)),
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, tab), _mm_cmpeq_epi8(chunk, escape)),
-                     _mm_cmpeq_epi8(chunk, endMark)));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+  for (; index + kBlockSize <= size; index += kBlockSize) {
+    const std::uint32_t mask = specialBytes(data + index);
     if (mask != 0) {
       return index + static_cast<std::size_t>(std::countr_zero(mask));
     }
   }
-#endif
   for (; index < size; ++index) {
     if (isSpecialByte(data[index])) {
       return index;
@@ -108,124 +105,11 @@ std::size_t findSpecialByte(const char* data, std::size_t size) {
   return size;
 }
 
-bool RecordReader::refill(std::size_t count) {
-  TextRecordFile& f = file_;
-  // Unread bytes move to the front, so that a peeked CR and the byte after it sit side by side
-  // even in a one-byte buffer (the buffer holds one byte more than its read size for that); the
-  // front is where they keep their file offset within 64 bytes of memory.
-  const std::size_t kept = f.end_ - f.begin_;
-  const std::size_t front =
-      static_cast<std::size_t>((f.readOffset_ - kept) % TextRecordFile::kCopyAlignment);
-  if (f.begin_ != front) {
-    std::memmove(f.buffer_ + front, f.buffer_ + f.begin_, kept);
-    f.begin_ = front;
-    f.end_ = front + kept;
-  }
-  while (f.end_ - front < count && !f.sourceExhausted_ && !f.readFailed_) {
-    const std::size_t room = std::min(f.bufferSize_, f.bufferSize_ + 1 - (f.end_ - front));
-    const platform::Result result = f.system_->readFile(f.fd_, f.buffer_ + f.end_, room);
-    if (!result.ok() || result.value < 0 || static_cast<std::uint64_t>(result.value) > room) {
-      f.readFailed_ = true;
-    } else if (result.value == 0) {
-      f.sourceExhausted_ = true;
-    } else {
-      f.end_ += static_cast<std::size_t>(result.value);
-      f.readOffset_ += static_cast<std::uint64_t>(result.value);
-    }
-  }
-  f.markEnd();
-  return f.end_ - front >= count;
-}
-
-FileStatus RecordReader::finish(Record& record, std::size_t filled, FileStatus status) {
-  std::memset(record.chars.data() + filled, ' ', kRecordLength - filled);
-  file_.status = status;
-  return status;
-}
-
-FileStatus RecordReader::endOfData(Record& record, std::size_t filled) {
-  file_.atEnd = true;
-  if (failed()) {
-    finish(record, filled, FileStatus::systemError(kReadFailure));
-    return file_.status;
-  }
-  return finish(record, 0, FileStatus::endOfFile());
-}
-
-FileStatus RecordReader::finishFull(Record& record) {
-  // A read failure while looking past the record does not spoil the record: the failure is met
-  // again, and reported, by the next read.
-  if (ensure(1)) {
-    if (*next() == kLineFeed) {
-      take(1);
-    } else if (*next() == kCarriageReturn && ensure(2) && next()[1] == kLineFeed) {
-      take(2);
-    }
-  }
-  return finish(record, kRecordLength, FileStatus::success());
-}
-
-FileStatus readRecordScalar(TextRecordFile& file, Record& record) {
-  if (const std::optional<FileStatus> refused = refusedRead(file)) {
-    return *refused;
-  }
-  RecordReader in(file);
-  char* const out = record.chars.data();
-  std::size_t filled = 0;
-  for (;;) {
-    if (!in.ensure(1)) {
-      if (filled > 0 && !in.failed()) {
-        return in.finish(record, filled, FileStatus::success());
-      }
-      return in.endOfData(record, filled);
-    }
-    if (*in.next() == kEndOfFileMark) {
-      // Left in place, so every later read stops at it again.
-      if (filled > 0) {
-        return in.finish(record, filled, FileStatus::success());
-      }
-      file.atEnd = true;
-      return in.finish(record, 0, FileStatus::endOfFile());
-    }
-    const char byte = *in.next();
-    in.take(1);
-    switch (byte) {
-      case kLineFeed:
-        return in.finish(record, filled, FileStatus::success());
-      case kCarriageReturn:
-        continue;
-      case kTab:
-        if (filled >= kLastTabStop) {
-          storeTab(out, filled);
-          return in.finish(record, filled, FileStatus::success());
-        }
-        storeTab(out, filled);
-        continue;
-      case kEscape:
-        if (!in.ensure(1)) {
-          if (in.failed()) {
-            return in.endOfData(record, filled);
-          }
-          return in.finish(record, filled, FileStatus::escapeAtEnd());
-        }
-        out[filled++] = *in.next();
-        in.take(1);
-        break;
-      default:
-        out[filled++] = byte;
-        break;
-    }
-    if (filled == kRecordLength) {
-      return in.finishFull(record);
-    }
-  }
-}
-
 FileStatus readRecord(TextRecordFile& file, Record& record) {
   if (const std::optional<FileStatus> refused = refusedRead(file)) {
     return *refused;
   }
-  RecordReader in(file);
+  ReadBuffer& in = file.readBuffer();
   char* const out = record.chars.data();
   // Spaces first, as every result leaves the record padded: a tab then stores nothing.
   std::memset(out, ' ', kRecordLength);
@@ -233,9 +117,9 @@ FileStatus readRecord(TextRecordFile& file, Record& record) {
   for (;;) {
     if (!in.ensure(1)) {
       if (filled > 0 && !in.failed()) {
-        return in.finish(record, filled, FileStatus::success());
+        return finish(file, record, filled, FileStatus::success());
       }
-      return in.endOfData(record, filled);
+      return endOfData(file, record, filled);
     }
     // Ordinary bytes go to the record in one copy, straight from the buffer.
     // The search may look a little past the record's room, into bytes already in the buffer,
@@ -252,7 +136,7 @@ FileStatus readRecord(TextRecordFile& file, Record& record) {
     filled += run;
     in.take(run);
     if (filled == kRecordLength) {
-      return in.finishFull(record);
+      return finishFull(file, record);
     }
     if (run == span) {
       continue;  // the buffer ran out before the record did
@@ -262,13 +146,13 @@ FileStatus readRecord(TextRecordFile& file, Record& record) {
       case kEndOfFileMark:
         // Left in place, so every later read stops at it again and nothing after it is read.
         if (filled > 0) {
-          return in.finish(record, filled, FileStatus::success());
+          return finish(file, record, filled, FileStatus::success());
         }
         file.atEnd = true;
-        return in.finish(record, 0, FileStatus::endOfFile());
+        return finish(file, record, 0, FileStatus::endOfFile());
       case kLineFeed:
         in.take(1);
-        return in.finish(record, filled, FileStatus::success());
+        return finish(file, record, filled, FileStatus::success());
       case kCarriageReturn:
         in.take(1);
         continue;
@@ -283,7 +167,7 @@ FileStatus readRecord(TextRecordFile& file, Record& record) {
             filled >= kLastTabStop ? 0 : (kLastTabStop - filled + kTabWidth - 1) / kTabWidth;
         if (run > toLastStop) {
           in.take(toLastStop + 1);
-          return in.finish(record, kRecordLength, FileStatus::success());
+          return finish(file, record, kRecordLength, FileStatus::success());
         }
         filled = (filled / kTabWidth + run) * kTabWidth;
         in.take(run);
@@ -300,7 +184,7 @@ FileStatus readRecord(TextRecordFile& file, Record& record) {
         }
         in.take(used);
         if (filled == kRecordLength) {
-          return in.finishFull(record);
+          return finishFull(file, record);
         }
         if (used > 0) {
           continue;
@@ -309,14 +193,14 @@ FileStatus readRecord(TextRecordFile& file, Record& record) {
         in.take(1);
         if (!in.ensure(1)) {
           if (in.failed()) {
-            return in.endOfData(record, filled);
+            return endOfData(file, record, filled);
           }
-          return in.finish(record, filled, FileStatus::escapeAtEnd());
+          return finish(file, record, filled, FileStatus::escapeAtEnd());
         }
         out[filled++] = *in.next();
         in.take(1);
         if (filled == kRecordLength) {
-          return in.finishFull(record);
+          return finishFull(file, record);
         }
         continue;
       }

@@ -3,12 +3,14 @@
 #include "textio/byte_blocks.hpp"
 #include "textio/file_status.hpp"
 #include "textio/fixed_text.hpp"
+#include "textio/read_buffer.hpp"
 #include "textio/text_record_file.hpp"
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <cstring>
 #include <string_view>
 
 namespace loctaly::textio {
@@ -17,91 +19,13 @@ namespace loctaly::textio {
 /// (LF, CR, TAB, NUL or 0x1A), or `size` when there is none.
 [[nodiscard]] std::size_t findSpecialByte(const char* data, std::size_t size);
 
-/// The same record as `readRecord`, taken one byte at a time by the rules as written. Slow; kept
-/// as the reference the fast reader is tested against.
-[[nodiscard]] FileStatus readRecordScalar(TextRecordFile& file, Record& record);
-
-/// The read-ahead of an input file, shared by both record readers. Bytes are taken straight from
-/// the file's own buffer; nothing is allocated.
-class RecordReader {
- public:
-  explicit RecordReader(TextRecordFile& file) : file_(file) {}
-
-  /// True when at least `count` (1 or 2) unread bytes are in the buffer, reading more when
-  /// needed. False at the end of the data or after a failed read (see `failed`).
-  [[nodiscard]] bool ensure(std::size_t count) { return available() >= count || refill(count); }
-  [[nodiscard]] std::size_t available() const { return file_.end_ - file_.begin_; }
-  [[nodiscard]] const char* next() const { return file_.buffer_ + file_.begin_; }
-  void take(std::size_t count) { file_.begin_ += count; }
-  /// Whether a read of the file failed; bytes read before the failure are still delivered.
-  [[nodiscard]] bool failed() const { return file_.readFailed_; }
-
-  /// Pads `record` from `filled` on with spaces and leaves `status` as the read's result.
-  FileStatus finish(Record& record, std::size_t filled, FileStatus status);
-  /// No record: "10" with 80 spaces, or "9" + 24 after a failed read; later reads give "46".
-  FileStatus endOfData(Record& record, std::size_t filled);
-  /// The record is full of stored bytes: takes a following LF or CR LF with it, then "00".
-  FileStatus finishFull(Record& record);
-
- private:
-  bool refill(std::size_t count);
-
-  TextRecordFile& file_;
-};
-
-/// How many bytes from the start of a line that `takeSimpleLine` returns are readable memory,
-/// whatever the line's length; those past the line hold unspecified bytes.
-inline constexpr std::size_t kSimpleLineReadable = 96;
-
-/// The next record of `file` when it is a simple line: one that lies wholly in the buffer, holds
-/// at most 80 bytes before its LF or CR LF and no LF, CR, TAB, NUL or 0x1A among them. Such a
-/// line is consumed with its terminator, and its record is exactly the returned bytes padded
-/// with spaces; the status is then "00", as `readRecord` would leave it. Empty, consuming
-/// nothing, for every other record and whenever the buffer must be refilled: `readRecord` then
-/// reads the record as usual.
-[[nodiscard]] inline std::optional<std::string_view> takeSimpleLine(TextRecordFile& file) {
-  if (file.mode != FileMode::Input || file.atEnd) {
-    return std::nullopt;
-  }
-  RecordReader in(file);
-  const char* const line = in.next();
-  const std::size_t available = in.available();
-  // A terminator beyond the 81st byte would leave the line longer than a record.
-  const std::size_t reach = available < kRecordLength + 1 ? available : kRecordLength + 1;
-  for (std::size_t base = 0; base < kRecordLength + 1; base += kBlockSize) {
-    // The loads may pass the data read so far: the buffer has room behind its read size.
-    std::uint32_t low = lowBytes(line + base);
-    while (low != 0) {
-      const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(low));
-      if (at >= reach) {
-        return std::nullopt;
-      }
-      const char byte = line[at];
-      if (byte == '\n') {
-        in.take(at + 1);
-        file.status = FileStatus::success();
-        return std::string_view(line, at);
-      }
-      if (byte == '\r') {
-        if (at + 1 < available && line[at + 1] == '\n') {
-          in.take(at + 2);
-          file.status = FileStatus::success();
-          return std::string_view(line, at);
-        }
-        return std::nullopt;  // a CR inside the line is dropped from it
-      }
-      if (byte == '\t' || byte == '\0' || byte == '\x1A') {
-        return std::nullopt;
-      }
-      low &= low - 1;  // any other control byte is an ordinary character
-    }
-  }
-  return std::nullopt;
-}
-
-/// Hands every simple line (as `takeSimpleLine` defines it) from the read position on to
-/// `sink`, a callable taking the line's bytes as a std::string_view, each with
-/// kSimpleLineReadable readable bytes; each line is consumed with its terminator. Stops before
+/// A simple line is a record that lies wholly in the read buffer and holds at most 80 bytes
+/// before its LF or CR LF and no LF, CR, TAB, NUL or 0x1A among them: its record is exactly its
+/// bytes padded with spaces, and readRecord would leave the status "00".
+///
+/// Hands every simple line from the read position on to `sink`, a callable taking the line's
+/// bytes as a std::string_view, each with kSimpleLineReadable readable bytes; each line is
+/// consumed with its terminator. Stops before
 /// the first record that is not simple or not wholly in the buffer, which `readRecord` then
 /// reads, and leaves the status "00" when it handed on any line.
 /// `Marks::low64` gives the low-byte marks of 64 bytes, as `lowBytes64` does.
@@ -110,7 +34,7 @@ void takeSimpleLines(TextRecordFile& file, Sink&& sink) {
   if (file.mode != FileMode::Input || file.atEnd) {
     return;
   }
-  RecordReader in(file);
+  ReadBuffer& in = file.readBuffer();
   const char* const data = in.next();
   constexpr std::size_t kChunk = 64;
   std::size_t line = 0;   // where the next line begins
@@ -157,6 +81,47 @@ void takeSimpleLines(TextRecordFile& file, Sink&& sink) {
     file.status = FileStatus::success();
   }
   in.take(line);
+}
+
+/// A record copied where the kSimpleLineReadable bytes from its start are readable, as the
+/// lines `takeSimpleLines` hands on are.
+class PaddedRecord {
+ public:
+  PaddedRecord() { bytes_.fill(' '); }
+
+  /// The record's 80 bytes, now held here.
+  std::string_view hold(const Record& record) {
+    std::memcpy(bytes_.data(), record.chars.data(), kRecordLength);
+    return {bytes_.data(), kRecordLength};
+  }
+
+ private:
+  std::array<char, kSimpleLineReadable> bytes_;
+};
+
+/// Hands every record of `file`, open for input, from the read position up to its end or its
+/// first failed read on to `sink`, a callable taking a std::string_view: the record's bytes,
+/// either without its padding or with some of it (spaces), with kSimpleLineReadable readable
+/// bytes from its start. Returns the status of the read that delivered no record, end of file
+/// ("10") or the failure; nothing is read after it. Runs of simple lines go through
+/// `takeLines(file)`, which calls `takeSimpleLines` with `sink`; every other record goes
+/// through `readRecord`. The caller chooses `takeLines`, and so the line search, at run time.
+template <typename TakeLines, typename Sink>
+[[nodiscard]] FileStatus readEveryRecord(TextRecordFile& file, TakeLines&& takeLines, Sink&& sink) {
+  PaddedRecord padded;
+  Record record;
+  for (;;) {
+    // A record that begins with a tab or an escape is never simple: no line search for it.
+    const char head = *file.readBuffer().next();
+    if (head != '\t' && head != '\0') {
+      takeLines(file);
+    }
+    const FileStatus status = readRecord(file, record);
+    if (status != FileStatus::success() && status != FileStatus::escapeAtEnd()) {
+      return status;
+    }
+    sink(padded.hold(record));
+  }
 }
 
 }  // namespace loctaly::textio

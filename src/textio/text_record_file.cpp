@@ -1,7 +1,6 @@
 #include "textio/text_record_file.hpp"
 
 #include "textio/error_number.hpp"
-#include "textio/record_reader.hpp"
 #include "textio/replacement_file.hpp"
 
 #include <algorithm>
@@ -13,9 +12,9 @@ namespace loctaly::textio {
 
 namespace {
 
-constexpr unsigned char kNoSpace = 7;
-constexpr unsigned char kAccessDenied = 21;
-constexpr unsigned char kDeviceFailure = 24;
+using error_number::kAccessDenied;
+using error_number::kDeviceFailure;
+using error_number::kNoSpace;
 
 /// The longest line a record can become: a NUL before each of its 80 bytes, then CR LF.
 constexpr std::size_t kMaxLineBytes = 2 * kRecordLength + 2;
@@ -27,35 +26,13 @@ FileStatus failWith(TextRecordFile& file, unsigned char errorNumber) {
 
 }  // namespace
 
-// Behind the read size: one byte to keep a peeked CR, then room for the whole-block loads of
-// the line search and the analysis; before it, room to place the data at its file offset, and
-// to align the whole. Zero-filled once, so that those loads never meet memory that was never
-// written.
 TextRecordFile::TextRecordFile(platform::System& system, std::size_t bufferSize)
-    : system_(&system),
-      storage_(std::make_unique<char[]>(2 * (kCopyAlignment - 1) +
-                                        std::max<std::size_t>(bufferSize, 1) + 1 +
-                                        kSimpleLineReadable)),
-      buffer_(storage_.get() +
-              (kCopyAlignment - reinterpret_cast<std::uintptr_t>(storage_.get()) % kCopyAlignment) %
-                  kCopyAlignment),
-      bufferSize_(std::max<std::size_t>(bufferSize, 1)) {
-  markEnd();
-}
-
-void TextRecordFile::markEnd() {
-  buffer_[end_] = kEndMark;
-}
+    : system_(&system), input_(bufferSize) {}
 
 void TextRecordFile::release() {
   fd_ = -1;
   mode = FileMode::Closed;
-  begin_ = 0;
-  end_ = 0;
-  readOffset_ = 0;
-  markEnd();
-  sourceExhausted_ = false;
-  readFailed_ = false;
+  input_.stopReading();
   writePosition_ = 0;
 }
 
@@ -93,6 +70,7 @@ FileStatus openInput(TextRecordFile& file) {
 
   file.release();
   file.fd_ = fd;
+  file.input_.startReading(system, fd);
   file.mode = FileMode::Input;
   file.atEnd = false;
   file.status = FileStatus::success();

@@ -3,10 +3,10 @@
 #include "platform/system.hpp"
 #include "textio/file_status.hpp"
 #include "textio/fixed_text.hpp"
+#include "textio/read_buffer.hpp"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace loctaly::textio {
@@ -16,7 +16,7 @@ enum class FileMode { Closed, Input, Output };
 inline constexpr std::size_t kDefaultBufferSize = 64 * 1024;
 
 /// One text file used as a sequence of 80-character records. One object serves many files in
-/// turn; its buffer is allocated once, when the object is made, and never grows.
+/// turn; its read buffer is allocated once, when the object is made, and never grows.
 class TextRecordFile {
  public:
   /// `bufferSize` (at least 1) is the read-ahead of an input file; it changes no result.
@@ -30,43 +30,23 @@ class TextRecordFile {
 
   [[nodiscard]] platform::System& system() const { return *system_; }
 
+  /// The bytes read ahead of an input file, for the record readers of record_reader.hpp;
+  /// nothing is read into it while the file is not open for input.
+  [[nodiscard]] ReadBuffer& readBuffer() { return input_; }
+
  private:
+  // The operations below are the file's own: they open, write and close what it holds.
   friend FileStatus openInput(TextRecordFile& file);
   friend FileStatus openOutput(TextRecordFile& file);
-  friend FileStatus readRecord(TextRecordFile& file, Record& record);
   friend FileStatus writeRecord(TextRecordFile& file, const Record& record);
   friend FileStatus closeFile(TextRecordFile& file);
-  friend class RecordReader;
 
-  /// Back to the state of a file that was never opened; the buffer stays.
+  /// Back to the state of a file that was never opened; the buffer's memory stays.
   void release();
-  /// Puts the end mark behind the data read, after every change of `end_`.
-  void markEnd();
-
-  // Stands behind the last byte read, so that a search for the bytes a record read treats on
-  // its own stops there without a bounds test of its own.
-  static constexpr char kEndMark = '\x1A';
-
-  // Every byte of the buffer is kept at the offset within 64 bytes of memory that it has in the
-  // file: on some processors the kernel copies a read three times as slowly when its bytes land
-  // 1 to 31 bytes past their offset within a page (as a page-aligned buffer after a kept byte,
-  // or a large allocation, would have them).
-  static constexpr std::size_t kCopyAlignment = 64;
 
   platform::System* system_;
   int fd_ = -1;
-  // At buffer_, which is kCopyAlignment-aligned: up to kCopyAlignment - 1 bytes before the
-  // data, bufferSize_ + 1 bytes of data (room to keep one peeked byte), then
-  // kSimpleLineReadable bytes that reads never fill, so that a line's bytes can be loaded in
-  // whole blocks. The byte at end_ is always kEndMark.
-  std::unique_ptr<char[]> storage_;
-  char* buffer_;
-  std::size_t bufferSize_;
-  std::size_t begin_ = 0;  // next unread byte in buffer_
-  std::size_t end_ = 0;    // one past the last byte read into buffer_
-  std::uint64_t readOffset_ = 0;  // bytes read from the file so far: where the next read begins
-  bool sourceExhausted_ = false;
-  bool readFailed_ = false;         // a read failed: the bytes before it are still delivered
+  ReadBuffer input_;
   std::int64_t writePosition_ = 0;  // bytes stored in an output file, where close cuts it
 };
 

@@ -40,6 +40,7 @@ constexpr int kTimeoutSeconds = 60;
 constexpr bool kSanitizedBuild = LOCTALY_SANITIZED;
 constexpr std::string_view kDateMark = "@DATE@";
 constexpr std::string_view kFilesMark = "@@FILES@@";
+constexpr std::string_view kBannerMark = "@BANNER@\n";
 
 std::string today() {
   const std::time_t now = std::time(nullptr);
@@ -97,12 +98,21 @@ std::vector<std::string> toolCommand(const std::vector<std::string>& arguments) 
   return command;
 }
 
+/// How a case's run is set up and bounded, from its optional `limits` file: words separated by
+/// white space, in any order, each key at most once.
+///   fsize BYTES       the run's file size limit (RLIMIT_FSIZE): a write past BYTES fails, EFBIG
+///   max-rss-kib KIB   the run's peak resident set size must not pass KIB kibibytes (not checked
+///                     under a wrapper or a sanitizer, whose own memory would count)
+///   close-stdout      the run starts with standard output closed
+///   stdout-full       standard output is /dev/full: every write to it fails with ENOSPC
+///   heavy             the case is skipped under a wrapper or a sanitizer, where it is too slow
+/// Any other word fails the case.
 struct Limits {
   std::optional<rlim_t> fileSize;
   std::optional<long> maxRssKib;
   bool closeStdout = false;
-  bool fullStdout = false;  // standard output on /dev/full: every write fails with ENOSPC
-  bool heavy = false;  // too slow under a wrapper or a sanitizer
+  bool fullStdout = false;
+  bool heavy = false;
 };
 
 Limits readLimits(const fs::path& file) {
@@ -244,6 +254,18 @@ std::set<std::string> entriesBelow(const fs::path& root) {
   return entries;
 }
 
+/// The expected standard output with a `@BANNER@` line replaced by the three banner lines
+/// every run that reads its command line shows first (tests/e2e/banner).
+std::string expandBanner(std::string text) {
+  static const std::string kBanner =
+      readFileBytes(fs::path(LOCTALY_E2E_CASES).parent_path() / "banner");
+  const std::size_t at = text.find(kBannerMark);
+  if (at == 0 || (at != std::string::npos && text[at - 1] == '\n')) {
+    text.replace(at, kBannerMark.size(), kBanner);
+  }
+  return text;
+}
+
 /// The expected text with every `@@FILES@@` line replaced by the per-entry blocks named
 /// `part` ("stdout" or "report"), in the order the directory lists its entries.
 std::string expandBlocks(std::string text, const fs::path& caseDir, const fs::path& work,
@@ -336,9 +358,9 @@ TEST_P(EndToEnd, MatchesExpectedBytes) {
     }
     for (const char* stream : {"stdout", "stderr"}) {
       const fs::path file = expected / stream;
-      const std::string want =
-          fs::exists(file) ? expandBlocks(readFileBytes(file), caseDir, work.path(), "stdout", date)
-                           : std::string();
+      const std::string want = fs::exists(file) ? expandBlocks(expandBanner(readFileBytes(file)),
+                                                               caseDir, work.path(), "stdout", date)
+                                                : std::string();
       compare(stream, want, std::string(stream) == "stdout" ? run.out : run.err);
     }
     for (auto it = fs::recursive_directory_iterator(expected);

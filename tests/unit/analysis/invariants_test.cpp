@@ -1,9 +1,7 @@
-#include "analysis/source_analysis.hpp"
-#include "report/file_results.hpp"
-#include "report/totals.hpp"
+#include "analysis/measure_file.hpp"
+#include "analysis/verb_table.hpp"
 #include "support/bytes.hpp"
-#include "support/fake_system.hpp"
-#include "textio/console.hpp"
+#include "support/measure_content.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <gtest/gtest.h>
@@ -21,10 +19,11 @@ namespace loctaly::analysis {
 namespace {
 
 using namespace std::string_view_literals;
-using testing::FakeSystem;
+using testing::describe;
+using testing::measureContent;
+using testing::ReadPlan;
 using testing::visible;
 
-constexpr std::uint32_t kLineModulus = 100000;
 constexpr std::size_t kCases = 2000;
 
 // Written out here rather than taken from the verb table, so that the model below stands alone.
@@ -36,83 +35,19 @@ constexpr std::array<std::string_view, kVerbCount> kVerbs = {
     "OPEN",     "PERFORM",  "READ",     "RECEIVE",    "RELEASE", "RETURN", "REWRITE",  "SEARCH",
     "SEND",     "SET",      "SORT",     "START",      "STOP",    "STRING", "SUBTRACT", "TERMINATE",
     "UNSTRING", "USE",      "WRITE"};
+static_assert(kVerbs == kVerbNames, "the model counts verbs in the table's order");
 
 // Upper-case first words that are not statements, and near misses of verbs.
 constexpr std::array<std::string_view, 12> kNonVerbs = {
     "ACCEPT",  "END-IF", "ELSE", "WHEN", "P1",  "INITIALIZED",
     "GOBACKS", "MOVES",  "move", "Move", "NOT", "END-PERFORM"};
 
-/// Everything one measurement of a file gives, the lines it shows and writes included.
-struct Measurement {
-  std::array<std::uint32_t, 6> counts{};  // all, valid, comment, command, procValid, procComment
-  std::string programId;
-  bool inProcedureDivision = false;
-  std::array<std::uint32_t, kVerbCount> verbCounts{};
-  std::string console;
-  std::string report;
-
-  bool operator==(const Measurement&) const = default;
-};
-
-std::string describe(const Measurement& m) {
-  std::string text =
-      "all=" + std::to_string(m.counts[0]) + " valid=" + std::to_string(m.counts[1]) +
-      " comment=" + std::to_string(m.counts[2]) + " command=" + std::to_string(m.counts[3]) +
-      " procValid=" + std::to_string(m.counts[4]) + " procComment=" + std::to_string(m.counts[5]) +
-      " id=[" + visible(m.programId) + "] proc=" + (m.inProcedureDivision ? "on" : "off");
-  for (std::size_t i = 0; i < kVerbCount; ++i) {
-    if (m.verbCounts[i] != 0) {
-      text += " " + std::string(kVerbs[i]) + "=" + std::to_string(m.verbCounts[i]);
-    }
-  }
-  return text;
-}
-
-struct Growth {
-  int afterRead;
-  std::string bytes;
-};
-
-/// Measures `content` as the file loop would, through a reader buffer of `bufferSize` bytes and
-/// reads of at most `chunkLimit` bytes (0: unlimited).
+/// Measures `content` through a reader buffer of `bufferSize` bytes and reads of at most
+/// `chunkLimit` bytes (0: unlimited).
 Measurement measure(std::string_view content, std::size_t bufferSize, std::size_t chunkLimit,
-                    const std::optional<Growth>& growth = std::nullopt) {
-  FakeSystem system;
-  system.addFile("IN.CBL", std::string(content));
-  system.setReadChunkLimit(chunkLimit);
-  if (growth) {
-    system.appendAfterRead("IN.CBL", growth->afterRead, growth->bytes);
-  }
-  textio::Console console(system);
-  textio::TextRecordFile report(system);
-  report.name = "R.LTY";
-  EXPECT_TRUE(textio::openOutput(report).isSuccess());
-  report::GrandTotals totals;
-  report::ResultsOutput output{system, console, report, totals, true};
-  textio::TextRecordFile source(system, bufferSize);
-  source.name = "IN.CBL";
-  EXPECT_TRUE(textio::openInput(source).isSuccess());
-  FileCounters counters;
-  VerbTable verbs;
-
-  EXPECT_EQ(analyseSourceFile(source, "IN.CBL ", counters, verbs, output), std::nullopt);
-
-  textio::closeFile(source);
-  EXPECT_TRUE(textio::closeFile(report).isSuccess());
-  console.flush();
-  Measurement result;
-  result.counts = {counters.allLines.value(),       counters.validLines.value(),
-                   counters.commentLines.value(),   counters.commandLines.value(),
-                   counters.procValidLines.value(), counters.procCommentLines.value()};
-  result.programId = std::string(counters.programId.view());
-  result.inProcedureDivision = counters.inProcedureDivision;
-  for (std::size_t i = 0; i < kVerbCount; ++i) {
-    EXPECT_EQ(verbs.entries()[i].verb.trimmedRight(), kVerbs[i]);
-    result.verbCounts[i] = verbs.entries()[i].count.value();
-  }
-  result.console = system.standardOutput();
-  result.report = system.content("R.LTY");
-  return result;
+                    const std::optional<ReadPlan::Growth>& growth = std::nullopt) {
+  return measureContent(
+      content, ReadPlan{.bufferSize = bufferSize, .chunkLimit = chunkLimit, .growth = growth});
 }
 
 /// Draws from a fixed-seed generator; mt19937's sequence is the same everywhere, and only its
@@ -222,26 +157,29 @@ std::string hostileFile(Draw& draw, std::uint32_t mostLines) {
 
 /// The relations between the counts of one file that no input can break.
 void expectCountsAgree(const Measurement& m) {
-  const auto& [all, valid, comment, command, procValid, procComment] = m.counts;
-  EXPECT_EQ(all, (valid + comment) % kLineModulus);
-  std::uint32_t verbSum = 0;
-  for (const std::uint32_t count : m.verbCounts) {
+  EXPECT_EQ(m.allLines, m.validLines + m.commentLines);
+  EXPECT_LE(m.blankLines, m.commentLines);
+  std::uint64_t verbSum = 0;
+  for (const std::uint64_t count : m.verbCounts) {
     verbSum += count;
   }
-  ASSERT_LT(verbSum, kLineModulus) << "the statement count would have wrapped";
-  EXPECT_EQ(verbSum, command);
-  EXPECT_LE(procValid + procComment, all);
-  EXPECT_LE(procValid, valid);
-  EXPECT_LE(procComment, comment);
-  EXPECT_LE(command, procValid);
-  if (m.inProcedureDivision) {
+  EXPECT_EQ(verbSum, m.statements);
+  EXPECT_LE(m.procedureValidLines + m.procedureCommentLines, m.allLines);
+  EXPECT_LE(m.procedureValidLines, m.validLines);
+  EXPECT_LE(m.procedureCommentLines, m.commentLines);
+  EXPECT_LE(m.statements, m.procedureValidLines);
+  if (m.procedureDivision) {
     // The header line itself is a valid line before the division.
-    EXPECT_LT(procValid + procComment, all);
-    EXPECT_LT(procValid, valid);
+    EXPECT_LT(m.procedureValidLines + m.procedureCommentLines, m.allLines);
+    EXPECT_LT(m.procedureValidLines, m.validLines);
   } else {
-    EXPECT_EQ(procValid + procComment + command, 0U);
+    EXPECT_EQ(m.procedureValidLines + m.procedureCommentLines + m.statements, 0U);
   }
-  EXPECT_EQ(m.programId.size(), 8U);
+  if (m.programIdLines == 0) {
+    EXPECT_TRUE(m.firstProgramName.empty() && m.lastProgramName.empty());
+  }
+  EXPECT_LE(m.programIdLines, m.validLines);
+  EXPECT_TRUE(m.readToEnd());
 }
 
 /// A reader buffer size and a limit on what one read of the system delivers (0: none).
@@ -256,7 +194,7 @@ constexpr std::array kReadSettings{
     ReadSetting{1, 0},    ReadSetting{7, 0},    ReadSetting{4096, 0}, ReadSetting{65536, 0},
     ReadSetting{4096, 1}, ReadSetting{4096, 3}, ReadSetting{7, 3}};
 
-TEST(AnalyseSourceFileProperties, CountsAgreeAndNeverDependOnBuffersOrReadSizes) {
+TEST(MeasureFileProperties, CountsAgreeAndNeverDependOnBuffersOrReadSizes) {
   Draw draw(20261221);
   for (std::size_t index = 0; index < kCases; ++index) {
     const std::string file = hostileFile(draw, 24);
@@ -290,12 +228,13 @@ struct PlainModel {
   void record(std::string_view text) {
     std::string columns(text);
     columns.resize(80, ' ');
-    const bool comment = columns[6] == '*' || columns.find_first_not_of(' ', 6) >= 72;
-    auto& [all, valid, commentLines, command, procValid, procComment] = expected.counts;
-    ++all;
-    ++(comment ? commentLines : valid);
+    const bool blank = columns.find_first_not_of(' ', 6) >= 72;
+    const bool comment = columns[6] == '*' || blank;
+    ++expected.allLines;
+    ++(comment ? expected.commentLines : expected.validLines);
+    expected.blankLines += blank ? 1U : 0U;
     if (inProcedure) {
-      ++(comment ? procComment : procValid);
+      ++(comment ? expected.procedureCommentLines : expected.procedureValidLines);
     }
   }
 
@@ -312,11 +251,10 @@ struct PlainModel {
   }
 };
 
-TEST(AnalyseSourceFileProperties, PlainFilesGiveTheCountsOfTheirLines) {
+TEST(MeasureFileProperties, PlainFilesGiveTheCountsOfTheirLines) {
   Draw draw(1999);
   for (std::size_t index = 0; index < kCases; ++index) {
     PlainModel model;
-    model.expected.programId = std::string(8, ' ');
     std::string file;
     const std::uint32_t lines = draw.below(30);
     for (std::uint32_t i = 0; i < lines; ++i) {
@@ -353,29 +291,29 @@ TEST(AnalyseSourceFileProperties, PlainFilesGiveTheCountsOfTheirLines) {
       model.line(text, ended);
       if (header) {
         model.inProcedure = true;
-        model.expected.inProcedureDivision = true;
+        model.expected.procedureDivision = true;
       }
       if (verb && model.inProcedure) {
-        ++model.expected.counts[3];
+        ++model.expected.statements;
         ++model.expected.verbCounts[*verb];
       }
       if (name) {
-        model.expected.programId = name->substr(0, 8);
-        model.expected.programId.resize(8, ' ');
+        const ProgramName taken(*name);
+        if (model.expected.programIdLines++ == 0) {
+          model.expected.firstProgramName = taken;
+        }
+        model.expected.lastProgramName = taken;
       }
     }
     SCOPED_TRACE("case " + std::to_string(index) + ": " + visible(file));
     Measurement measured = measure(file, 7, 0);
     expectCountsAgree(measured);
-    // Only the counts are modelled; the shown and written lines are compared elsewhere.
-    model.expected.console = measured.console;
-    model.expected.report = measured.report;
     ASSERT_EQ(measured, model.expected)
         << "\n  got      " << describe(measured) << "\n  expected " << describe(model.expected);
   }
 }
 
-TEST(AnalyseSourceFileProperties, FileThatGrowsWhileReadGivesTheOldOrTheNewCounts) {
+TEST(MeasureFileProperties, FileThatGrowsWhileReadGivesTheOldOrTheNewCounts) {
   constexpr std::array<std::size_t, 3> kBufferSizes = {1, 7, 4096};
   constexpr std::array<std::size_t, 3> kChunkLimits = {1, 3, 0};
   Draw draw(65);
@@ -392,11 +330,12 @@ TEST(AnalyseSourceFileProperties, FileThatGrowsWhileReadGivesTheOldOrTheNewCount
                  std::to_string(bufferSize) + ", reads of " + std::to_string(chunkLimit));
     const Measurement old = measure(before, bufferSize, chunkLimit);
     const Measurement grown = measure(before + added, bufferSize, chunkLimit);
-    const Measurement growing = measure(before, bufferSize, chunkLimit, Growth{afterRead, added});
+    const Measurement growing =
+        measure(before, bufferSize, chunkLimit, ReadPlan::Growth{afterRead, added});
 
     expectCountsAgree(growing);
-    EXPECT_LE(old.counts[0], growing.counts[0]);
-    EXPECT_LE(growing.counts[0], grown.counts[0]);
+    EXPECT_LE(old.allLines, growing.allLines);
+    EXPECT_LE(growing.allLines, grown.allLines);
     // Read up to an end of file, the file is measured as it stood then: before the growth or
     // after it, never a mixture.
     ASSERT_TRUE(growing == old || growing == grown)

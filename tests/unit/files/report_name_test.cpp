@@ -2,9 +2,10 @@
 
 #include "files/host_path.hpp"
 #include "report/totals.hpp"
+#include "runtime/console.hpp"
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
-#include "textio/console.hpp"
+#include "support/report_side.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST(FormReportName, FollowsTheNamingRules) {
   for (const NameRow& row : kNameRows) {
     SCOPED_TRACE(row.name);
     const ReportNameParts parts =
-        formReportName(row.target, [] { return textio::DateText("261221"); });
+        formReportName(row.target, [] { return runtime::DateText("261221"); });
     EXPECT_EQ(parts.directoryPart, row.directoryPart);
     EXPECT_EQ(parts.namePart, row.namePart);
     EXPECT_EQ(parts.baseName, row.baseName);
@@ -112,7 +113,7 @@ TEST(FormReportName, ReadsTheDateOnlyForAStarName) {
     int reads = 0;
     (void)formReportName(row.target, [&reads] {
       ++reads;
-      return textio::DateText("261221");
+      return runtime::DateText("261221");
     });
     EXPECT_EQ(reads, row.dateReads);
   }
@@ -126,21 +127,13 @@ TEST(FormReportName, KeepsLongNamesWhole) {
   EXPECT_EQ(parts.reportName.size(), 54U);
 }
 
-/// The report's side of a run on the fake system.
-struct ReportRun {
-  ReportRun() : console(system), report(system), output{system, console, report, totals} {}
-
-  std::optional<textio::ExitStatus> open(std::string_view target) {
+/// The report's side of a run on the fake system, opening the report for a target.
+struct ReportRun : testing::ReportSide {
+  runtime::RunEnd open(std::string_view target) {
     auto end = openReport(output, target);
     console.flush();
     return end;
   }
-
-  FakeSystem system;
-  textio::Console console;
-  textio::TextRecordFile report;
-  report::GrandTotals totals;
-  report::ResultsOutput output;
 };
 
 /// A fault on `call` for `path` (any path when empty), from its first call on.
@@ -191,7 +184,7 @@ TEST(OpenReport, FailedOpenIsAFatalError) {
     if (row.fault) {
       run.system.plan(*row.fault);
     }
-    EXPECT_EQ(run.open(row.target), textio::ExitStatus::FatalError);
+    EXPECT_EQ(run.open(row.target), runtime::ExitStatus::FatalError);
     EXPECT_EQ(run.system.standardError(),
               "\nRun time error number: " + std::string(row.number) + " \n");
     EXPECT_EQ(run.system.standardOutput(), "");
@@ -202,7 +195,7 @@ TEST(OpenReport, FailedOpenIsAFatalError) {
 
 TEST(OpenReport, DriveIsRefusedWithoutOpening) {
   ReportRun run;
-  EXPECT_EQ(run.open("C:*.CBL"), textio::ExitStatus::FatalError);
+  EXPECT_EQ(run.open("C:*.CBL"), runtime::ExitStatus::FatalError);
   EXPECT_TRUE(run.system.openLog().empty());
   EXPECT_FALSE(run.system.exists("C:261221.LTY"));
 }
@@ -226,7 +219,7 @@ TEST(OpenReport, ReportHeldByAnotherIsLeftUntouched) {
     if (row.lockedByOther) {
       run.system.lockByOtherProcess("PROG.LTY", true);
     }
-    EXPECT_EQ(run.open("PROG.CBL"), textio::ExitStatus::FatalError);
+    EXPECT_EQ(run.open("PROG.CBL"), runtime::ExitStatus::FatalError);
     EXPECT_EQ(run.system.standardError(),
               "\nRun time error number: " + std::string(row.number) + " \n");
     EXPECT_EQ(run.system.content("PROG.LTY"), row.content);

@@ -1,12 +1,11 @@
 #include "files/source_files.hpp"
 
-#include "analysis/file_counters.hpp"
-#include "analysis/verb_table.hpp"
 #include "files/report_name.hpp"
 #include "report/totals.hpp"
+#include "runtime/console.hpp"
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
-#include "textio/console.hpp"
+#include "support/report_side.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <gtest/gtest.h>
@@ -38,27 +37,27 @@ Fault failing(Call call, int error, std::string path) {
   return fault;
 }
 
-/// Everything the file loop works on, with the report open in a directory of its own so that
-/// it does not take part in the searches (unless a test opens it elsewhere).
-class ProcessSourceFiles : public ::testing::Test {
- protected:
-  ProcessSourceFiles()
-      : console(system),
-        report(system),
-        source(system),
-        output{system, console, report, totals},
-        loop{output, source, counters, verbs, moreFiles, filesMeasured} {}
-
-  void openReportAside() {
-    system.addDirectory("OUT");
-    report.name = "OUT/R.LTY";
-    ASSERT_TRUE(textio::openOutput(report).isSuccess());
-  }
-
-  std::optional<textio::ExitStatus> run(std::string_view target) {
+/// Everything the file loop works on.
+struct LoopSide : testing::ReportSide {
+  runtime::RunEnd run(std::string_view target) {
     auto end = processSourceFiles(loop, target);
     console.flush();
     return end;
+  }
+
+  textio::TextRecordFile source{system};
+  bool moreFiles = true;
+  report::Count24 filesMeasured;
+  FileLoop loop{output, source, moreFiles, filesMeasured};
+};
+
+/// The file loop's side of a run, with the report open in a directory of its own so that it
+/// does not take part in the searches (unless a test opens it elsewhere).
+class ProcessSourceFiles : public ::testing::Test, public LoopSide {
+ protected:
+  void openReportAside() {
+    system.addDirectory("OUT");
+    openReportNamed("OUT/R.LTY");
   }
 
   /// The paths opened for reading, in order.
@@ -75,18 +74,6 @@ class ProcessSourceFiles : public ::testing::Test {
   [[nodiscard]] bool consoleHas(std::string_view line) const {
     return system.standardOutput().find(line) != std::string::npos;
   }
-
-  FakeSystem system;
-  textio::Console console;
-  textio::TextRecordFile report;
-  textio::TextRecordFile source;
-  report::GrandTotals totals;
-  report::ResultsOutput output;
-  analysis::FileCounters counters;
-  analysis::VerbTable verbs;
-  bool moreFiles = true;
-  analysis::Count24 filesMeasured;
-  FileLoop loop;
 };
 
 TEST_F(ProcessSourceFiles, MeasuresEveryMatchInDirectoryOrder) {
@@ -140,26 +127,15 @@ TEST_F(ProcessSourceFiles, SearchEndsTheRunWithItsMessage) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    FakeSystem system;
-    system.addDirectory("SUB");
+    LoopSide side;
+    side.system.addDirectory("SUB");
     if (row.fault) {
-      system.plan(*row.fault);
+      side.system.plan(*row.fault);
     }
-    textio::Console console(system);
-    textio::TextRecordFile report(system);
-    textio::TextRecordFile source(system);
-    report::GrandTotals totals;
-    report::ResultsOutput output{system, console, report, totals};
-    analysis::FileCounters counters;
-    analysis::VerbTable verbs;
-    bool more = true;
-    analysis::Count24 measured;
-    FileLoop loop{output, source, counters, verbs, more, measured};
-    EXPECT_EQ(processSourceFiles(loop, row.target), textio::ExitStatus::Success);
-    console.flush();
-    EXPECT_EQ(system.standardOutput(), row.console);
-    EXPECT_EQ(measured.value(), 0U);
-    EXPECT_EQ(system.openDirectories(), 0U);
+    EXPECT_EQ(side.run(row.target), runtime::ExitStatus::Success);
+    EXPECT_EQ(side.system.standardOutput(), row.console);
+    EXPECT_EQ(side.filesMeasured.value(), 0U);
+    EXPECT_EQ(side.system.openDirectories(), 0U);
   }
 }
 
@@ -169,7 +145,7 @@ TEST_F(ProcessSourceFiles, SearchErrorAfterAMeasuredFile) {
   system.addFile("B.CBL", std::string(kProgram));
   // ".", "..", "OUT" and A.CBL are listed before the failing read.
   system.plan(Fault{Call::ReadDirectory, EIO, ".", 5, std::nullopt, false});
-  EXPECT_EQ(run("*.CBL"), textio::ExitStatus::Success);
+  EXPECT_EQ(run("*.CBL"), runtime::ExitStatus::Success);
   EXPECT_EQ(filesMeasured.value(), 1U);
   EXPECT_TRUE(system.standardOutput().ends_with(">>>>> error at c_getfname\n"));
 }
@@ -197,24 +173,58 @@ TEST_F(ProcessSourceFiles, NotOpenLineIsExact) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    FakeSystem system;
-    system.addFile(row.file, std::string(kProgram));
-    system.plan(failing(Call::OpenForReading, row.error, row.file));
-    textio::Console console(system);
-    textio::TextRecordFile report(system);
-    textio::TextRecordFile source(system);
-    report::GrandTotals totals;
-    report::ResultsOutput output{system, console, report, totals};
-    analysis::FileCounters counters;
-    analysis::VerbTable verbs;
-    bool more = true;
-    analysis::Count24 measured;
-    FileLoop loop{output, source, counters, verbs, more, measured};
-    EXPECT_EQ(processSourceFiles(loop, "*.CBL"), std::nullopt);
-    console.flush();
-    EXPECT_EQ(testing::visible(system.standardOutput()), testing::visible(row.line));
-    EXPECT_EQ(measured.value(), 0U);
+    LoopSide side;
+    side.system.addFile(row.file, std::string(kProgram));
+    side.system.plan(failing(Call::OpenForReading, row.error, row.file));
+    EXPECT_EQ(side.run("*.CBL"), std::nullopt);
+    EXPECT_EQ(testing::visible(side.system.standardOutput()), testing::visible(row.line));
+    EXPECT_EQ(side.filesMeasured.value(), 0U);
   }
+}
+
+TEST_F(ProcessSourceFiles, ReadFailureShowsTheNotReadLineThenReportsTheCountsSoFar) {
+  openReportAside();
+  // The device fails after the first 100 bytes, which hold four whole lines.
+  std::string content =
+      "      * FIRST COMMENT\n"
+      "       PROCEDURE DIVISION.\n"
+      "           MOVE A TO B.\n"
+      "      * THE SECOND COMMENT\n";
+  ASSERT_EQ(content.size(), 100U);
+  for (int i = 0; i < 50; ++i) {
+    content += "           MOVE A TO B.\n";
+  }
+  system.addFile("PROG.CBL", content);
+  system.addFile("NEXT.CBL", std::string(kProgram));
+  system.plan(Fault{Call::Read, EIO, "PROG.CBL", 1, 100});
+
+  EXPECT_EQ(run("*.CBL"), std::nullopt);
+
+  EXPECT_EQ(testing::visible(system.standardOutput()),
+            testing::visible(
+                " >>> Terget File(PROG.CBL                         ) is not READ (9\x18)-\n"
+                "PGM-ID=          ALL=      4  VALID=     2  COMMENT=     2  (COMMAND=     1)\n"
+                "PGM-ID=SAMPLE    ALL=      4  VALID=     4  COMMENT=     0  (COMMAND=     1)\n"));
+  // The failed file still counts, in the totals and among the measured files.
+  EXPECT_EQ(filesMeasured.value(), 2U);
+  EXPECT_EQ(totals.allLines.value(), 8U);
+  EXPECT_EQ(totals.validLines.value(), 6U);
+  EXPECT_EQ(totals.commentLines.value(), 2U);
+  EXPECT_EQ(totals.commandLines.value(), 2U);
+}
+
+// The totals take each file as its line shows it: cut to five digits first.
+TEST_F(ProcessSourceFiles, TotalsAddTheCountsAsShown) {
+  openReportAside();
+  std::string lines;
+  for (int i = 0; i < 100001; ++i) {
+    lines += "\n";
+  }
+  system.addFile("BIG.CBL", lines);
+  system.addFile("SMALL.CBL", std::string(kProgram));
+  EXPECT_EQ(run("*.CBL"), std::nullopt);
+  EXPECT_EQ(totals.allLines.value(), 5U);
+  EXPECT_EQ(totals.commentLines.value(), 1U);
 }
 
 TEST_F(ProcessSourceFiles, NotOpenLineHasSixtyNineCharacters) {
@@ -279,7 +289,7 @@ TEST_F(ProcessSourceFiles, ReportFailureEndsTheLoopAtOnce) {
   // The report was never opened, so writing the first file's results fails.
   system.addFile("A.CBL", std::string(kProgram));
   system.addFile("B.CBL", std::string(kProgram));
-  EXPECT_EQ(run("*.CBL"), textio::ExitStatus::FatalError);
+  EXPECT_EQ(run("*.CBL"), runtime::ExitStatus::FatalError);
   EXPECT_EQ(reads(), std::vector<std::string>{"A.CBL"});
   EXPECT_EQ(filesMeasured.value(), 0U);
   EXPECT_TRUE(system.standardError().starts_with("\nRun time error number: "));

@@ -1,16 +1,19 @@
 #include "report/file_results.hpp"
 
-#include "analysis/file_counters.hpp"
+#include "analysis/measure_file.hpp"
 #include "analysis/verb_table.hpp"
 #include "report/totals.hpp"
+#include "report/wrapping_count.hpp"
+#include "runtime/console.hpp"
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
-#include "textio/console.hpp"
+#include "support/report_side.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +26,7 @@
 namespace loctaly::report {
 namespace {
 
+using namespace std::string_view_literals;
 using testing::Call;
 using testing::FakeSystem;
 using testing::Fault;
@@ -74,67 +78,38 @@ std::string reportLines(const std::vector<std::string_view>& lines) {
   return joined(lines, "\r\n");
 }
 
-analysis::FileCounters payrollCounters() {
-  analysis::FileCounters counters;
-  counters.programId = analysis::ProgramId("PAYROLL1");
-  counters.allLines.add(1234);
-  counters.validLines.add(987);
-  counters.commentLines.add(247);
-  counters.commandLines.add(456);
-  counters.procValidLines.add(850);
-  counters.procCommentLines.add(37);
-  return counters;
+/// `results` with the verb counts `counts` and no other.
+FileResults withVerbs(FileResults results, const VerbCounts& counts) {
+  results.verbCounts = {};
+  for (const auto& [word, count] : counts) {
+    const auto* at = std::find(analysis::kVerbNames.begin(), analysis::kVerbNames.end(), word);
+    EXPECT_NE(at, analysis::kVerbNames.end()) << word;
+    results.verbCounts[static_cast<std::size_t>(at - analysis::kVerbNames.begin())] = count;
+  }
+  return results;
+}
+
+FileResults payrollResults(const VerbCounts& verbs = kPayrollVerbs) {
+  FileResults results;
+  results.programId = ProgramId("PAYROLL1");
+  results.counts = MainCounts{1234, 987, 247, 456};
+  results.procedureValidLines = 850;
+  results.procedureCommentLines = 37;
+  return withVerbs(results, verbs);
 }
 
 /// A report opened for output on the fake, a console over it and the run's totals.
-class ResultsFixture {
- public:
-  explicit ResultsFixture(bool detail) : output_{system, console, report, totals, detail} {
-    report.name = std::string(kReportName);
-    EXPECT_TRUE(textio::openOutput(report).isSuccess());
+struct ResultsFixture : testing::ReportSide {
+  explicit ResultsFixture(bool detail) : ReportSide(detail) { openReportNamed(kReportName); }
+
+  runtime::RunEnd reportFile(const FileResults& results) {
+    return reportFileResults(output, results);
   }
-
-  void setVerbs(const VerbCounts& counts) {
-    verbs.reset();
-    for (const auto& [word, count] : counts) {
-      analysis::VerbEntry* entry = verbs.findVerb(word);
-      ASSERT_NE(entry, nullptr) << word;
-      entry->count.add(count);
-    }
-  }
-
-  std::optional<textio::ExitStatus> reportFile(const analysis::FileCounters& counters) {
-    return reportFileResults(output_, counters, verbs);
-  }
-
-  /// Everything shown so far.
-  std::string consoleBytes() {
-    console.flush();
-    return system.standardOutput();
-  }
-
-  /// The report file's bytes once it is closed.
-  std::string reportBytes() {
-    textio::TextRecordFile source(system);
-    closeOpenFiles(source, report);
-    return system.content(std::string(kReportName));
-  }
-
-  FakeSystem system;
-  textio::Console console{system};
-  textio::TextRecordFile report{system};
-  GrandTotals totals;
-  analysis::VerbTable verbs;
-
- private:
-  ResultsOutput output_;
 };
 
 TEST(ReportFileResults, PayrollWithDetailShowsAndWritesEveryLineInOrder) {
   ResultsFixture fixture(true);
-  fixture.setVerbs(kPayrollVerbs);
-
-  EXPECT_EQ(fixture.reportFile(payrollCounters()), std::nullopt);
+  EXPECT_EQ(fixture.reportFile(payrollResults()), std::nullopt);
 
   EXPECT_EQ(visible(fixture.consoleBytes()),
             visible(consoleLines({"", kPayrollFile, kPayrollProcedureConsole, kPayrollDetail1,
@@ -147,9 +122,7 @@ TEST(ReportFileResults, PayrollWithDetailShowsAndWritesEveryLineInOrder) {
 
 TEST(ReportFileResults, PayrollWithoutDetailGivesOneLineOnEachSide) {
   ResultsFixture fixture(false);
-  fixture.setVerbs(kPayrollVerbs);
-
-  EXPECT_EQ(fixture.reportFile(payrollCounters()), std::nullopt);
+  EXPECT_EQ(fixture.reportFile(payrollResults()), std::nullopt);
 
   EXPECT_EQ(visible(fixture.consoleBytes()), visible(consoleLines({kPayrollFile})));
   EXPECT_EQ(visible(fixture.reportBytes()), visible(reportLines({kPayrollFile})));
@@ -157,9 +130,8 @@ TEST(ReportFileResults, PayrollWithoutDetailGivesOneLineOnEachSide) {
 
 TEST(ReportFileResults, WithoutDetailFilesFollowEachOtherWithoutBlankLines) {
   ResultsFixture fixture(false);
-  analysis::FileCounters empty;
-  EXPECT_EQ(fixture.reportFile(payrollCounters()), std::nullopt);
-  EXPECT_EQ(fixture.reportFile(empty), std::nullopt);
+  EXPECT_EQ(fixture.reportFile(payrollResults()), std::nullopt);
+  EXPECT_EQ(fixture.reportFile(FileResults{}), std::nullopt);
 
   constexpr std::string_view kEmptyFile =
       "PGM-ID=          ALL=      0  VALID=     0  COMMENT=     0  (COMMAND=     0)";
@@ -210,9 +182,8 @@ TEST(ReportFileResults, PacksVerbsFourToALineInTableOrder) {
   for (const VerbRow& row : rows) {
     SCOPED_TRACE(row.name);
     ResultsFixture fixture(true);
-    fixture.setVerbs(row.verbs);
 
-    EXPECT_EQ(fixture.reportFile(payrollCounters()), std::nullopt);
+    EXPECT_EQ(fixture.reportFile(payrollResults(row.verbs)), std::nullopt);
 
     std::vector<std::string_view> console = {"", kPayrollFile, kPayrollProcedureConsole};
     std::vector<std::string_view> report = {"", kPayrollFile, kPayrollProcedureReport};
@@ -225,13 +196,11 @@ TEST(ReportFileResults, PacksVerbsFourToALineInTableOrder) {
 
 TEST(ReportFileResults, FileWithoutProcedureDivisionShowsZerosAndEmptyGroups) {
   ResultsFixture fixture(true);
-  analysis::FileCounters counters;
-  counters.programId = analysis::ProgramId("DATAONLY");
-  counters.allLines.add(12);
-  counters.validLines.add(10);
-  counters.commentLines.add(2);
+  FileResults results;
+  results.programId = ProgramId("DATAONLY");
+  results.counts = MainCounts{12, 10, 2, 0};
 
-  EXPECT_EQ(fixture.reportFile(counters), std::nullopt);
+  EXPECT_EQ(fixture.reportFile(results), std::nullopt);
 
   EXPECT_EQ(visible(fixture.reportBytes()),
             visible(reportLines(
@@ -242,19 +211,14 @@ TEST(ReportFileResults, FileWithoutProcedureDivisionShowsZerosAndEmptyGroups) {
 
 TEST(ReportFileResults, SecondFileShowsOnlyItsOwnVerbs) {
   ResultsFixture fixture(true);
-  fixture.setVerbs(kPayrollVerbs);
-  EXPECT_EQ(fixture.reportFile(payrollCounters()), std::nullopt);
+  EXPECT_EQ(fixture.reportFile(payrollResults()), std::nullopt);
   const std::string firstConsole = fixture.consoleBytes();
 
-  analysis::FileCounters second;
-  second.programId = analysis::ProgramId("SMALL");
-  second.allLines.add(20);
-  second.validLines.add(18);
-  second.commentLines.add(2);
-  second.commandLines.add(2);
-  second.procValidLines.add(9);
-  fixture.setVerbs({{"DISPLAY", 1}, {"STOP", 1}});
-  EXPECT_EQ(fixture.reportFile(second), std::nullopt);
+  FileResults second;
+  second.programId = ProgramId("SMALL");
+  second.counts = MainCounts{20, 18, 2, 2};
+  second.procedureValidLines = 9;
+  EXPECT_EQ(fixture.reportFile(withVerbs(second, {{"DISPLAY", 1}, {"STOP", 1}})), std::nullopt);
 
   constexpr std::string_view kSmallFile =
       "PGM-ID=SMALL     ALL=     20  VALID=    18  COMMENT=     2  (COMMAND=     2)";
@@ -273,15 +237,86 @@ TEST(ReportFileResults, SecondFileShowsOnlyItsOwnVerbs) {
                  kSmallDetail})));
 }
 
-TEST(ReportFileResults, AddsOnlyTheFourMainCountsToTheTotals) {
-  ResultsFixture fixture(true);
-  EXPECT_EQ(fixture.reportFile(payrollCounters()), std::nullopt);
-  EXPECT_EQ(fixture.reportFile(payrollCounters()), std::nullopt);
+struct CutRow {
+  std::string_view name;
+  std::uint64_t count;
+  std::uint32_t fiveDigits;
+  std::uint32_t bits24;
+};
 
-  EXPECT_EQ(fixture.totals.allLines.value(), 2468U);
-  EXPECT_EQ(fixture.totals.validLines.value(), 1974U);
-  EXPECT_EQ(fixture.totals.commentLines.value(), 494U);
-  EXPECT_EQ(fixture.totals.commandLines.value(), 912U);
+constexpr std::array kCutRows = {
+    CutRow{"zero", 0, 0, 0},
+    CutRow{"99999 fits five digits", 99999, 99999, 99999},
+    CutRow{"100000 lines show as 0", 100000, 0, 100000},
+    CutRow{"100001 lines show as 1", 100001, 1, 100001},
+    CutRow{"2^24 - 1 fits 24 bits", (1U << 24) - 1, 77215, (1U << 24) - 1},
+    CutRow{"2^24 wraps to 0", 1U << 24, 77216, 0},
+    CutRow{"2^24 + 5 wraps to 5", (1U << 24) + 5, 77221, 5},
+    CutRow{"a count past 32 bits keeps its low-order part", (std::uint64_t{1} << 32) + 7, 67303, 7},
+};
+
+// Each count keeps what counting it one by one in its field would have left: five digits for
+// the line counts, 24 bits for the verb counts.
+TEST(FileResultsOf, CutsEveryCountToItsField) {
+  for (const CutRow& row : kCutRows) {
+    SCOPED_TRACE(row.name);
+    analysis::Measurement m;
+    m.allLines = m.validLines = m.commentLines = m.statements = row.count;
+    m.procedureValidLines = m.procedureCommentLines = row.count;
+    m.verbCounts.fill(row.count);
+    const FileResults results = fileResultsOf(m);
+    EXPECT_EQ(results.counts.allLines, row.fiveDigits);
+    EXPECT_EQ(results.counts.validLines, row.fiveDigits);
+    EXPECT_EQ(results.counts.commentLines, row.fiveDigits);
+    EXPECT_EQ(results.counts.commandLines, row.fiveDigits);
+    EXPECT_EQ(results.procedureValidLines, row.fiveDigits);
+    EXPECT_EQ(results.procedureCommentLines, row.fiveDigits);
+    for (const std::uint32_t count : results.verbCounts) {
+      EXPECT_EQ(count, row.bits24);
+    }
+    // Counting them one by one gives the same.
+    LineCount lines;
+    Count24 verbs;
+    for (std::uint64_t i = 0; i < row.count && row.count < (std::uint64_t{1} << 25); ++i) {
+      lines.increment();
+      verbs.increment();
+    }
+    if (row.count < (std::uint64_t{1} << 25)) {
+      EXPECT_EQ(lines.value(), row.fiveDigits);
+      EXPECT_EQ(verbs.value(), row.bits24);
+    }
+  }
+}
+
+struct NameRow {
+  std::string_view name;
+  std::string_view first;
+  std::string_view last;
+  std::string_view shown;
+};
+
+constexpr std::array kNameRows = {
+    NameRow{"no PROGRAM-ID shows eight spaces", "", "", "        "},
+    NameRow{"the last name is shown, not the first", "FIRST", "SECOND", "SECOND  "},
+    NameRow{"a long name is cut to eight", "VERYLONGNAME", "VERYLONGNAME", "VERYLONG"},
+    NameRow{"a last line without a name clears it", "FIRST", "", "        "},
+    NameRow{"odd bytes stay as they are",
+            "'a\x00"
+            "b'"sv,
+            "'a\x00"
+            "b'"sv,
+            "'a\x00"
+            "b'   "sv},
+};
+
+TEST(FileResultsOf, ShowsTheLastProgramNameCutToEight) {
+  for (const NameRow& row : kNameRows) {
+    SCOPED_TRACE(row.name);
+    analysis::Measurement m;
+    m.firstProgramName = analysis::ProgramName(row.first);
+    m.lastProgramName = analysis::ProgramName(row.last);
+    EXPECT_EQ(visible(fileResultsOf(m).programId.view()), visible(row.shown));
+  }
 }
 
 TEST(ReportFileResults, FailedWriteEndsTheRunKeepingWhatCameBefore) {
@@ -297,10 +332,9 @@ TEST(ReportFileResults, FailedWriteEndsTheRunKeepingWhatCameBefore) {
   for (std::size_t nth = 1; nth <= report.size(); ++nth) {
     SCOPED_TRACE("failing write " + std::to_string(nth));
     ResultsFixture fixture(true);
-    fixture.setVerbs(kPayrollVerbs);
     fixture.system.plan(reportFault(Call::Write, ENOSPC, static_cast<int>(nth)));
 
-    EXPECT_EQ(fixture.reportFile(payrollCounters()), textio::ExitStatus::FatalError);
+    EXPECT_EQ(fixture.reportFile(payrollResults()), runtime::ExitStatus::FatalError);
 
     EXPECT_EQ(visible(fixture.system.standardError()), visible("\nRun time error number: 007 \n"));
     // The console twin is shown before its record is written, the empty line and the file line
@@ -319,7 +353,7 @@ TEST(ReportFileResults, FailedWriteWithoutDetail) {
   ResultsFixture fixture(false);
   fixture.system.plan(reportFault(Call::Write, EIO));
 
-  EXPECT_EQ(fixture.reportFile(payrollCounters()), textio::ExitStatus::FatalError);
+  EXPECT_EQ(fixture.reportFile(payrollResults()), runtime::ExitStatus::FatalError);
 
   EXPECT_EQ(visible(fixture.system.standardError()), visible("\nRun time error number: 024 \n"));
   EXPECT_EQ(visible(fixture.consoleBytes()), visible(consoleLines({kPayrollFile})));

@@ -1,8 +1,5 @@
 #include "report/report_record.hpp"
 
-#include "analysis/file_counters.hpp"
-#include "analysis/verb_table.hpp"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -23,10 +20,8 @@ std::string record80(std::string_view text) {
   return padded;
 }
 
-analysis::VerbEntry verb(std::string_view name, std::uint32_t count) {
-  analysis::VerbEntry entry{analysis::VerbText(name), {}};
-  entry.count.add(count);
-  return entry;
+VerbCount verb(std::string_view name, std::uint32_t count) {
+  return VerbCount{name, count};
 }
 
 TEST(BlankLine, IsEightySpacesAndAnEmptyConsoleLineFromSevenSpaces) {
@@ -64,7 +59,7 @@ constexpr std::array kFileLineRows = {
 TEST(FileLine, PlacesNameAndCountsAtTheirColumns) {
   for (const FileLineRow& row : kFileLineRows) {
     SCOPED_TRACE(row.name);
-    const ReportLine line = fileLine(analysis::ProgramId(row.programId), row.counts);
+    const ReportLine line = fileLine(ProgramId(row.programId), row.counts);
     EXPECT_EQ(line.record.view(), record80(row.expected));
     EXPECT_EQ(line.console.view(), row.expected);
     EXPECT_EQ(line.record.view().substr(15, 6), "  ALL="sv);
@@ -102,7 +97,7 @@ TEST(ProcedureLine, ReportSaysProcdureAndConsoleSaysProcedure) {
 
 struct DetailRow {
   std::string_view name;
-  std::vector<analysis::VerbEntry> verbs;
+  std::vector<VerbCount> verbs;
   std::string_view expected;  // the first 78 columns, also the whole console form
 };
 

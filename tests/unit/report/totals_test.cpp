@@ -1,10 +1,11 @@
 #include "report/totals.hpp"
 
-#include "analysis/file_counters.hpp"
 #include "report/file_results.hpp"
+#include "report/report_record.hpp"
+#include "runtime/console.hpp"
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
-#include "textio/console.hpp"
+#include "support/report_side.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <gtest/gtest.h>
@@ -32,48 +33,15 @@ Fault reportFault(Call call, int error, int nth = 1) {
   return Fault{call, error, std::string(kReportName), nth, std::nullopt, false};
 }
 
-struct MainFileCounts {
-  std::uint32_t allLines;
-  std::uint32_t validLines;
-  std::uint32_t commentLines;
-  std::uint32_t commandLines;
-};
-
-analysis::FileCounters countersOf(const MainFileCounts& counts) {
-  analysis::FileCounters counters;
-  counters.allLines.add(counts.allLines);
-  counters.validLines.add(counts.validLines);
-  counters.commentLines.add(counts.commentLines);
-  counters.commandLines.add(counts.commandLines);
-  return counters;
-}
-
 /// A report opened for output on the fake, a console over it and the run's totals.
-struct TotalsFixture {
-  explicit TotalsFixture(bool detail = false) : output{system, console, report, totals, detail} {
-    report.name = std::string(kReportName);
-    EXPECT_TRUE(textio::openOutput(report).isSuccess());
-  }
-
-  std::string consoleBytes() {
-    console.flush();
-    return system.standardOutput();
-  }
-
-  FakeSystem system;
-  textio::Console console{system};
-  textio::TextRecordFile report{system};
-  GrandTotals totals;
-  ResultsOutput output;
+struct TotalsFixture : testing::ReportSide {
+  explicit TotalsFixture(bool detail = false) : ReportSide(detail) { openReportNamed(kReportName); }
 };
 
-TEST(GrandTotalsAdd, SumsTheFourMainCountsOnly) {
+TEST(GrandTotalsAdd, SumsTheFourMainCounts) {
   GrandTotals totals;
-  analysis::FileCounters counters = countersOf({1234, 987, 247, 456});
-  counters.procValidLines.add(850);
-  counters.procCommentLines.add(37);
-  totals.add(counters);
-  totals.add(countersOf({45210, 38007, 7203, 12345}));
+  totals.add(MainCounts{1234, 987, 247, 456});
+  totals.add(MainCounts{45210, 38007, 7203, 12345});
 
   EXPECT_EQ(totals.allLines.value(), 46444U);
   EXPECT_EQ(totals.validLines.value(), 38994U);
@@ -85,7 +53,7 @@ TEST(GrandTotalsAdd, WrapsAtTwoToTheTwentyFourth) {
   GrandTotals totals;
   // 168 files of 99,999 lines make 16,799,832, which is 22,616 past 2^24.
   for (int file = 0; file < 168; ++file) {
-    totals.add(countersOf({99999, 99999, 1, 0}));
+    totals.add(MainCounts{99999, 99999, 1, 0});
   }
   EXPECT_EQ(totals.allLines.value(), 22616U);
   EXPECT_EQ(totals.validLines.value(), 22616U);
@@ -95,7 +63,7 @@ TEST(GrandTotalsAdd, WrapsAtTwoToTheTwentyFourth) {
 
 struct TotalsRow {
   std::string_view name;
-  std::vector<MainFileCounts> files;
+  std::vector<MainCounts> files;
   bool detail;
   std::string_view consoleTotal;
   std::string_view reportTotal;
@@ -134,8 +102,8 @@ TEST(ReportGrandTotals, ShowsAndWritesTheRuleAndTheTotalLine) {
   for (const TotalsRow& row : rows) {
     SCOPED_TRACE(row.name);
     TotalsFixture fixture(row.detail);
-    for (const MainFileCounts& file : row.files) {
-      fixture.totals.add(countersOf(file));
+    for (const MainCounts& file : row.files) {
+      fixture.totals.add(file);
     }
 
     EXPECT_EQ(reportGrandTotals(fixture.output), std::nullopt);
@@ -152,7 +120,7 @@ TEST(ReportGrandTotals, ShowsAndWritesTheRuleAndTheTotalLine) {
 TEST(ReportGrandTotals, PrintsWrappedSums) {
   TotalsFixture fixture;
   for (int file = 0; file < 168; ++file) {
-    fixture.totals.add(countersOf({99999, 0, 0, 0}));
+    fixture.totals.add(MainCounts{99999, 0, 0, 0});
   }
   EXPECT_EQ(reportGrandTotals(fixture.output), std::nullopt);
   EXPECT_EQ(closeReport(fixture.output), std::nullopt);
@@ -176,10 +144,10 @@ TEST(ReportGrandTotals, FailedWriteEndsTheRunKeepingWhatCameBefore) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     TotalsFixture fixture;
-    fixture.totals.add(countersOf({1, 1, 0, 0}));
+    fixture.totals.add(MainCounts{1, 1, 0, 0});
     fixture.system.plan(reportFault(Call::Write, ENOSPC, row.failingWrite));
 
-    EXPECT_EQ(reportGrandTotals(fixture.output), textio::ExitStatus::FatalError);
+    EXPECT_EQ(reportGrandTotals(fixture.output), runtime::ExitStatus::FatalError);
 
     EXPECT_EQ(visible(fixture.system.standardError()), visible("\nRun time error number: 007 \n"));
     // Both console lines come before the first record is written.
@@ -195,7 +163,7 @@ TEST(ReportGrandTotals, FailedWriteEndsTheRunKeepingWhatCameBefore) {
 
 TEST(CloseReport, ClosesTheReportKeepingEveryLine) {
   TotalsFixture fixture;
-  fixture.totals.add(countersOf({1, 1, 0, 0}));
+  fixture.totals.add(MainCounts{1, 1, 0, 0});
   EXPECT_EQ(reportGrandTotals(fixture.output), std::nullopt);
 
   EXPECT_EQ(closeReport(fixture.output), std::nullopt);
@@ -222,7 +190,7 @@ TEST(CloseReport, FailedCloseIsFatal) {
     TotalsFixture fixture;
     fixture.system.plan(reportFault(row.call, row.error));
 
-    EXPECT_EQ(closeReport(fixture.output), textio::ExitStatus::FatalError);
+    EXPECT_EQ(closeReport(fixture.output), runtime::ExitStatus::FatalError);
 
     EXPECT_EQ(visible(fixture.system.standardError()), visible(row.standardError));
   }

@@ -1,7 +1,5 @@
 #include "run/command_line.hpp"
 
-#include "support/fake_system.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,8 +10,8 @@ namespace {
 
 using namespace std::string_view_literals;
 
-textio::CommandLineText lineOf(std::string_view text) {
-  return textio::CommandLineText(text);
+runtime::CommandLineText lineOf(std::string_view text) {
+  return runtime::CommandLineText(text);
 }
 
 struct SplitRow {
@@ -87,13 +85,8 @@ constexpr ParseRow kParseRows[] = {
 TEST(ParseCommandLine, DecidesHelpTargetAndDetail) {
   for (const ParseRow& row : kParseRows) {
     SCOPED_TRACE(row.name);
-    testing::FakeSystem system;
-    textio::Console console(system);
-    bool helpShown = false;
-    const RunOptions options = parseCommandLine(lineOf(row.line), console, helpShown);
-    console.flush();
-    EXPECT_EQ(helpShown, row.help);
-    EXPECT_EQ(system.standardOutput().empty(), !row.help);
+    const RunOptions options = parseCommandLine(lineOf(row.line));
+    EXPECT_EQ(options.help, row.help);
     if (!row.help) {
       EXPECT_EQ(options.target.trimmedRight(), row.target);
       EXPECT_EQ(options.detail, row.detail);
@@ -102,11 +95,7 @@ TEST(ParseCommandLine, DecidesHelpTargetAndDetail) {
 }
 
 TEST(ParseCommandLine, SixtyCharacterTargetKeepsFiftyAndDetailStillCounts) {
-  testing::FakeSystem system;
-  textio::Console console(system);
-  bool helpShown = false;
-  const RunOptions options =
-      parseCommandLine(lineOf(std::string(60, 'T') + " /D"), console, helpShown);
+  const RunOptions options = parseCommandLine(lineOf(std::string(60, 'T') + " /D"));
   EXPECT_EQ(options.target.view(), std::string(50, 'T'));
   EXPECT_TRUE(options.detail);
 }

@@ -1,7 +1,7 @@
 #include "run/run_main.hpp"
+#include "runtime/console.hpp"
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
-#include "textio/console.hpp"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +67,8 @@ struct Outcome {
 };
 
 Outcome runWith(FakeSystem& system, std::vector<std::string_view> arguments) {
-  textio::Console console(system);
-  const textio::ExitStatus status = runProgram(system, console, arguments);
+  runtime::Console console(system);
+  const runtime::ExitStatus status = runProgram(system, console, arguments);
   return {static_cast<int>(status), system.standardOutput(), system.standardError()};
 }
 

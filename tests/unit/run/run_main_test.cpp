@@ -28,14 +28,14 @@ const std::string kHelp =
     "                   .2  C:\\SRC\\*.*     ==>   C:\\SRC\\yymmdd.LTY\n";
 
 struct RunResult {
-  textio::ExitStatus status;
+  runtime::ExitStatus status;
   std::string out;
   std::string err;
 };
 
 RunResult runWith(testing::FakeSystem& system, std::vector<std::string_view> arguments) {
-  textio::Console console(system);
-  const textio::ExitStatus status = runProgram(system, console, arguments);
+  runtime::Console console(system);
+  const runtime::ExitStatus status = runProgram(system, console, arguments);
   return {status, system.standardOutput(), system.standardError()};
 }
 
@@ -61,7 +61,7 @@ TEST(RunProgram, HelpEndsTheRunWithoutAnyFile) {
     SCOPED_TRACE(row.name);
     testing::FakeSystem system;
     const RunResult run = runWith(system, row.arguments);
-    EXPECT_EQ(run.status, textio::ExitStatus::Success);
+    EXPECT_EQ(run.status, runtime::ExitStatus::Success);
     EXPECT_EQ(run.out, kBanner + kHelp);
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(system.openLog().empty());
@@ -72,7 +72,7 @@ TEST(RunProgram, HelpEndsTheRunWithoutAnyFile) {
 TEST(RunProgram, UnmatchedParenthesisEndsBeforeTheBanner) {
   testing::FakeSystem system;
   const RunResult run = runWith(system, {"(abc", "*.CBL"});
-  EXPECT_EQ(run.status, textio::ExitStatus::FatalError);
+  EXPECT_EQ(run.status, runtime::ExitStatus::FatalError);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "\nRun time error number: 155 \n");
   EXPECT_TRUE(system.openLog().empty());
@@ -82,7 +82,7 @@ TEST(RunProgram, VeryLongCommandLineGivesAResultNotACrash) {
   testing::FakeSystem system;
   const std::string huge(100000, 'Q');
   const RunResult run = runWith(system, {huge, "/D"});
-  EXPECT_EQ(run.status, textio::ExitStatus::Success);
+  EXPECT_EQ(run.status, runtime::ExitStatus::Success);
   EXPECT_NE(run.out.find(">>>>> Tirget File not Found\n"), std::string::npos);
 }
 

@@ -1,0 +1,310 @@
+#include "analysis/measure_file.hpp"
+
+#include "analysis/verb_lookup.hpp"
+#include "textio/byte_blocks.hpp"
+#include "textio/record_reader.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace loctaly::analysis {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// A line is scanned as the bytes it holds; the record's space padding behind them is never
+// written. Every scan reads whole blocks, and the words read a verb key too, so the bytes
+// behind the end of the analysed columns must be readable.
+constexpr std::size_t kLineReadable = textio::kSimpleLineReadable;
+static_assert(kAnalysedEnd - 1 + textio::kBlockSize <= kLineReadable);
+static_assert(kAnalysedEnd - 1 + verb_lookup::kBytesRead <= kLineReadable);
+static_assert(kLineReadable >= textio::kRecordLength);
+static_assert(kAnalysedColumns <= verb_lookup::kLongestWord);
+static_assert(kAnalysedEnd + 1 + sizeof(std::uint64_t) <= kLineReadable);
+
+constexpr std::uint32_t kBlockBits = (std::uint32_t{1} << textio::kBlockSize) - 1;
+
+/// The counts of the records scanned so far. The scan counts as little as it can per line:
+/// every line is valid, starred or blank, every statement has its verb, and the lines of the
+/// procedure division are those counted after its header.
+struct Tally {
+  std::uint64_t validLines = 0;
+  std::uint64_t starredLines = 0;  // comment lines with '*' in column 7
+  std::uint64_t blankLines = 0;
+  // The counts when the header was found, the header line among the valid ones.
+  std::uint64_t validBeforeProcedure = 0;
+  std::uint64_t commentBeforeProcedure = 0;
+  // In the order of the verb table, and one behind them that the line scan counts the lines
+  // without a statement in, so that it need not branch on them; it is never reported.
+  std::array<std::uint64_t, kVerbCount + 1> verbCounts{};
+  bool inProcedureDivision = false;
+  std::uint64_t programIdLines = 0;
+  ProgramName firstProgramName;
+  ProgramName lastProgramName;
+
+  [[nodiscard]] std::uint64_t commentLines() const { return starredLines + blankLines; }
+
+  /// Records that the line just counted is the PROCEDURE DIVISION header.
+  void enterProcedureDivision() {
+    inProcedureDivision = true;
+    validBeforeProcedure = validLines;
+    commentBeforeProcedure = commentLines();
+  }
+
+  void takeProgramName(std::string_view name) {
+    const ProgramName taken(name);
+    if (programIdLines == 0) {
+      firstProgramName = taken;
+    }
+    lastProgramName = taken;
+    ++programIdLines;
+  }
+
+  [[nodiscard]] Measurement measurement(const textio::FileStatus& ending) const {
+    Measurement m;
+    m.validLines = validLines;
+    m.commentLines = commentLines();
+    m.blankLines = blankLines;
+    m.allLines = m.validLines + m.commentLines;
+    for (std::size_t i = 0; i < kVerbCount; ++i) {
+      m.verbCounts[i] = verbCounts[i];
+      m.statements += verbCounts[i];
+    }
+    m.procedureDivision = inProcedureDivision;
+    if (inProcedureDivision) {
+      m.procedureValidLines = validLines - validBeforeProcedure;
+      m.procedureCommentLines = m.commentLines - commentBeforeProcedure;
+    }
+    m.programIdLines = programIdLines;
+    m.firstProgramName = firstProgramName;
+    m.lastProgramName = lastProgramName;
+    m.ending = ending;
+    return m;
+  }
+};
+
+// One line as the scan sees it: `limit` is where the analysed columns end, at column 72 or
+// earlier where the line's bytes do; everything from there on counts as spaces.
+struct Line {
+  const char* bytes;
+  std::size_t limit;
+
+  /// The first index from `from` on that holds no space, or `limit`.
+  [[nodiscard]] std::size_t skipSpaces(std::size_t from) const {
+    for (; from < limit; from += textio::kBlockSize) {
+      const std::uint32_t other = ~textio::spaces(bytes + from) & kBlockBits;
+      if (other != 0) {
+        return std::min(from + static_cast<std::size_t>(std::countr_zero(other)), limit);
+      }
+    }
+    return limit;
+  }
+
+  /// Where the word that begins at `from` ends: its first space or period, or `limit`.
+  [[nodiscard]] std::size_t wordEnd(std::size_t from) const {
+    for (; from < limit; from += textio::kBlockSize) {
+      const std::uint32_t stops = textio::separators(bytes + from);
+      if (stops != 0) {
+        return std::min(from + static_cast<std::size_t>(std::countr_zero(stops)), limit);
+      }
+    }
+    return limit;
+  }
+
+  /// Where the word after the one that ended at `end` begins. A space ending a word takes the
+  /// spaces after it along; a period goes alone, so the next word may begin on a space, and it
+  /// is then empty.
+  [[nodiscard]] std::size_t nextWord(std::size_t end) const {
+    if (end >= limit) {
+      return limit;
+    }
+    return bytes[end] == ' ' ? skipSpaces(end + 1) : end + 1;
+  }
+
+  [[nodiscard]] bool equals(std::size_t start, std::size_t end, std::string_view keyword) const {
+    return end - start == keyword.size() &&
+           std::memcmp(bytes + start, keyword.data(), keyword.size()) == 0;
+  }
+};
+
+void takeProgramId(const Line& line, std::size_t word2End, Tally& tally) {
+  // The name is word 4, after "PROGRAM-ID. ": word 3 is then the empty word after the period.
+  const std::size_t word3 = line.nextWord(word2End);
+  const std::size_t word4 = line.nextWord(line.wordEnd(word3));
+  tally.takeProgramName(std::string_view(line.bytes + word4, line.wordEnd(word4) - word4));
+}
+
+// Before the header only PROCEDURE DIVISION and PROGRAM-ID lines matter, and both begin with P.
+void recogniseBeforeHeader(const Line& line, std::size_t word2, Tally& tally) {
+  const std::size_t word2End = line.wordEnd(word2);
+  if (line.equals(word2, word2End, "PROCEDURE"sv)) {
+    const std::size_t word3 = line.nextWord(word2End);
+    if (line.equals(word3, line.wordEnd(word3), "DIVISION"sv)) {
+      tally.enterProcedureDivision();
+    }
+  } else if (line.equals(word2, word2End, "PROGRAM-ID"sv)) {
+    takeProgramId(line, word2End, tally);
+  }
+}
+
+// Word 2 of a line whose column 7 is no space: word 1 takes the bytes from column 7 on.
+std::size_t wordAfterIndicator(const Line& line) {
+  return line.nextWord(line.wordEnd(kIndicatorIndex));
+}
+
+// Where `verb_lookup::findOr` puts a word that is no verb: the count behind the verbs'.
+constexpr auto kNoVerb = static_cast<std::uint8_t>(kVerbCount);
+
+// Eight bytes at `at`, in memory order as the constants below are.
+inline std::uint64_t eightBytesAt(const char* at) {
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, at, sizeof(bytes));
+  return bytes;
+}
+
+constexpr std::uint64_t kSectionHead = verb_lookup::headOf("SECTION");
+constexpr std::uint64_t kSevenBytes = verb_lookup::headOf("\xFF\xFF\xFF\xFF\xFF\xFF\xFF");
+
+// A line that may hold a verb before SECTION, or PROGRAM-ID: recognised by the words as they
+// are. Returns the count the line goes to.
+[[gnu::noinline, gnu::cold]] std::size_t recogniseAgain(const Line line, std::size_t word2,
+                                                        std::size_t word2End, std::uint8_t verb,
+                                                        Tally& tally) {
+  if (verb < kNoVerb) {
+    const std::size_t word3 = line.nextWord(word2End);
+    const bool section = word3 < line.limit && line.bytes[word3] == 'S' &&
+                         line.equals(word3, line.wordEnd(word3), "SECTION"sv);
+    return section ? kNoVerb : verb;
+  }
+  if (line.equals(word2, word2End, "PROGRAM-ID"sv)) {
+    takeProgramId(line, word2End, tally);
+  }
+  return kNoVerb;
+}
+
+// Recognises a valid line whose first byte that is no space, from column 7 on, is at `first`.
+template <KeywordCase Keywords>
+inline void recognise(const Line line, std::size_t first, Tally& tally) {
+  // Word 1 begins in column 7; when that is a space, word 1 is empty and takes the spaces.
+  const std::size_t word2 = first > kIndicatorIndex ? first : wordAfterIndicator(line);
+  if (word2 >= line.limit) {
+    return;
+  }
+  const char initial = line.bytes[word2];
+  if (!tally.inProcedureDivision) {
+    if (initial == 'P') {
+      recogniseBeforeHeader(line, word2, tally);
+    }
+    return;
+  }
+  // Once the flag is on, a repeated header changes nothing: PROCEDURE is no verb either.
+  const std::size_t word2End = line.wordEnd(word2);
+  const std::uint8_t verb = verb_lookup::findOr(line.bytes + word2, word2End - word2, kNoVerb);
+  const bool isVerb = verb < kNoVerb;
+  // Whether word 3 may be SECTION, or word 2 PROGRAM-ID, is found without a branch, and only
+  // such a line is looked at again. Word 3 begins right after word 2's separator unless that
+  // is a space followed by more spaces; such a line is looked at again too.
+  const char separator = line.bytes[word2End];
+  const char following = line.bytes[word2End + 1];
+  const bool maySection =
+      isVerb & (word2End < line.limit) &
+      (((eightBytesAt(line.bytes + word2End + 1) & kSevenBytes) == kSectionHead) |
+       ((separator == ' ') & (following == ' ')));
+  const bool mayProgram = verb == verb_lookup::kProgramIdWord;
+  std::size_t counted = verb;
+  if (maySection | mayProgram) [[unlikely]] {
+    counted = recogniseAgain(line, word2, word2End, verb, tally);
+  }
+  // The count behind the verbs' takes every line that holds no statement.
+  ++tally.verbCounts[counted];
+}
+
+/// Classifies and recognises one record given as its bytes, padding or not; kLineReadable
+/// bytes from `text.data()` must be readable.
+template <KeywordCase Keywords>
+inline void scanLine(std::string_view text, Tally& tally) {
+  const Line line{text.data(), std::min(text.size(), kAnalysedEnd)};
+  if (line.limit > kIndicatorIndex && line.bytes[kIndicatorIndex] == '*') {
+    ++tally.starredLines;
+    return;
+  }
+  const std::size_t first = line.skipSpaces(kIndicatorIndex);
+  if (first >= line.limit) {
+    ++tally.blankLines;
+    return;
+  }
+  // Counted before the line is recognised, so that the header line itself is no line of the
+  // procedure division.
+  ++tally.validLines;
+  recognise<Keywords>(line, first, tally);
+}
+
+template <KeywordCase Keywords>
+struct LineSink {
+  Tally& tally;
+  void operator()(std::string_view line) const { scanLine<Keywords>(line, tally); }
+};
+
+using LineTaker = void (*)(textio::TextRecordFile&, Tally&);
+
+template <KeywordCase Keywords>
+void takeLinesBaseline(textio::TextRecordFile& source, Tally& tally) {
+  textio::takeSimpleLines<LineSink<Keywords>, textio::BaselineMarks>(source,
+                                                                     LineSink<Keywords>{tally});
+}
+
+// Only the runs of simple lines are compiled for AVX2, the line scan inlined into them: the
+// records around them go through readRecord, compiled for every processor of the build, and
+// are cheaper to reach from code of the same kind.
+template <KeywordCase Keywords>
+LOCTALY_COMPILED_FOR_AVX2 void takeLinesAvx2(textio::TextRecordFile& source, Tally& tally) {
+  textio::takeSimpleLines<LineSink<Keywords>, textio::Avx2Marks>(source, LineSink<Keywords>{tally});
+}
+
+template <KeywordCase Keywords>
+Measurement measureWith(textio::TextRecordFile& source, LineTaker takeLines) {
+  Tally tally;
+  const textio::FileStatus ending = textio::readEveryRecord(
+      source, [takeLines, &tally](textio::TextRecordFile& file) { takeLines(file, tally); },
+      LineSink<Keywords>{tally});
+  return tally.measurement(ending);
+}
+
+template <KeywordCase Keywords>
+LineTaker lineTakerFor(LineSearch search) {
+  return search == LineSearch::Avx2 ? takeLinesAvx2<Keywords> : takeLinesBaseline<Keywords>;
+}
+
+/// The measurement by `rules`, through `search`, a search this processor runs.
+Measurement measureBy(textio::TextRecordFile& source, const MeasureRules& rules,
+                      LineSearch search) {
+  constexpr KeywordCase kUpperOnly = KeywordCase::UpperOnly;
+  switch (rules.keywords) {
+    case kUpperOnly:
+      return measureWith<kUpperOnly>(source, lineTakerFor<kUpperOnly>(search));
+  }
+  return measureWith<kUpperOnly>(source, lineTakerFor<kUpperOnly>(search));
+}
+
+}  // namespace
+
+Measurement measureFile(textio::TextRecordFile& source, const MeasureRules& rules) {
+  // Best always resolves to a search that runs here.
+  return measureBy(source, rules, *runnableLineSearch(LineSearch::Best));
+}
+
+std::optional<Measurement> measureFileWith(LineSearch search, textio::TextRecordFile& source,
+                                           const MeasureRules& rules) {
+  const std::optional<LineSearch> runnable = runnableLineSearch(search);
+  if (!runnable) {
+    return std::nullopt;
+  }
+  return measureBy(source, rules, *runnable);
+}
+
+}  // namespace loctaly::analysis

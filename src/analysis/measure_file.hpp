@@ -1,0 +1,98 @@
+#pragma once
+
+#include "analysis/line_search.hpp"
+#include "analysis/source_columns.hpp"
+#include "analysis/verb_table.hpp"
+#include "textio/file_status.hpp"
+#include "textio/text_record_file.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace loctaly::analysis {
+
+/// How keywords (PROCEDURE DIVISION, PROGRAM-ID, SECTION and the verbs) must be written to be
+/// recognised.
+enum class KeywordCase {
+  UpperOnly,  // exactly as the verb table spells them
+};
+
+/// The rules one measurement follows. Each combination is compiled as a line scan of its own,
+/// so a rule one program never asks for costs it nothing per line.
+struct MeasureRules {
+  KeywordCase keywords = KeywordCase::UpperOnly;
+};
+
+/// A program name as it stands in its line: the whole word, up to its first space or period or
+/// the end of the analysed columns, neither cut nor padded. A value without heap storage.
+class ProgramName {
+ public:
+  static constexpr std::size_t kCapacity = kAnalysedColumns;
+
+  constexpr ProgramName() = default;
+  /// `text` cut to kCapacity bytes.
+  constexpr explicit ProgramName(std::string_view text)
+      : length_(static_cast<std::uint8_t>(std::min(text.size(), kCapacity))) {
+    std::copy_n(text.data(), length_, chars_.begin());
+  }
+
+  [[nodiscard]] constexpr std::string_view view() const { return {chars_.data(), length_}; }
+  [[nodiscard]] constexpr bool empty() const { return length_ == 0; }
+
+  friend constexpr bool operator==(const ProgramName& a, const ProgramName& b) {
+    return a.view() == b.view();
+  }
+
+ private:
+  std::array<char, kCapacity> chars_{};
+  std::uint8_t length_ = 0;
+};
+
+/// What one file holds, counted whole: no count here ever wraps.
+struct Measurement {
+  std::uint64_t allLines = 0;
+  std::uint64_t validLines = 0;
+  std::uint64_t commentLines = 0;
+  /// The comment lines whose columns 7 to 72 are all spaces.
+  std::uint64_t blankLines = 0;
+  /// The lines counted as statements: the sum of `verbCounts`.
+  std::uint64_t statements = 0;
+  /// The valid and comment lines after the PROCEDURE DIVISION header (0 without a header).
+  std::uint64_t procedureValidLines = 0;
+  std::uint64_t procedureCommentLines = 0;
+  /// The statements of each verb, in the verb table's order.
+  std::array<std::uint64_t, kVerbCount> verbCounts{};
+  /// The lines recognised as PROGRAM-ID lines.
+  std::uint64_t programIdLines = 0;
+  /// Word 4 of the first and of the last PROGRAM-ID line; empty without one, and empty too
+  /// when that line holds no name.
+  ProgramName firstProgramName;
+  ProgramName lastProgramName;
+  /// Whether a PROCEDURE DIVISION header was found.
+  bool procedureDivision = false;
+  /// How the reading ended: "10" at the end of the file, else the status of the failed read.
+  textio::FileStatus ending = textio::FileStatus::endOfFile();
+
+  /// Whether the file was read to its end, rather than cut short by a failed read.
+  [[nodiscard]] bool readToEnd() const { return ending.isEndOfFile(); }
+
+  friend bool operator==(const Measurement&, const Measurement&) = default;
+};
+
+/// Measures `source`, open for input, from its read position to its end or its first failed
+/// read, after which nothing more is read. Shows nothing and changes nothing but `source`;
+/// calls on different files may run on several threads at once.
+[[nodiscard]] Measurement measureFile(textio::TextRecordFile& source,
+                                      const MeasureRules& rules = {});
+
+/// `measureFile` through the line search `search`, so that tests can hold every search to the
+/// same results. Empty, reading nothing, when this processor or build cannot run it.
+[[nodiscard]] std::optional<Measurement> measureFileWith(LineSearch search,
+                                                         textio::TextRecordFile& source,
+                                                         const MeasureRules& rules = {});
+
+}  // namespace loctaly::analysis

@@ -1,0 +1,73 @@
+#include "textio/read_buffer.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace loctaly::textio {
+
+// Behind the read size: one byte to keep a peeked CR, then room for the whole-block loads of
+// the line search and the analysis; before it, room to place the data at its file offset, and
+// to align the whole. Zero-filled once, so that those loads never meet memory that was never
+// written.
+ReadBuffer::ReadBuffer(std::size_t readSize)
+    : storage_(std::make_unique<char[]>(  // NOLINT(modernize-avoid-c-arrays)
+          2 * (kCopyAlignment - 1) + std::max<std::size_t>(readSize, 1) + 1 + kSimpleLineReadable)),
+      buffer_(storage_.get() +
+              (kCopyAlignment - reinterpret_cast<std::uintptr_t>(storage_.get()) % kCopyAlignment) %
+                  kCopyAlignment),
+      readSize_(std::max<std::size_t>(readSize, 1)) {
+  markEnd();
+}
+
+void ReadBuffer::startReading(platform::System& system, int fd) {
+  stopReading();
+  system_ = &system;
+  fd_ = fd;
+}
+
+void ReadBuffer::stopReading() {
+  system_ = nullptr;
+  fd_ = -1;
+  begin_ = 0;
+  end_ = 0;
+  readOffset_ = 0;
+  exhausted_ = false;
+  readFailed_ = false;
+  markEnd();
+}
+
+void ReadBuffer::markEnd() {
+  buffer_[end_] = kEndMark;
+}
+
+bool ReadBuffer::refill(std::size_t count) {
+  if (system_ == nullptr) {
+    return false;
+  }
+  // Unread bytes move to the front, so that a peeked CR and the byte after it sit side by side
+  // even in a one-byte buffer (the buffer holds one byte more than its read size for that); the
+  // front is where they keep their file offset within 64 bytes of memory.
+  const std::size_t kept = end_ - begin_;
+  const auto front = static_cast<std::size_t>((readOffset_ - kept) % kCopyAlignment);
+  if (begin_ != front) {
+    std::memmove(buffer_ + front, buffer_ + begin_, kept);
+    begin_ = front;
+    end_ = front + kept;
+  }
+  while (end_ - front < count && !exhausted_ && !readFailed_) {
+    const std::size_t room = std::min(readSize_, readSize_ + 1 - (end_ - front));
+    const platform::Result result = system_->readFile(fd_, buffer_ + end_, room);
+    if (!result.ok() || result.value < 0 || static_cast<std::uint64_t>(result.value) > room) {
+      readFailed_ = true;
+    } else if (result.value == 0) {
+      exhausted_ = true;
+    } else {
+      end_ += static_cast<std::size_t>(result.value);
+      readOffset_ += static_cast<std::uint64_t>(result.value);
+    }
+  }
+  markEnd();
+  return end_ - front >= count;
+}
+
+}  // namespace loctaly::textio

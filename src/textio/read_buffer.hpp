@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/system.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace loctaly::textio {
+
+/// How many bytes from the start of a line that the line search hands on are readable memory,
+/// whatever the line's length; those past the line hold unspecified bytes.
+inline constexpr std::size_t kSimpleLineReadable = 96;
+
+/// The bytes read ahead of one input file, and the reads that fill it. Its memory is allocated
+/// once, when it is made, and never grows; it serves one file after another.
+class ReadBuffer {
+ public:
+  /// `readSize` (at least 1) is the most one read asks for; it changes no result.
+  explicit ReadBuffer(std::size_t readSize);
+
+  /// Forgets every byte held and reads `fd` through `system` from here on, from its start.
+  void startReading(platform::System& system, int fd);
+  /// Forgets every byte held; nothing is read until the next `startReading`.
+  void stopReading();
+
+  /// True when at least `count` (1 or 2) unread bytes are held, reading more when needed.
+  /// False at the end of the data or after a failed read (see `failed`).
+  [[nodiscard]] bool ensure(std::size_t count) { return available() >= count || refill(count); }
+  /// How many unread bytes are held.
+  [[nodiscard]] std::size_t available() const { return end_ - begin_; }
+  /// The first unread byte. The byte after the last one held is always 0x1A, and
+  /// kSimpleLineReadable bytes behind it are readable, so that searches may run in whole
+  /// blocks and stop at that mark without a bounds test of their own.
+  [[nodiscard]] const char* next() const { return buffer_ + begin_; }
+  /// Consumes `count` (at most `available()`) bytes.
+  void take(std::size_t count) { begin_ += count; }
+  /// Whether a read failed; the bytes read before the failure are still delivered, and no
+  /// read is tried after it.
+  [[nodiscard]] bool failed() const { return readFailed_; }
+
+ private:
+  bool refill(std::size_t count);
+  /// Puts the end mark behind the data read, after every change of `end_`.
+  void markEnd();
+
+  static constexpr char kEndMark = '\x1A';
+
+  // Every byte is kept at the offset within 64 bytes of memory that it has in the file: on
+  // some processors the kernel copies a read three times as slowly when its bytes land 1 to 31
+  // bytes past their offset within a page (as a page-aligned buffer after a kept byte, or a
+  // large allocation, would have them).
+  static constexpr std::size_t kCopyAlignment = 64;
+
+  platform::System* system_ = nullptr;
+  int fd_ = -1;
+  // At buffer_, which is kCopyAlignment-aligned: up to kCopyAlignment - 1 bytes before the
+  // data, readSize_ + 1 bytes of data (room to keep one peeked byte), then
+  // kSimpleLineReadable bytes that reads never fill. The byte at end_ is always kEndMark.
+  std::unique_ptr<char[]> storage_;  // NOLINT(modernize-avoid-c-arrays)
+  char* buffer_;
+  std::size_t readSize_;
+  std::size_t begin_ = 0;         // next unread byte in buffer_
+  std::size_t end_ = 0;           // one past the last byte read into buffer_
+  std::uint64_t readOffset_ = 0;  // bytes read from the file so far: where the next read begins
+  bool exhausted_ = false;        // a read found the end of the file
+  bool readFailed_ = false;
+};
+
+}  // namespace loctaly::textio

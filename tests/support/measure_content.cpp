@@ -1,0 +1,87 @@
+#include "support/measure_content.hpp"
+
+#include "analysis/verb_table.hpp"
+#include "support/bytes.hpp"
+#include "support/fake_system.hpp"
+#include "support/reference_measure.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace loctaly::testing {
+
+namespace {
+
+constexpr std::string_view kPath = "SRC.CBL";
+
+/// Runs `measure` on `content` as a file opened on a fake system set up by `plan`.
+template <typename Measure>
+analysis::Measurement onFakeFile(std::string_view content, const ReadPlan& plan,
+                                 Measure&& measure) {
+  FakeSystem system;
+  system.addFile(std::string(kPath), std::string(content));
+  system.setReadChunkLimit(plan.chunkLimit);
+  if (plan.failAfter) {
+    system.plan(Fault{Call::Read, EIO, std::string(kPath), 1, plan.failAfter});
+  }
+  if (plan.growth) {
+    system.appendAfterRead(std::string(kPath), plan.growth->afterRead, plan.growth->bytes);
+  }
+  textio::TextRecordFile source(system, plan.bufferSize);
+  source.name = std::string(kPath);
+  EXPECT_TRUE(textio::openInput(source).isSuccess());
+  const analysis::Measurement measured = measure(source);
+  static_cast<void>(textio::closeFile(source));
+  return measured;
+}
+
+}  // namespace
+
+analysis::Measurement measureContent(std::string_view content, const ReadPlan& plan,
+                                     analysis::LineSearch search) {
+  return onFakeFile(content, plan, [search](textio::TextRecordFile& source) {
+    std::optional<analysis::Measurement> measured = analysis::measureFileWith(search, source);
+    EXPECT_TRUE(measured.has_value()) << "line search " << static_cast<int>(search);
+    return measured.value_or(analysis::Measurement{});
+  });
+}
+
+analysis::Measurement measureContentByTheRules(std::string_view content, const ReadPlan& plan) {
+  return onFakeFile(content, plan,
+                    [](textio::TextRecordFile& source) { return measureByTheRules(source); });
+}
+
+std::string fileOfRecords(std::span<const SourceLine> records) {
+  std::string file;
+  for (const SourceLine& record : records) {
+    for (const char c : record.trimmedRight()) {
+      if (static_cast<unsigned char>(c) < 0x20) {
+        file += '\0';
+      }
+      file += c;
+    }
+    file += "\r\n";
+  }
+  return file;
+}
+
+std::string describe(const analysis::Measurement& m) {
+  std::string text =
+      "all=" + std::to_string(m.allLines) + " valid=" + std::to_string(m.validLines) +
+      " comment=" + std::to_string(m.commentLines) + " blank=" + std::to_string(m.blankLines) +
+      " statements=" + std::to_string(m.statements) +
+      " procValid=" + std::to_string(m.procedureValidLines) +
+      " procComment=" + std::to_string(m.procedureCommentLines) +
+      " proc=" + (m.procedureDivision ? "on" : "off") + " ids=" + std::to_string(m.programIdLines) +
+      " first=[" + visible(m.firstProgramName.view()) + "] last=[" +
+      visible(m.lastProgramName.view()) + "] ending=" + visible(m.ending.text());
+  for (std::size_t i = 0; i < analysis::kVerbCount; ++i) {
+    if (m.verbCounts[i] != 0) {
+      text += " " + std::string(analysis::kVerbNames[i]) + "=" + std::to_string(m.verbCounts[i]);
+    }
+  }
+  return text;
+}
+
+}  // namespace loctaly::testing

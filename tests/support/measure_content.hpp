@@ -1,0 +1,46 @@
+#pragma once
+
+#include "analysis/line_search.hpp"
+#include "analysis/measure_file.hpp"
+#include "support/line_words.hpp"
+#include "textio/text_record_file.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace loctaly::testing {
+
+/// How a content is read: the reader's buffer, the most one read of the system delivers (0: no
+/// limit), a read failure after that many bytes, and the content growing after a read.
+struct ReadPlan {
+  std::size_t bufferSize = textio::kDefaultBufferSize;
+  std::size_t chunkLimit = 0;
+  std::optional<std::size_t> failAfter = std::nullopt;
+  struct Growth {
+    int afterRead;
+    std::string bytes;
+  };
+  std::optional<Growth> growth = std::nullopt;
+};
+
+/// `content` measured as a file on a fake system, read as `plan` says, with `search`. Fails the
+/// test when the search cannot run here.
+[[nodiscard]] analysis::Measurement measureContent(
+    std::string_view content, const ReadPlan& plan = {},
+    analysis::LineSearch search = analysis::LineSearch::Best);
+
+/// `content` measured by `measureByTheRules`, read as `plan` says.
+[[nodiscard]] analysis::Measurement measureContentByTheRules(std::string_view content,
+                                                             const ReadPlan& plan = {});
+
+/// A file whose records are exactly `records`: each line as a report file stores a record, a
+/// NUL before every byte below 0x20 and CR LF after it.
+[[nodiscard]] std::string fileOfRecords(std::span<const SourceLine> records);
+
+/// The fields of `m` in one line, for failure messages.
+[[nodiscard]] std::string describe(const analysis::Measurement& m);
+
+}  // namespace loctaly::testing

@@ -1,0 +1,55 @@
+#include "support/reference_measure.hpp"
+
+#include "analysis/source_columns.hpp"
+#include "support/recognise_line.hpp"
+#include "support/scalar_record_reader.hpp"
+#include "textio/file_status.hpp"
+
+namespace loctaly::testing {
+
+bool isBlankLineByTheRules(const SourceLine& line) {
+  for (std::size_t column = analysis::kIndicatorColumn; column <= analysis::kLastAnalysedColumn;
+       ++column) {
+    if (line[column - 1] != ' ') {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool isCommentLineByTheRules(const SourceLine& line) {
+  return line[analysis::kIndicatorIndex] == '*' || isBlankLineByTheRules(line);
+}
+
+analysis::Measurement measureByTheRules(textio::TextRecordFile& source) {
+  analysis::Measurement m;
+  RecognisedState state;
+  SourceLine line;
+  for (;;) {
+    const textio::FileStatus status = readRecordScalar(source, line);
+    if (status != textio::FileStatus::success() && status != textio::FileStatus::escapeAtEnd()) {
+      m.ending = status;
+      break;
+    }
+    ++m.allLines;
+    const bool inProcedure = state.inProcedureDivision;
+    if (isCommentLineByTheRules(line)) {
+      ++m.commentLines;
+      m.blankLines += isBlankLineByTheRules(line) ? 1U : 0U;
+      m.procedureCommentLines += inProcedure ? 1U : 0U;
+      continue;
+    }
+    ++m.validLines;
+    m.procedureValidLines += inProcedure ? 1U : 0U;
+    recogniseLine(splitWords(line), state);
+  }
+  m.statements = state.statements;
+  m.verbCounts = state.verbCounts;
+  m.programIdLines = state.programIdLines;
+  m.firstProgramName = state.firstProgramName;
+  m.lastProgramName = state.lastProgramName;
+  m.procedureDivision = state.inProcedureDivision;
+  return m;
+}
+
+}  // namespace loctaly::testing

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "analysis/measure_file.hpp"
+#include "support/line_words.hpp"
+#include "textio/text_record_file.hpp"
+
+namespace loctaly::testing {
+
+/// Whether `line` is a comment line by the rule as written, column by column: '*' in column 7,
+/// or nothing but spaces in columns 7 to 72.
+[[nodiscard]] bool isCommentLineByTheRules(const SourceLine& line);
+
+/// The columns 7 to 72 of `line` are all spaces.
+[[nodiscard]] bool isBlankLineByTheRules(const SourceLine& line);
+
+/// Measures `source`, open for input, as the rules are written: records from the byte-by-byte
+/// reader, the comment test column by column, then the words and the recogniser. Slow; the
+/// reference `measureFile` is tested against.
+[[nodiscard]] analysis::Measurement measureByTheRules(textio::TextRecordFile& source);
+
+}  // namespace loctaly::testing
