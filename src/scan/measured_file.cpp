@@ -1,0 +1,112 @@
+#include "scan/measured_file.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+namespace loctaly::scan {
+
+namespace {
+
+// The longest program name a row shows; a longer one is cut.
+constexpr std::size_t kProgramIdWidth = 30;
+
+StepOutcome failed(const WalkItem& item, int error) {
+  StepOutcome outcome;
+  outcome.kind = StepOutcome::Kind::Failed;
+  outcome.path = item.path;
+  outcome.error = error;
+  return outcome;
+}
+
+}  // namespace
+
+Figures figuresOf(const analysis::Measurement& measurement, std::uint64_t bytes) {
+  Figures figures;
+  const bool program = measurement.programIdLines > 0 || measurement.procedureDivision;
+  figures.files = 1;
+  figures.programs = measurement.programIdLines;
+  figures.copybooks = program ? 0 : 1;
+  figures.lines = measurement.allLines;
+  figures.code = measurement.validLines;
+  figures.comment = measurement.commentLines;
+  figures.blank = measurement.blankLines;
+  figures.statements = measurement.statements;
+  figures.procedureCode = measurement.procedureValidLines;
+  figures.procedureComment = measurement.procedureCommentLines;
+  figures.bytes = bytes;
+  std::copy(measurement.verbCounts.begin(), measurement.verbCounts.end(), figures.verbs.begin());
+  return figures;
+}
+
+FileMeasurer::FileMeasurer(platform::System& reads, platform::TreeSystem& tree,
+                           analysis::MeasureRules rules, std::span<const std::string> roots,
+                           std::vector<FileIdentity> neverMeasure)
+    : tree_(tree),
+      rules_(rules),
+      roots_(roots),
+      neverMeasure_(std::move(neverMeasure)),
+      file_(reads) {}
+
+StepOutcome FileMeasurer::take(WalkItem& item) {
+  switch (item.kind) {
+    case WalkItemKind::Error:
+      return failed(item, item.error);
+    case WalkItemKind::DirectoryEnd: {
+      StepOutcome outcome;
+      outcome.kind = StepOutcome::Kind::DirectoryEnd;
+      outcome.directory = std::move(item.directory);
+      return outcome;
+    }
+    case WalkItemKind::File:
+      break;
+  }
+  StepOutcome outcome = measure(item);
+  // The directory descriptor goes as soon as the file is read, not when the row is written.
+  item.handle.reset();
+  return outcome;
+}
+
+StepOutcome FileMeasurer::measure(WalkItem& item) {
+  const platform::Result opened = item.openFile();
+  if (!opened.ok()) {
+    return failed(item, opened.error);
+  }
+  const int fd = static_cast<int>(opened.value);
+  platform::NodeInfo info;
+  const platform::Result status = tree_.statOpen(fd, info);
+  if (!status.ok()) {
+    (void)tree_.closeDescriptor(fd);
+    return failed(item, status.error);
+  }
+  const FileIdentity identity{info.device, info.inode};
+  if (info.type != platform::NodeType::Regular ||
+      std::find(neverMeasure_.begin(), neverMeasure_.end(), identity) != neverMeasure_.end()) {
+    (void)tree_.closeDescriptor(fd);
+    StepOutcome skipped;
+    skipped.directory = std::move(item.directory);
+    return skipped;
+  }
+  if (!textio::openInputDescriptor(file_, fd).isSuccess()) {
+    (void)tree_.closeDescriptor(fd);
+    return failed(item, 0);
+  }
+  const analysis::Measurement measurement = analysis::measureFile(file_, rules_);
+  (void)textio::closeFile(file_);
+  if (!measurement.readToEnd()) {
+    return failed(item, measurement.readErrno);
+  }
+  StepOutcome outcome;
+  outcome.kind = StepOutcome::Kind::Measured;
+  outcome.row.figures =
+      figuresOf(measurement, static_cast<std::uint64_t>(std::max<std::int64_t>(info.size, 0)));
+  outcome.row.kind = outcome.row.figures.copybooks != 0 ? RowKind::Copybook : RowKind::Program;
+  outcome.row.path = std::move(item.path);
+  outcome.row.root = item.root < roots_.size() ? roots_[item.root] : std::string(".");
+  const std::string_view name = measurement.firstProgramName.view();
+  outcome.row.programId = std::string(name.substr(0, std::min(name.size(), kProgramIdWidth)));
+  outcome.directory = std::move(item.directory);
+  return outcome;
+}
+
+}  // namespace loctaly::scan

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "analysis/measure_file.hpp"
+#include "platform/system.hpp"
+#include "scan/row.hpp"
+#include "scan/walk.hpp"
+#include "textio/text_record_file.hpp"
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace loctaly::scan {
+
+/// What became of one step of the walk once a worker has seen it, in the walk's order.
+struct StepOutcome {
+  enum class Kind {
+    /// `row` holds a measured file.
+    Measured,
+    /// `path` and `error` name an input that could not be measured.
+    Failed,
+    /// Nothing to show: a file that turned out to be no regular file, or one never measured.
+    Skipped,
+    /// Every file of `directory` has been seen.
+    DirectoryEnd,
+  };
+  Kind kind = Kind::Skipped;
+  Row row;
+  std::string path;
+  int error = 0;
+  std::shared_ptr<const WalkDirectory> directory;
+};
+
+/// The figures of one file row from its measurement: `bytes` is the file's size.
+[[nodiscard]] Figures figuresOf(const analysis::Measurement& measurement, std::uint64_t bytes);
+
+/// Measures the files a walk hands out, one at a time. One per worker thread: it owns its read
+/// buffer, and several of them may measure at once.
+class FileMeasurer {
+ public:
+  /// `reads` serves the reads of every file (it must allow calls from several threads);
+  /// `roots` are the PATHs as printed in rows; files of `neverMeasure` are skipped even where
+  /// the walk could not tell them by their listing.
+  FileMeasurer(platform::System& reads, platform::TreeSystem& tree, analysis::MeasureRules rules,
+               std::span<const std::string> roots, std::vector<FileIdentity> neverMeasure);
+
+  /// The outcome of one walk step. A file is opened relative to its directory, checked to be a
+  /// regular file after the open (it may have been replaced since it was listed) and read to
+  /// its end; a read that fails midway gives Failed and no row, as a total must never hold
+  /// half a file.
+  [[nodiscard]] StepOutcome take(WalkItem& item);
+
+ private:
+  [[nodiscard]] StepOutcome measure(WalkItem& item);
+
+  platform::TreeSystem& tree_;
+  analysis::MeasureRules rules_;
+  std::span<const std::string> roots_;
+  std::vector<FileIdentity> neverMeasure_;
+  textio::TextRecordFile file_;
+};
+
+}  // namespace loctaly::scan

@@ -1,0 +1,118 @@
+#include "scan/row_assembly.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace loctaly::scan {
+
+namespace {
+
+std::uint64_t sortFigure(const Row& row, SortKey key) {
+  switch (key) {
+    case SortKey::Lines:
+      return row.figures.lines;
+    case SortKey::Code:
+      return row.figures.code;
+    case SortKey::Statements:
+      return row.figures.statements;
+    case SortKey::Path:
+      break;
+  }
+  return 0;
+}
+
+// strerror's text; the assembly runs in one thread, so the shared buffer of strerror is safe.
+std::string reasonOf(int error) {
+  return error == 0 ? std::string("Input/output error") : std::string(std::strerror(error));
+}
+
+}  // namespace
+
+RowAssembly::RowAssembly(GroupBy by, SortKey sort, RowWriter& writer,
+                         std::function<void(const ScanError&)> showError)
+    : by_(by), sort_(sort), writer_(writer), showError_(std::move(showError)) {
+  totals_.kind = RowKind::Total;
+}
+
+void RowAssembly::begin() {
+  writer_.begin();
+}
+
+void RowAssembly::take(StepOutcome& outcome) {
+  switch (outcome.kind) {
+    case StepOutcome::Kind::Failed: {
+      ScanError error{std::move(outcome.path), reasonOf(outcome.error)};
+      showError_(error);
+      errors_.push_back(std::move(error));
+      return;
+    }
+    case StepOutcome::Kind::Skipped:
+      return;
+    case StepOutcome::Kind::DirectoryEnd: {
+      if (by_ != GroupBy::Directory || !outcome.directory) {
+        return;
+      }
+      const auto open = openDirectories_.find(outcome.directory->id);
+      if (open != openDirectories_.end()) {
+        Row row = std::move(open->second);
+        openDirectories_.erase(open);
+        emit(row);
+      }
+      return;
+    }
+    case StepOutcome::Kind::Measured:
+      break;
+  }
+  totals_.figures.add(outcome.row.figures);
+  switch (by_) {
+    case GroupBy::File:
+      emit(outcome.row);
+      return;
+    case GroupBy::Directory: {
+      if (!outcome.directory) {
+        return;
+      }
+      auto [entry, added] = openDirectories_.try_emplace(outcome.directory->id);
+      Row& directory = entry->second;
+      if (added) {
+        directory.kind = RowKind::Directory;
+        directory.path = outcome.directory->path;
+        directory.root = outcome.row.root;
+      }
+      directory.figures.add(outcome.row.figures);
+      return;
+    }
+    case GroupBy::Total:
+      return;
+  }
+}
+
+void RowAssembly::emit(Row& row) {
+  if (sort_ == SortKey::Path) {
+    writer_.row(row);
+    return;
+  }
+  held_.push_back(std::move(row));
+}
+
+void RowAssembly::end() {
+  // A walk cut short leaves directories open; their files still count.
+  for (auto& [id, row] : openDirectories_) {
+    emit(row);
+  }
+  openDirectories_.clear();
+  if (sort_ != SortKey::Path) {
+    std::stable_sort(held_.begin(), held_.end(), [this](const Row& a, const Row& b) {
+      return sortFigure(a, sort_) > sortFigure(b, sort_);
+    });
+    for (const Row& row : held_) {
+      writer_.row(row);
+    }
+    held_.clear();
+  }
+  writer_.end(totals_, errors_);
+}
+
+}  // namespace loctaly::scan

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "scan/measured_file.hpp"
+#include "scan/row.hpp"
+#include "scan/row_writer.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace loctaly::scan {
+
+/// The order of the rows: the walk's, or descending by one figure with ties in walk order.
+enum class SortKey { Path, Lines, Code, Statements };
+
+/// Turns the walk's outcomes, taken in walk order, into the rows of the output: file rows as
+/// they come, a directory's row once all its files are in (so a directory's row follows those
+/// of the directories inside it, as du lists them), and the totals at the end. Only a sort by
+/// a figure holds rows back, one per row until the end.
+class RowAssembly {
+ public:
+  /// `showError` is told of every input that could not be measured, at its place in the walk.
+  RowAssembly(GroupBy by, SortKey sort, RowWriter& writer,
+              std::function<void(const ScanError&)> showError);
+
+  /// Writes the beginning of the output.
+  void begin();
+  /// Takes the next outcome in walk order.
+  void take(StepOutcome& outcome);
+  /// Writes the rows held back, the totals and the errors.
+  void end();
+
+  [[nodiscard]] const Figures& totals() const { return totals_.figures; }
+  [[nodiscard]] bool anyError() const { return !errors_.empty(); }
+
+ private:
+  void emit(Row& row);
+
+  GroupBy by_;
+  SortKey sort_;
+  RowWriter& writer_;
+  std::function<void(const ScanError&)> showError_;
+  Row totals_;
+  std::vector<ScanError> errors_;
+  // The directories whose files are still coming, by the walk's directory id.
+  std::map<std::uint64_t, Row> openDirectories_;
+  std::vector<Row> held_;
+};
+
+}  // namespace loctaly::scan

@@ -1,0 +1,219 @@
+#include "scan/scan_run.hpp"
+
+#include "analysis/measure_file.hpp"
+#include "scan/interrupt_cleanup.hpp"
+#include "scan/measured_file.hpp"
+#include "scan/options.hpp"
+#include "scan/ordered_pool.hpp"
+#include "scan/output_file.hpp"
+#include "scan/progress.hpp"
+#include "scan/row_assembly.hpp"
+#include "scan/row_writer.hpp"
+#include "scan/standard_output.hpp"
+#include "scan/walk.hpp"
+
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace loctaly::scan {
+
+namespace {
+
+constexpr int kPartialStatus = 1;
+constexpr int kFailedStatus = 2;
+
+// How much of the walk may be in flight at once: enough to keep every worker busy behind one
+// slow file, and little enough that the window never holds much memory.
+constexpr std::size_t kWindowPerJob = 64;
+constexpr std::size_t kWindowBytes = std::size_t{4} << 20;
+
+void writeStandardError(platform::OutputSystem& output, std::string_view text) {
+  while (!text.empty()) {
+    const platform::Result written = output.writeFile(2, text.data(), text.size());
+    if (!written.ok() || written.value <= 0) {
+      return;  // a lost diagnostic must not end the run
+    }
+    text.remove_prefix(static_cast<std::size_t>(written.value));
+  }
+}
+
+// The writers' sink in front of the run's output, remembering that the output failed so that
+// the run stops early.
+class OutputAdapter final : public Sink {
+ public:
+  explicit OutputAdapter(OutputSink& output) : output_(output) {}
+  void write(std::string_view bytes) override {
+    if (!output_.write(bytes)) {
+      failed_ = true;
+    }
+  }
+  [[nodiscard]] bool failed() const { return failed_; }
+
+ private:
+  OutputSink& output_;
+  bool failed_ = false;
+};
+
+analysis::MeasureRules scanRules() {
+  analysis::MeasureRules rules;
+  rules.keywords = analysis::KeywordCase::AnyCase;
+  rules.names = analysis::ProgramNameRule::FirstAnywhere;
+  return rules;
+}
+
+WalkOptions walkOptionsOf(const ScanOptions& options, std::vector<FileIdentity> neverMeasure) {
+  WalkOptions walk;
+  walk.paths = options.paths;
+  if (!options.extensions.empty()) {
+    walk.selection.extensions = options.extensions;
+  }
+  walk.selection.all = options.allFiles;
+  walk.selection.hidden = options.hidden;
+  walk.selection.excludes = options.excludes;
+  walk.follow = options.follow;
+  walk.neverMeasure = std::move(neverMeasure);
+  return walk;
+}
+
+OutputOptions outputOptionsOf(const ScanOptions& options) {
+  OutputOptions output;
+  output.format = options.format;
+  output.by = options.grouping;
+  output.verbs = options.verbs;
+  output.roots = options.paths.empty() ? std::vector<std::string>{"."} : options.paths;
+  output.generator = std::string("loctaly-scan ") + LOCTALY_VERSION;
+  return output;
+}
+
+// A WalkItem's share of the window: its path and what it holds on to.
+std::size_t weightOf(const WalkItem& item) {
+  return sizeof(WalkItem) + item.path.size();
+}
+
+ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink& output,
+                    const std::vector<FileIdentity>& neverMeasure) {
+  OutputAdapter sink(output);
+  const OutputOptions outputOptions = outputOptionsOf(options);
+  const std::unique_ptr<RowWriter> writer = makeWriter(outputOptions, sink);
+
+  const bool showProgress = options.progress == ProgressMode::Always ||
+                            (options.progress == ProgressMode::Auto &&
+                             systems.standardErrorIsTerminal);
+  Progress progress(showProgress, options.progress == ProgressMode::Auto,
+                    [&systems](std::string_view text) { writeStandardError(systems.output, text); });
+  RowAssembly assembly(options.grouping, options.sort, *writer,
+                       [&progress](const ScanError& error) { progress.showLine(errorLine(error)); });
+
+  Walker walker(systems.tree, walkOptionsOf(options, neverMeasure));
+  const std::size_t jobs = std::max<std::size_t>(options.jobs, 1);
+  std::deque<FileMeasurer> measurers;
+  for (std::size_t worker = 0; worker < jobs; ++worker) {
+    measurers.emplace_back(systems.reads, systems.tree, scanRules(), outputOptions.roots,
+                           neverMeasure);
+  }
+
+  std::atomic<std::uint64_t> found{0};
+  std::uint64_t done = 0;
+  std::uint64_t bytes = 0;
+  PoolJob<WalkItem, StepOutcome> job;
+  job.produce = [&walker, &found](PoolFeed<WalkItem>& feed) {
+    WalkItem item;
+    while (!feed.stopping() && walker.next(item)) {
+      if (item.kind == WalkItemKind::File) {
+        found.fetch_add(1, std::memory_order_relaxed);
+      }
+      const std::size_t weight = weightOf(item);
+      if (!feed.put(std::move(item), weight)) {
+        return;
+      }
+      item = WalkItem{};
+    }
+  };
+  job.work = [&measurers](std::size_t worker, WalkItem& item) {
+    return measurers[worker].take(item);
+  };
+  job.deliver = [&](StepOutcome& outcome) {
+    if (outcome.kind == StepOutcome::Kind::Measured) {
+      ++done;
+      bytes += outcome.row.figures.bytes;
+    }
+    assembly.take(outcome);
+    progress.update(done, found.load(std::memory_order_relaxed), bytes);
+    return !sink.failed();
+  };
+
+  assembly.begin();
+  OrderedPool<WalkItem, StepOutcome> pool(
+      systems.threads, PoolLimits{jobs, kWindowPerJob * jobs, kWindowBytes});
+  (void)pool.run(job);
+  if (!sink.failed()) {
+    assembly.end();
+  }
+  progress.finish();
+  const bool anyError = assembly.anyError();
+
+  const OutputOutcome outcome = output.finish();
+  switch (outcome.kind) {
+    case OutputOutcome::Kind::Written:
+      return ScanEnd{anyError ? kPartialStatus : 0, false};
+    case OutputOutcome::Kind::BrokenPipe:
+      return ScanEnd{kFailedStatus, true};
+    case OutputOutcome::Kind::Failed:
+      break;
+  }
+  const std::string shownName = options.outputPath.empty() ? "standard output" : options.outputPath;
+  writeStandardError(systems.output,
+                     errorLine(ScanError{shownName, std::strerror(outcome.error)}));
+  return ScanEnd{kFailedStatus, false};
+}
+
+}  // namespace
+
+ScanEnd runScan(ScanSystems& systems, std::span<const std::string_view> arguments) {
+  const ParsedOptions parsed = parseScanOptions(arguments, systems.processors);
+  if (const auto* error = std::get_if<OptionError>(&parsed)) {
+    writeStandardError(systems.output, error->text());
+    return ScanEnd{kUsageExitStatus, false};
+  }
+  const ScanOptions& options = std::get<ScanOptions>(parsed);
+  if (options.action != ScanAction::Run) {
+    StandardOutput out(systems.output, false);
+    (void)out.write(options.action == ScanAction::ShowHelp ? helpText() : versionText());
+    const OutputOutcome outcome = out.finish();
+    return ScanEnd{outcome.isWritten() ? 0 : kFailedStatus,
+                   outcome.kind == OutputOutcome::Kind::BrokenPipe};
+  }
+
+  // Before any other thread starts, so that every thread inherits the blocked signals.
+  PendingRemoval removal;
+  if (systems.signals != nullptr) {
+    const platform::Result installed =
+        installInterruptCleanup(*systems.signals, removal, systems.output);
+    if (!installed.ok()) {
+      writeStandardError(systems.output,
+                         errorLine(ScanError{"signals", std::strerror(installed.error)}));
+      return ScanEnd{kFailedStatus, false};
+    }
+  }
+
+  if (options.outputPath.empty()) {
+    StandardOutput out(systems.output, systems.standardOutputIsTerminal);
+    return measureTree(systems, options, out, {});
+  }
+  OutputFile file(systems.output, &removal);
+  const platform::Result opened = file.open(options.outputPath);
+  if (!opened.ok()) {
+    writeStandardError(systems.output,
+                       errorLine(ScanError{options.outputPath, std::strerror(opened.error)}));
+    return ScanEnd{kFailedStatus, false};
+  }
+  return measureTree(systems, options, file, file.identities());
+}
+
+}  // namespace loctaly::scan

@@ -1,0 +1,33 @@
+#include "platform/posix_output_system.hpp"
+#include "platform/posix_system.hpp"
+#include "platform/posix_thread_system.hpp"
+#include "platform/posix_tree_system.hpp"
+#include "platform/processor_count.hpp"
+#include "platform/termination_signals.hpp"
+#include "scan/scan_run.hpp"
+
+#include <csignal>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+int main(int argc, char** argv) {
+  using namespace loctaly;
+  platform::PosixSystem reads;
+  platform::PosixTreeSystem tree;
+  platform::PosixOutputSystem output;
+  platform::PosixThreadSystem threads;
+  platform::TerminationSignals signals(threads);
+  // A reader of standard output that goes away shows as EPIPE, which ends the run quietly.
+  reads.ignoreBrokenPipeAndFileSizeSignals();
+  scan::ScanSystems systems{reads, tree, output, threads, &signals,
+                            output.isTerminal(1), output.isTerminal(2),
+                            platform::usableProcessorCount()};
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const scan::ScanEnd end = scan::runScan(systems, arguments);
+  signals.stop();
+  if (end.brokenPipe) {
+    platform::endProcessBySignal(SIGPIPE);
+  }
+  return end.status;
+}
