@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build demo test sanitize bench fuzz install clean
+.PHONY: all build demo test sanitize tsan bench fuzz install clean
 
 all: build
 
@@ -30,6 +30,15 @@ sanitize:
 	cmake --build build-sanitize -j $(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
+# The tests of the threaded code (pool, signals, output) under ThreadSanitizer.
+TSAN_TESTS ?= OrderedPool|ParseScanOptions|HelpText|VersionText|OutputFile|StandardOutput|InterruptCleanup|TerminationSignals
+tsan:
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	  -DLOCTALY_TSAN=ON -DLOCTALY_WERROR=ON
+	cmake --build build-tsan -j $(JOBS) --target loctaly_scan_unit_tests
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j $(JOBS) \
+	  -R '$(TSAN_TESTS)'
+
 bench:
 	bench/run
 
@@ -44,4 +53,4 @@ install:
 	DESTDIR=$(DESTDIR) cmake --install $(RELEASE_BUILD) --prefix $(PREFIX) --strip
 
 clean:
-	rm -rf $(BUILD) build-sanitize $(RELEASE_BUILD) build-fuzz
+	rm -rf $(BUILD) build-sanitize build-tsan $(RELEASE_BUILD) build-fuzz

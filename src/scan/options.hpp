@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace loctaly::scan {
+
+enum class OutputFormat { Table, Csv, Json, Markdown };
+/// What one row stands for (`--by`).
+enum class RowGrouping { File, Directory, Total };
+/// The order of the rows (`--sort`): walk order, or descending by a figure, ties in walk order.
+enum class SortKey { Path, Lines, Code, Statements };
+enum class ProgressMode { Auto, Always, Never };
+
+/// What the command line asks for: a run, or one of the two texts that end it at once.
+enum class ScanAction { Run, ShowHelp, ShowVersion };
+
+/// The most workers `-j` accepts; more would only cost memory and threads.
+inline constexpr std::size_t kMaxJobs = 1024;
+/// The extensions measured when `--ext` is not given, in lower case.
+inline constexpr std::array<std::string_view, 8> kDefaultExtensions = {
+    "cbl", "cob", "cobol", "cpy", "copy", "ccp", "pco", "sqb"};
+/// Exit status of a run ended by a bad option or value.
+inline constexpr int kUsageExitStatus = 2;
+
+/// A parsed command line.
+struct ScanOptions {
+  ScanAction action = ScanAction::Run;
+  /// As given; empty means the current directory, with paths printed without "./".
+  std::vector<std::string> paths;
+  /// The extensions to select inside directories, in ASCII lower case, without a leading '.'.
+  std::vector<std::string> extensions;
+  bool allFiles = false;
+  bool hidden = false;
+  bool follow = false;
+  /// Glob patterns, in the order given.
+  std::vector<std::string> excludes;
+  OutputFormat format = OutputFormat::Table;
+  RowGrouping grouping = RowGrouping::File;
+  bool verbs = false;
+  SortKey sort = SortKey::Path;
+  std::size_t jobs = 1;
+  /// The `-o` file; empty for standard output (also when "-" is given).
+  std::string outputPath;
+  ProgressMode progress = ProgressMode::Auto;
+
+  friend bool operator==(const ScanOptions&, const ScanOptions&) = default;
+};
+
+/// A command line that cannot run: `message` is the line that names the option or value, without
+/// a line end; `text()` adds the usual pointer to --help.
+struct OptionError {
+  std::string message;
+
+  /// Both lines, each ended by LF, as they go to standard error.
+  [[nodiscard]] std::string text() const;
+};
+
+using ParsedOptions = std::variant<ScanOptions, OptionError>;
+
+/// Parses the arguments after the program name, GNU style: options and PATHs in any order, long
+/// options abbreviated to any unambiguous prefix, "--" ending the options. `defaultJobs` is what
+/// `-j` means when it is not given (the usable processors), limited to kMaxJobs. `--help` and
+/// `--version` end the parsing where they stand, so an error after them is not seen. Writes
+/// nothing. Uses getopt_long, whose state is global: not safe to call from two threads at once.
+[[nodiscard]] ParsedOptions parseScanOptions(std::span<const std::string_view> arguments,
+                                             std::size_t defaultJobs);
+
+/// The text of --help, every line ended by LF and at most 80 columns wide.
+[[nodiscard]] std::string_view helpText();
+/// The text of --version: "loctaly-scan " and the project version, then LF.
+[[nodiscard]] std::string_view versionText();
+
+}  // namespace loctaly::scan
