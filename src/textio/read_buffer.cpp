@@ -1,6 +1,7 @@
 #include "textio/read_buffer.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace loctaly::textio {
@@ -32,7 +33,7 @@ void ReadBuffer::stopReading() {
   end_ = 0;
   readOffset_ = 0;
   exhausted_ = false;
-  readFailed_ = false;
+  readError_ = 0;
   markEnd();
 }
 
@@ -54,11 +55,13 @@ bool ReadBuffer::refill(std::size_t count) {
     begin_ = front;
     end_ = front + kept;
   }
-  while (end_ - front < count && !exhausted_ && !readFailed_) {
+  while (end_ - front < count && !exhausted_ && readError_ == 0) {
     const std::size_t room = std::min(readSize_, readSize_ + 1 - (end_ - front));
     const platform::Result result = system_->readFile(fd_, buffer_ + end_, room);
-    if (!result.ok() || result.value < 0 || static_cast<std::uint64_t>(result.value) > room) {
-      readFailed_ = true;
+    if (!result.ok()) {
+      readError_ = result.error;
+    } else if (result.value < 0 || static_cast<std::uint64_t>(result.value) > room) {
+      readError_ = EIO;
     } else if (result.value == 0) {
       exhausted_ = true;
     } else {

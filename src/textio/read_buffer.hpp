@@ -37,7 +37,9 @@ class ReadBuffer {
   void take(std::size_t count) { begin_ += count; }
   /// Whether a read failed; the bytes read before the failure are still delivered, and no
   /// read is tried after it.
-  [[nodiscard]] bool failed() const { return readFailed_; }
+  [[nodiscard]] bool failed() const { return readError_ != 0; }
+  /// The raw errno of the read that failed (EIO for a read whose result made no sense), or 0.
+  [[nodiscard]] int readError() const { return readError_; }
 
  private:
   bool refill(std::size_t count);
@@ -64,7 +66,7 @@ class ReadBuffer {
   std::size_t end_ = 0;           // one past the last byte read into buffer_
   std::uint64_t readOffset_ = 0;  // bytes read from the file so far: where the next read begins
   bool exhausted_ = false;        // a read found the end of the file
-  bool readFailed_ = false;
+  int readError_ = 0;             // the errno of the read that failed; 0 while none has
 };
 
 }  // namespace loctaly::textio

@@ -36,6 +36,16 @@ void TextRecordFile::release() {
   writePosition_ = 0;
 }
 
+FileStatus TextRecordFile::startInput(int fd) {
+  release();
+  fd_ = fd;
+  input_.startReading(*system_, fd);
+  mode = FileMode::Input;
+  atEnd = false;
+  status = FileStatus::success();
+  return status;
+}
+
 FileStatus openInput(TextRecordFile& file) {
   if (file.mode != FileMode::Closed) {
     file.status = FileStatus::alreadyOpen();
@@ -68,13 +78,16 @@ FileStatus openInput(TextRecordFile& file) {
     return abandon(errorNumberFor(lock.error, FailedOperation::Lock));
   }
 
-  file.release();
-  file.fd_ = fd;
-  file.input_.startReading(system, fd);
-  file.mode = FileMode::Input;
-  file.atEnd = false;
-  file.status = FileStatus::success();
-  return file.status;
+  return file.startInput(fd);
+}
+
+FileStatus openInputDescriptor(TextRecordFile& file, int fd) {
+  if (file.mode != FileMode::Closed) {
+    static_cast<void>(file.system_->closeFile(fd));
+    file.status = FileStatus::alreadyOpen();
+    return file.status;
+  }
+  return file.startInput(fd);
 }
 
 FileStatus openOutput(TextRecordFile& file) {

@@ -37,12 +37,15 @@ class TextRecordFile {
  private:
   // The operations below are the file's own: they open, write and close what it holds.
   friend FileStatus openInput(TextRecordFile& file);
+  friend FileStatus openInputDescriptor(TextRecordFile& file, int fd);
   friend FileStatus openOutput(TextRecordFile& file);
   friend FileStatus writeRecord(TextRecordFile& file, const Record& record);
   friend FileStatus closeFile(TextRecordFile& file);
 
   /// Back to the state of a file that was never opened; the buffer's memory stays.
   void release();
+  /// Open for input on `fd`, read from here on; "00".
+  FileStatus startInput(int fd);
 
   platform::System* system_;
   int fd_ = -1;
@@ -55,6 +58,12 @@ class TextRecordFile {
 /// file, "41" when already open.
 [[nodiscard]] FileStatus openInput(TextRecordFile& file);
 
+/// Reads `fd`, a descriptor the caller opened for reading, from its current offset, taking it
+/// over: closeFile closes it. No lock is taken and the file is not looked at, so the caller
+/// decides what may be read (a regular file, say); `file.name` is left as it is. "41" when the
+/// file is already open, and `fd` is then closed at once, so that it is never left to the caller.
+[[nodiscard]] FileStatus openInputDescriptor(TextRecordFile& file, int fd);
+
 /// Creates `file.name`, or empties it once its exclusive lock is held, and opens it for writing.
 /// A lock conflict ("9" + 65), an existing file nobody may write or a name that is not a
 /// regular file ("9" + 21) leave it untouched; "41" when already open. A name that is a symbolic
@@ -63,8 +72,9 @@ class TextRecordFile {
 [[nodiscard]] FileStatus openOutput(TextRecordFile& file);
 
 /// Fills `record` with the next record: "00" or "04" when one was delivered, "10" at end of file
-/// (record set to spaces), "9" + 24 on a read failure, "46" after either of those, "47" when
-/// not open for input. After "46" or "47" the record is as it was.
+/// (record set to spaces), "9" + 24 on a read failure (its errno in `readBuffer().readError()`),
+/// "46" after either of those, "47" when not open for input. After "46" or "47" the record is as
+/// it was.
 [[nodiscard]] FileStatus readRecord(TextRecordFile& file, Record& record);
 
 /// Appends `record` as one line: its text up to the last non-space, a NUL before every byte

@@ -309,6 +309,81 @@ TEST(OpenInput, ReusedFileStartsAfresh) {
   }
 }
 
+// A descriptor opened elsewhere (by a walk of a tree, say) is read as openInput's would be,
+// but nothing is asked of it first: no lock, no look at what it is.
+TEST(OpenInputDescriptor, ReadsTheDescriptorAndClosesItAtTheEnd) {
+  FakeSystem system;
+  system.addFile("HELD.CBL", "A\nB");
+  system.lockByOtherProcess("HELD.CBL", true);  // openInput would refuse it ("9" + 65)
+  for (const std::size_t bufferSize : {std::size_t{1}, std::size_t{4096}}) {
+    TextRecordFile file(system, bufferSize);
+    const platform::Result opened = system.openForReading("HELD.CBL");
+    ASSERT_TRUE(opened.ok());
+    ASSERT_EQ(openInputDescriptor(file, static_cast<int>(opened.value)), FileStatus::success());
+    EXPECT_EQ(file.mode, FileMode::Input);
+    EXPECT_TRUE(file.name.empty());
+    Record record;
+    EXPECT_EQ(readRecord(file, record), FileStatus::success());
+    EXPECT_EQ(record.trimmedRight(), "A");
+    EXPECT_EQ(readRecord(file, record), FileStatus::success());
+    EXPECT_EQ(record.trimmedRight(), "B");
+    EXPECT_EQ(readRecord(file, record), FileStatus::endOfFile());
+    EXPECT_EQ(file.readBuffer().readError(), 0);
+    EXPECT_EQ(closeFile(file), FileStatus::success());
+    EXPECT_EQ(system.openDescriptors(), 0U);
+  }
+  // Only the open of the path shows: the descriptor is never opened again, nor locked.
+  EXPECT_EQ(system.openLog(), (std::vector<std::string>{"r:HELD.CBL", "r:HELD.CBL"}));
+}
+
+TEST(OpenInputDescriptor, AnOpenFileRefusesAndClosesTheDescriptor) {
+  FakeSystem system;
+  system.addFile("ONE", "1\n");
+  system.addFile("TWO", "2\n");
+  TextRecordFile file(system);
+  file.name = "ONE";
+  ASSERT_EQ(openInput(file), FileStatus::success());
+  const platform::Result other = system.openForReading("TWO");
+  ASSERT_TRUE(other.ok());
+  EXPECT_EQ(openInputDescriptor(file, static_cast<int>(other.value)), FileStatus::alreadyOpen());
+  EXPECT_EQ(system.openDescriptors(), 1U);
+  Record record;  // the file open before goes on as it was
+  EXPECT_EQ(readRecord(file, record), FileStatus::success());
+  EXPECT_EQ(record.trimmedRight(), "1");
+  EXPECT_EQ(closeFile(file), FileStatus::success());
+  EXPECT_EQ(system.openDescriptors(), 0U);
+}
+
+// The errno of the read that failed stays with the file until it is opened again, so that a
+// caller can say why in the system's words; the status says only "9" + 24.
+TEST(ReadRecord, FailedReadKeepsItsErrno) {
+  for (const int error : {EIO, ESTALE, EISDIR, ENOMEM}) {
+    SCOPED_TRACE(error);
+    FakeSystem system;
+    system.addFile("IN", "ABC\nDEF\nGHI\n");
+    system.addFile("NEXT", "N\n");
+    system.plan(Fault{Call::Read, error, "IN", 1, 5});
+    TextRecordFile file(system, 3);
+    const platform::Result opened = system.openForReading("IN");
+    ASSERT_TRUE(opened.ok());
+    ASSERT_EQ(openInputDescriptor(file, static_cast<int>(opened.value)), FileStatus::success());
+    Record record;
+    EXPECT_EQ(readRecord(file, record), FileStatus::success());
+    EXPECT_EQ(file.readBuffer().readError(), 0);
+    EXPECT_EQ(readRecord(file, record), FileStatus::systemError(24));
+    EXPECT_EQ(file.readBuffer().readError(), error);
+    EXPECT_EQ(readRecord(file, record), FileStatus::readAfterEnd());
+    EXPECT_EQ(file.readBuffer().readError(), error);
+    EXPECT_EQ(closeFile(file), FileStatus::success());
+    EXPECT_EQ(system.openDescriptors(), 0U);
+    file.name = "NEXT";
+    ASSERT_EQ(openInput(file), FileStatus::success());
+    EXPECT_EQ(file.readBuffer().readError(), 0);
+    EXPECT_EQ(readRecord(file, record), FileStatus::success());
+    EXPECT_EQ(closeFile(file), FileStatus::success());
+  }
+}
+
 TEST(OpenOutput, FailuresLeaveAnExistingFileUntouched) {
   const std::vector<OpenRow> rows = {
       {"too many files", {Call::OpenForWriting, EMFILE}, FileStatus::systemError(14)},
