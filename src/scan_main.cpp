@@ -3,6 +3,7 @@
 #include "platform/posix_thread_system.hpp"
 #include "platform/posix_tree_system.hpp"
 #include "platform/processor_count.hpp"
+#include "platform/terminal.hpp"
 #include "platform/termination_signals.hpp"
 #include "scan/scan_run.hpp"
 
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
   // A reader of standard output that goes away shows as EPIPE, which ends the run quietly.
   reads.ignoreBrokenPipeAndFileSizeSignals();
   scan::ScanSystems systems{reads, tree, output, threads, &signals,
-                            output.isTerminal(1), output.isTerminal(2),
+                            platform::isTerminal(1), platform::isTerminal(2),
                             platform::usableProcessorCount()};
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const scan::ScanEnd end = scan::runScan(systems, arguments);

@@ -88,13 +88,13 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
     return skipped;
   }
   if (!textio::openInputDescriptor(file_, fd).isSuccess()) {
-    (void)tree_.closeDescriptor(fd);
-    return failed(item, 0);
+    return failed(item, 0);  // the descriptor is closed already
   }
   const analysis::Measurement measurement = analysis::measureFile(file_, rules_);
+  const int readError = file_.readBuffer().readError();
   (void)textio::closeFile(file_);
   if (!measurement.readToEnd()) {
-    return failed(item, measurement.readErrno);
+    return failed(item, readError);
   }
   StepOutcome outcome;
   outcome.kind = StepOutcome::Kind::Measured;

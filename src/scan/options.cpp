@@ -144,16 +144,16 @@ bool matchWord(std::string_view text,
   return false;
 }
 
-constexpr std::array<std::pair<std::string_view, OutputFormat>, 4> kFormats = {{
-    {"table", OutputFormat::Table},
-    {"csv", OutputFormat::Csv},
-    {"json", OutputFormat::Json},
-    {"markdown", OutputFormat::Markdown},
+constexpr std::array<std::pair<std::string_view, Format>, 4> kFormats = {{
+    {"table", Format::Table},
+    {"csv", Format::Csv},
+    {"json", Format::Json},
+    {"markdown", Format::Markdown},
 }};
-constexpr std::array<std::pair<std::string_view, RowGrouping>, 3> kGroupings = {{
-    {"file", RowGrouping::File},
-    {"directory", RowGrouping::Directory},
-    {"total", RowGrouping::Total},
+constexpr std::array<std::pair<std::string_view, GroupBy>, 3> kGroupings = {{
+    {"file", GroupBy::File},
+    {"directory", GroupBy::Directory},
+    {"total", GroupBy::Total},
 }};
 constexpr std::array<std::pair<std::string_view, SortKey>, 4> kSortKeys = {{
     {"path", SortKey::Path},

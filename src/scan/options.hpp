@@ -1,5 +1,8 @@
 #pragma once
 
+#include "scan/row.hpp"
+#include "scan/selection.hpp"
+
 #include <array>
 #include <cstddef>
 #include <span>
@@ -10,9 +13,6 @@
 
 namespace loctaly::scan {
 
-enum class OutputFormat { Table, Csv, Json, Markdown };
-/// What one row stands for (`--by`).
-enum class RowGrouping { File, Directory, Total };
 /// The order of the rows (`--sort`): walk order, or descending by a figure, ties in walk order.
 enum class SortKey { Path, Lines, Code, Statements };
 enum class ProgressMode { Auto, Always, Never };
@@ -22,9 +22,6 @@ enum class ScanAction { Run, ShowHelp, ShowVersion };
 
 /// The most workers `-j` accepts; more would only cost memory and threads.
 inline constexpr std::size_t kMaxJobs = 1024;
-/// The extensions measured when `--ext` is not given, in lower case.
-inline constexpr std::array<std::string_view, 8> kDefaultExtensions = {
-    "cbl", "cob", "cobol", "cpy", "copy", "ccp", "pco", "sqb"};
 /// Exit status of a run ended by a bad option or value.
 inline constexpr int kUsageExitStatus = 2;
 
@@ -40,8 +37,8 @@ struct ScanOptions {
   bool follow = false;
   /// Glob patterns, in the order given.
   std::vector<std::string> excludes;
-  OutputFormat format = OutputFormat::Table;
-  RowGrouping grouping = RowGrouping::File;
+  Format format = Format::Table;
+  GroupBy grouping = GroupBy::File;
   bool verbs = false;
   SortKey sort = SortKey::Path;
   std::size_t jobs = 1;

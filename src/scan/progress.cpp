@@ -49,7 +49,8 @@ void Progress::update(std::uint64_t done, std::uint64_t found, std::uint64_t byt
 
 void Progress::draw(Clock::time_point now) {
   const double seconds = std::chrono::duration<double>(now - start_).count();
-  line_.assign("\r");
+  line_.clear();
+  line_.push_back('\r');
   appendNumber(line_, done_);
   line_ += '/';
   appendNumber(line_, found_);
@@ -74,9 +75,9 @@ void Progress::erase() {
   if (!shown_) {
     return;
   }
-  std::string blank("\r");
-  blank.append(drawnWidth_, ' ');
-  blank += '\r';
+  std::string blank(drawnWidth_ + 2, ' ');
+  blank.front() = '\r';
+  blank.back() = '\r';
   write_(blank);
   drawnWidth_ = 0;
 }

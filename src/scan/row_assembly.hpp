@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scan/measured_file.hpp"
+#include "scan/options.hpp"
 #include "scan/row.hpp"
 #include "scan/row_writer.hpp"
 
@@ -10,9 +11,6 @@
 #include <vector>
 
 namespace loctaly::scan {
-
-/// The order of the rows: the walk's, or descending by one figure with ties in walk order.
-enum class SortKey { Path, Lines, Code, Statements };
 
 /// Turns the walk's outcomes, taken in walk order, into the rows of the output: file rows as
 /// they come, a directory's row once all its files are in (so a directory's row follows those

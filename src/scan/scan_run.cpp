@@ -62,8 +62,6 @@ class OutputAdapter final : public Sink {
 
 analysis::MeasureRules scanRules() {
   analysis::MeasureRules rules;
-  rules.keywords = analysis::KeywordCase::AnyCase;
-  rules.names = analysis::ProgramNameRule::FirstAnywhere;
   return rules;
 }
 

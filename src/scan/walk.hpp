@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scan/file_identity.hpp"
 #include "platform/tree_system.hpp"
 #include "scan/directory_handle.hpp"
 #include "scan/selection.hpp"
@@ -14,20 +15,6 @@
 #include <vector>
 
 namespace loctaly::scan {
-
-/// A file or directory as the system identifies it, whatever name reaches it.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-
-  bool operator==(const FileIdentity&) const = default;
-};
-
-struct FileIdentityHash {
-  std::size_t operator()(const FileIdentity& identity) const {
-    return static_cast<std::size_t>(identity.inode * 0x9E3779B97F4A7C15ULL ^ identity.device);
-  }
-};
 
 /// What to walk and what to take on the way.
 struct WalkOptions {

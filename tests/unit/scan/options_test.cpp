@@ -42,7 +42,7 @@ TEST(ParseScanOptions, AcceptsEveryOptionInEveryForm) {
        {"app", "-f", "csv", "lib"},
        [](ScanOptions& o) {
          o.paths = {"app", "lib"};
-         o.format = OutputFormat::Csv;
+         o.format = Format::Csv;
        }},
       {"'--' ends the options: paths that begin with '-'",
        {"--verbs", "--", "-x", "--format=xml", "--"},
@@ -54,21 +54,21 @@ TEST(ParseScanOptions, AcceptsEveryOptionInEveryForm) {
       {"an empty path is kept for the walk to report",
        {""},
        [](ScanOptions& o) { o.paths = {""}; }},
-      {"--format=", {"--format=csv"}, [](ScanOptions& o) { o.format = OutputFormat::Csv; }},
+      {"--format=", {"--format=csv"}, [](ScanOptions& o) { o.format = Format::Csv; }},
       {"--format VALUE",
        {"--format", "json"},
-       [](ScanOptions& o) { o.format = OutputFormat::Json; }},
-      {"-f VALUE", {"-f", "markdown"}, [](ScanOptions& o) { o.format = OutputFormat::Markdown; }},
-      {"-fVALUE", {"-fcsv"}, [](ScanOptions& o) { o.format = OutputFormat::Csv; }},
-      {"abbreviated --form=", {"--form=csv"}, [](ScanOptions& o) { o.format = OutputFormat::Csv; }},
+       [](ScanOptions& o) { o.format = Format::Json; }},
+      {"-f VALUE", {"-f", "markdown"}, [](ScanOptions& o) { o.format = Format::Markdown; }},
+      {"-fVALUE", {"-fcsv"}, [](ScanOptions& o) { o.format = Format::Csv; }},
+      {"abbreviated --form=", {"--form=csv"}, [](ScanOptions& o) { o.format = Format::Csv; }},
       {"the last --format wins",
        {"-f", "csv", "--format=table"},
-       [](ScanOptions& o) { o.format = OutputFormat::Table; }},
-      {"--by=file", {"--by=file"}, [](ScanOptions& o) { o.grouping = RowGrouping::File; }},
+       [](ScanOptions& o) { o.format = Format::Table; }},
+      {"--by=file", {"--by=file"}, [](ScanOptions& o) { o.grouping = GroupBy::File; }},
       {"--by=directory",
        {"--by=directory"},
-       [](ScanOptions& o) { o.grouping = RowGrouping::Directory; }},
-      {"--by total", {"--by", "total"}, [](ScanOptions& o) { o.grouping = RowGrouping::Total; }},
+       [](ScanOptions& o) { o.grouping = GroupBy::Directory; }},
+      {"--by total", {"--by", "total"}, [](ScanOptions& o) { o.grouping = GroupBy::Total; }},
       {"--verbs", {"--verbs"}, [](ScanOptions& o) { o.verbs = true; }},
       {"abbreviated --verb", {"--verb"}, [](ScanOptions& o) { o.verbs = true; }},
       {"--sort=path", {"--sort=path"}, [](ScanOptions& o) { o.sort = SortKey::Path; }},
@@ -126,7 +126,7 @@ TEST(ParseScanOptions, AcceptsEveryOptionInEveryForm) {
        {"-f", "csv", "--help", "--format=xml"},
        [](ScanOptions& o) {
          o.action = ScanAction::ShowHelp;
-         o.format = OutputFormat::Csv;
+         o.format = Format::Csv;
        }},
       {"--version", {"--vers"}, [](ScanOptions& o) { o.action = ScanAction::ShowVersion; }},
   };
@@ -242,7 +242,7 @@ TEST(ParseScanOptions, ParsesAfreshAfterAnErrorInsideACluster) {
     ASSERT_TRUE(std::holds_alternative<ScanOptions>(parsed));
     EXPECT_EQ(std::get<ScanOptions>(parsed).jobs, 3U);
     EXPECT_EQ(std::get<ScanOptions>(parsed).paths, std::vector<std::string>{"lib"});
-    EXPECT_EQ(std::get<ScanOptions>(parsed).format, OutputFormat::Table);
+    EXPECT_EQ(std::get<ScanOptions>(parsed).format, Format::Table);
   }
 }
 
