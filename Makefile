@@ -20,6 +20,8 @@ build: $(BUILD)/CMakeCache.txt
 
 demo: build
 	cd examples && ../$(BUILD)/src/loctaly '*.CBL' /D
+	@echo
+	$(BUILD)/src/loctaly-scan examples
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -30,14 +32,13 @@ sanitize:
 	cmake --build build-sanitize -j $(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
-# The tests of the threaded code (pool, signals, output) under ThreadSanitizer.
-TSAN_TESTS ?= OrderedPool|ParseScanOptions|HelpText|VersionText|OutputFile|StandardOutput|InterruptCleanup|TerminationSignals
+# loctaly-scan's tests, where the threads are (walk, pool, signals, output, whole runs), under
+# ThreadSanitizer.
 tsan:
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
 	  -DLOCTALY_TSAN=ON -DLOCTALY_WERROR=ON
 	cmake --build build-tsan -j $(JOBS) --target loctaly_scan_unit_tests
-	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j $(JOBS) \
-	  -R '$(TSAN_TESTS)'
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/tests/loctaly_scan_unit_tests
 
 bench:
 	bench/run
@@ -49,7 +50,7 @@ fuzz:
 install:
 	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
 	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
-	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target loctaly
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target loctaly loctaly-scan
 	DESTDIR=$(DESTDIR) cmake --install $(RELEASE_BUILD) --prefix $(PREFIX) --strip
 
 clean:
