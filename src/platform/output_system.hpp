@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/system.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace loctaly::platform {
+
+/// What writing an output needs to know of a file.
+struct FileDetails {
+  FileType type = FileType::Other;
+  /// The permission bits (0777 at most).
+  std::uint32_t permissions = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+
+/// The calls that write loctaly-scan's output: a file replaced all at once through a temporary
+/// beside it, or standard output. An interface of its own so that tests can make any call fail.
+class OutputSystem {
+ public:
+  virtual ~OutputSystem() = default;
+
+  /// The details of the file `path` names, following symbolic links (a dangling link fails).
+  virtual Result pathDetails(const std::string& path, FileDetails& details) = 0;
+  /// The details of an open file.
+  virtual Result fileDetails(int fd, FileDetails& details) = 0;
+  /// The absolute name of `path` with every symbolic link resolved.
+  virtual Result resolvePath(const std::string& path, std::string& resolved) = 0;
+  /// Creates `path` for writing, failing with EEXIST when the name is taken, even by a dangling
+  /// link; its mode is 0666 less the umask; value: descriptor.
+  virtual Result createNewFile(const std::string& path) = 0;
+  /// Opens an existing file for writing as it is, neither created nor truncated (a FIFO, a
+  /// device); value: descriptor.
+  virtual Result openExistingFile(const std::string& path) = 0;
+  /// Sets the permission bits of an open file.
+  virtual Result setPermissions(int fd, std::uint32_t permissions) = 0;
+  /// Writes up to `size` bytes to `fd` (1 is standard output); value: bytes stored.
+  virtual Result writeFile(int fd, const char* data, std::size_t size) = 0;
+  /// Releases the descriptor; never retried.
+  virtual Result closeFile(int fd) = 0;
+  /// Gives `from` the name `to` in one step, replacing what `to` named.
+  virtual Result renameFile(const std::string& from, const std::string& to) = 0;
+  virtual Result removeFile(const std::string& path) = 0;
+  /// Bits that differ from run to run, to make names that nobody else is using.
+  virtual std::uint64_t randomBits() = 0;
+};
+
+}  // namespace loctaly::platform

@@ -1,0 +1,125 @@
+#include "platform/posix_output_system.hpp"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace loctaly::platform {
+
+namespace {
+
+Result fromCall(std::int64_t value) {
+  if (value < 0) {
+    return Result{0, errno};
+  }
+  return Result{value, 0};
+}
+
+template <typename Call>
+Result retrying(Call call) {
+  for (;;) {
+    const auto value = static_cast<std::int64_t>(call());
+    if (value >= 0 || errno != EINTR) {
+      return fromCall(value);
+    }
+  }
+}
+
+FileDetails detailsOf(const struct stat& status) {
+  FileDetails details;
+  if (S_ISREG(status.st_mode)) {
+    details.type = FileType::Regular;
+  } else if (S_ISDIR(status.st_mode)) {
+    details.type = FileType::Directory;
+  } else {
+    details.type = FileType::Other;
+  }
+  details.permissions = static_cast<std::uint32_t>(status.st_mode & 0777U);
+  details.device = static_cast<std::uint64_t>(status.st_dev);
+  details.inode = static_cast<std::uint64_t>(status.st_ino);
+  return details;
+}
+
+struct FreeDeleter {
+  void operator()(char* text) const { std::free(text); }  // NOLINT(cppcoreguidelines-no-malloc)
+};
+
+}  // namespace
+
+Result PosixOutputSystem::pathDetails(const std::string& path, FileDetails& details) {
+  struct stat status {};
+  const Result result = retrying([&] { return ::stat(path.c_str(), &status); });
+  if (result.ok()) {
+    details = detailsOf(status);
+  }
+  return result;
+}
+
+Result PosixOutputSystem::fileDetails(int fd, FileDetails& details) {
+  struct stat status {};
+  const Result result = retrying([&] { return ::fstat(fd, &status); });
+  if (result.ok()) {
+    details = detailsOf(status);
+  }
+  return result;
+}
+
+Result PosixOutputSystem::resolvePath(const std::string& path, std::string& resolved) {
+  const std::unique_ptr<char, FreeDeleter> absolute(::realpath(path.c_str(), nullptr));
+  if (absolute == nullptr) {
+    return Result{0, errno};
+  }
+  resolved.assign(absolute.get());
+  return Result{};
+}
+
+Result PosixOutputSystem::createNewFile(const std::string& path) {
+  // O_EXCL also refuses a name held by a link, so nothing can be redirected through one.
+  return retrying([&] {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+  });
+}
+
+Result PosixOutputSystem::openExistingFile(const std::string& path) {
+  return retrying([&] { return ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC); });
+}
+
+Result PosixOutputSystem::setPermissions(int fd, std::uint32_t permissions) {
+  return retrying([&] { return ::fchmod(fd, static_cast<mode_t>(permissions)); });
+}
+
+Result PosixOutputSystem::writeFile(int fd, const char* data, std::size_t size) {
+  return retrying([&] { return ::write(fd, data, size); });
+}
+
+Result PosixOutputSystem::closeFile(int fd) {
+  // Not retried: after EINTR the descriptor is already released on Linux.
+  return fromCall(::close(fd));
+}
+
+Result PosixOutputSystem::renameFile(const std::string& from, const std::string& to) {
+  return retrying([&] { return ::rename(from.c_str(), to.c_str()); });
+}
+
+Result PosixOutputSystem::removeFile(const std::string& path) {
+  return retrying([&] { return ::unlink(path.c_str()); });
+}
+
+std::uint64_t PosixOutputSystem::randomBits() {
+  std::uint64_t bits = 0;
+  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits)) {
+    return bits;
+  }
+  // Without the kernel's pool, the clock and the process id still differ between two runs.
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  return static_cast<std::uint64_t>(now) ^ (static_cast<std::uint64_t>(::getpid()) << 32U);
+}
+
+}  // namespace loctaly::platform

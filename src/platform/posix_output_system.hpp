@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/output_system.hpp"
+
+namespace loctaly::platform {
+
+/// The real operating system. Calls interrupted by a signal are retried, except close.
+class PosixOutputSystem final : public OutputSystem {
+ public:
+  Result pathDetails(const std::string& path, FileDetails& details) override;
+  Result fileDetails(int fd, FileDetails& details) override;
+  Result resolvePath(const std::string& path, std::string& resolved) override;
+  Result createNewFile(const std::string& path) override;
+  Result openExistingFile(const std::string& path) override;
+  Result setPermissions(int fd, std::uint32_t permissions) override;
+  Result writeFile(int fd, const char* data, std::size_t size) override;
+  Result closeFile(int fd) override;
+  Result renameFile(const std::string& from, const std::string& to) override;
+  Result removeFile(const std::string& path) override;
+  std::uint64_t randomBits() override;
+};
+
+}  // namespace loctaly::platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/output_system.hpp"
+#include "platform/termination_signals.hpp"
+
+#include <mutex>
+#include <string>
+
+namespace loctaly::scan {
+
+/// The temporary file that must not outlive a run ended by a signal. Creating, renaming and
+/// removing it happen under the same lock that the signal's removal takes, so a signal either
+/// removes the temporary before the rename or finds nothing left to remove, and no file of the
+/// same name that somebody else creates is ever removed.
+class PendingRemoval {
+ public:
+  /// Held while the temporary is created, renamed or removed.
+  [[nodiscard]] std::unique_lock<std::mutex> lock() { return std::unique_lock(mutex_); }
+  /// Names the file to remove on a signal (empty for none); only under `lock()`.
+  void setLocked(std::string path) { path_ = std::move(path); }
+  /// Removes the named file, if any, and keeps the lock for good: nothing creates or renames
+  /// the temporary again while the process ends.
+  void removeForSignal(platform::OutputSystem& system);
+
+ private:
+  std::mutex mutex_;
+  std::string path_;
+};
+
+/// Makes SIGHUP, SIGINT and SIGTERM remove the file `removal` names and then end the process by
+/// the same signal (status 128 + signal). Call at the start of the run, before any other thread
+/// starts; fails with the raw error when the signal thread cannot start.
+[[nodiscard]] platform::Result installInterruptCleanup(platform::TerminationSignals& signals,
+                                                       PendingRemoval& removal,
+                                                       platform::OutputSystem& system);
+
+}  // namespace loctaly::scan
