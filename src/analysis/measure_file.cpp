@@ -46,6 +46,9 @@ struct Tally {
   std::uint64_t programIdLines = 0;
   ProgramName firstProgramName;
   ProgramName lastProgramName;
+  ProgramName programName;
+  // The first PROGRAM-ID line declared no name on its own line: the next valid line holds it.
+  bool namePending = false;
 
   [[nodiscard]] std::uint64_t commentLines() const { return starredLines + blankLines; }
 
@@ -65,7 +68,7 @@ struct Tally {
     ++programIdLines;
   }
 
-  [[nodiscard]] Measurement measurement(const textio::FileStatus& ending) const {
+  [[nodiscard]] Measurement measurement(const textio::FileStatus& ending, int readError) const {
     Measurement m;
     m.validLines = validLines;
     m.commentLines = commentLines();
@@ -83,7 +86,9 @@ struct Tally {
     m.programIdLines = programIdLines;
     m.firstProgramName = firstProgramName;
     m.lastProgramName = lastProgramName;
+    m.programName = programName;
     m.ending = ending;
+    m.readError = readError;
     return m;
   }
 };
@@ -130,9 +135,87 @@ struct Line {
     return end - start == keyword.size() &&
            std::memcmp(bytes + start, keyword.data(), keyword.size()) == 0;
   }
+
+  /// Whether the word from `start` to `end` is `keyword`, written in upper case, as `Keywords`
+  /// has keywords written.
+  template <KeywordCase Keywords>
+  [[nodiscard]] bool is(std::size_t start, std::size_t end, std::string_view keyword) const {
+    if constexpr (Keywords == KeywordCase::UpperOnly) {
+      return equals(start, end, keyword);
+    } else {
+      return end - start == keyword.size() &&
+             std::equal(keyword.begin(), keyword.end(), bytes + start,
+                        [](char upper, char c) { return upperCase(c) == upper; });
+    }
+  }
+
+  static constexpr char upperCase(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+  }
 };
 
+/// Whether `c` can begin a keyword whose initial is `upper`, an upper-case letter, as `Keywords`
+/// has keywords written.
+template <KeywordCase Keywords>
+constexpr bool beginsKeyword(char c, char upper) {
+  if constexpr (Keywords == KeywordCase::UpperOnly) {
+    return c == upper;
+  } else {
+    // Only a letter and its lower-case form differ in bit 5 alone.
+    return (c | 0x20) == (upper | 0x20);
+  }
+}
+
+// A declared name from `from` on, where the line holds no space: the text between quotes, or a
+// word.
+ProgramName declaredNameAt(const Line& line, std::size_t from) {
+  const char quote = line.bytes[from];
+  if (quote != '\'' && quote != '"') {
+    const std::size_t length = std::min(line.wordEnd(from) - from, kDeclaredNameLength);
+    return ProgramName(std::string_view(line.bytes + from, length));
+  }
+  const std::string_view rest(line.bytes + from + 1, line.limit - from - 1);
+  const std::size_t closing = rest.find(quote);
+  if (closing != std::string_view::npos) {
+    return ProgramName(rest.substr(0, std::min(closing, kDeclaredNameLength)));
+  }
+  // Unclosed, the name runs into the spaces that pad the line, which are no part of it.
+  std::string_view name = rest.substr(0, kDeclaredNameLength);
+  name = name.substr(0, name.find_last_not_of(' ') + 1);
+  return ProgramName(name);
+}
+
+// The first PROGRAM-ID line's declared name, on its line after the keyword that ends at
+// `keywordEnd`, or on the next valid line when nothing follows here.
+void takeDeclaredName(const Line& line, std::size_t keywordEnd, Tally& tally) {
+  std::size_t at = line.skipSpaces(keywordEnd);
+  if (at < line.limit && line.bytes[at] == '.') {
+    at = line.skipSpaces(at + 1);
+  }
+  if (at >= line.limit) {
+    tally.namePending = true;
+    return;
+  }
+  tally.programName = declaredNameAt(line, at);
+}
+
+// The valid line after a PROGRAM-ID line that declared no name of its own holds the name from
+// column 8 on, past the indicator.
+[[gnu::noinline, gnu::cold]] void takeDeclaredNameFromNextLine(const Line& line, Tally& tally) {
+  tally.namePending = false;
+  const std::size_t at = line.skipSpaces(kIndicatorIndex + 1);
+  if (at < line.limit) {
+    tally.programName = declaredNameAt(line, at);
+  }
+}
+
+template <MeasureRules Rules>
 void takeProgramId(const Line& line, std::size_t word2End, Tally& tally) {
+  if constexpr (Rules.names == ProgramNameRule::Declared) {
+    if (tally.programIdLines == 0) {
+      takeDeclaredName(line, word2End, tally);
+    }
+  }
   // The name is word 4, after "PROGRAM-ID. ": word 3 is then the empty word after the period.
   const std::size_t word3 = line.nextWord(word2End);
   const std::size_t word4 = line.nextWord(line.wordEnd(word3));
@@ -140,15 +223,17 @@ void takeProgramId(const Line& line, std::size_t word2End, Tally& tally) {
 }
 
 // Before the header only PROCEDURE DIVISION and PROGRAM-ID lines matter, and both begin with P.
+template <MeasureRules Rules>
 void recogniseBeforeHeader(const Line& line, std::size_t word2, Tally& tally) {
+  constexpr KeywordCase kKeywords = Rules.keywords;
   const std::size_t word2End = line.wordEnd(word2);
-  if (line.equals(word2, word2End, "PROCEDURE"sv)) {
+  if (line.is<kKeywords>(word2, word2End, "PROCEDURE"sv)) {
     const std::size_t word3 = line.nextWord(word2End);
-    if (line.equals(word3, line.wordEnd(word3), "DIVISION"sv)) {
+    if (line.is<kKeywords>(word3, line.wordEnd(word3), "DIVISION"sv)) {
       tally.enterProcedureDivision();
     }
-  } else if (line.equals(word2, word2End, "PROGRAM-ID"sv)) {
-    takeProgramId(line, word2End, tally);
+  } else if (line.is<kKeywords>(word2, word2End, "PROGRAM-ID"sv)) {
+    takeProgramId<Rules>(line, word2End, tally);
   }
 }
 
@@ -172,24 +257,27 @@ constexpr std::uint64_t kSevenBytes = verb_lookup::headOf("\xFF\xFF\xFF\xFF\xFF\
 
 // A line that may hold a verb before SECTION, or PROGRAM-ID: recognised by the words as they
 // are. Returns the count the line goes to.
+template <MeasureRules Rules>
 [[gnu::noinline, gnu::cold]] std::size_t recogniseAgain(const Line line, std::size_t word2,
                                                         std::size_t word2End, std::uint8_t verb,
                                                         Tally& tally) {
+  constexpr KeywordCase kKeywords = Rules.keywords;
   if (verb < kNoVerb) {
     const std::size_t word3 = line.nextWord(word2End);
-    const bool section = word3 < line.limit && line.bytes[word3] == 'S' &&
-                         line.equals(word3, line.wordEnd(word3), "SECTION"sv);
+    const bool section = word3 < line.limit && beginsKeyword<kKeywords>(line.bytes[word3], 'S') &&
+                         line.is<kKeywords>(word3, line.wordEnd(word3), "SECTION"sv);
     return section ? kNoVerb : verb;
   }
-  if (line.equals(word2, word2End, "PROGRAM-ID"sv)) {
-    takeProgramId(line, word2End, tally);
+  if (line.is<kKeywords>(word2, word2End, "PROGRAM-ID"sv)) {
+    takeProgramId<Rules>(line, word2End, tally);
   }
   return kNoVerb;
 }
 
 // Recognises a valid line whose first byte that is no space, from column 7 on, is at `first`.
-template <KeywordCase Keywords>
+template <MeasureRules Rules>
 inline void recognise(const Line line, std::size_t first, Tally& tally) {
+  constexpr bool kAnyCase = Rules.keywords == KeywordCase::AnyCase;
   // Word 1 begins in column 7; when that is a space, word 1 is empty and takes the spaces.
   const std::size_t word2 = first > kIndicatorIndex ? first : wordAfterIndicator(line);
   if (word2 >= line.limit) {
@@ -197,28 +285,32 @@ inline void recognise(const Line line, std::size_t first, Tally& tally) {
   }
   const char initial = line.bytes[word2];
   if (!tally.inProcedureDivision) {
-    if (initial == 'P') {
-      recogniseBeforeHeader(line, word2, tally);
+    if (beginsKeyword<Rules.keywords>(initial, 'P')) {
+      recogniseBeforeHeader<Rules>(line, word2, tally);
     }
     return;
   }
   // Once the flag is on, a repeated header changes nothing: PROCEDURE is no verb either.
   const std::size_t word2End = line.wordEnd(word2);
-  const std::uint8_t verb = verb_lookup::findOr(line.bytes + word2, word2End - word2, kNoVerb);
+  const std::uint8_t verb =
+      verb_lookup::findOr<kAnyCase>(line.bytes + word2, word2End - word2, kNoVerb);
   const bool isVerb = verb < kNoVerb;
   // Whether word 3 may be SECTION, or word 2 PROGRAM-ID, is found without a branch, and only
   // such a line is looked at again. Word 3 begins right after word 2's separator unless that
   // is a space followed by more spaces; such a line is looked at again too.
   const char separator = line.bytes[word2End];
   const char following = line.bytes[word2End + 1];
-  const bool maySection =
-      isVerb & (word2End < line.limit) &
-      (((eightBytesAt(line.bytes + word2End + 1) & kSevenBytes) == kSectionHead) |
-       ((separator == ' ') & (following == ' ')));
+  std::uint64_t afterWord2 = eightBytesAt(line.bytes + word2End + 1);
+  if constexpr (kAnyCase) {
+    afterWord2 = verb_lookup::upperCased(afterWord2);
+  }
+  const bool maySection = isVerb & (word2End < line.limit) &
+                          (((afterWord2 & kSevenBytes) == kSectionHead) |
+                           ((separator == ' ') & (following == ' ')));
   const bool mayProgram = verb == verb_lookup::kProgramIdWord;
   std::size_t counted = verb;
   if (maySection | mayProgram) [[unlikely]] {
-    counted = recogniseAgain(line, word2, word2End, verb, tally);
+    counted = recogniseAgain<Rules>(line, word2, word2End, verb, tally);
   }
   // The count behind the verbs' takes every line that holds no statement.
   ++tally.verbCounts[counted];
@@ -226,7 +318,7 @@ inline void recognise(const Line line, std::size_t first, Tally& tally) {
 
 /// Classifies and recognises one record given as its bytes, padding or not; kLineReadable
 /// bytes from `text.data()` must be readable.
-template <KeywordCase Keywords>
+template <MeasureRules Rules>
 inline void scanLine(std::string_view text, Tally& tally) {
   const Line line{text.data(), std::min(text.size(), kAnalysedEnd)};
   if (line.limit > kIndicatorIndex && line.bytes[kIndicatorIndex] == '*') {
@@ -241,54 +333,77 @@ inline void scanLine(std::string_view text, Tally& tally) {
   // Counted before the line is recognised, so that the header line itself is no line of the
   // procedure division.
   ++tally.validLines;
-  recognise<Keywords>(line, first, tally);
+  if constexpr (Rules.names == ProgramNameRule::Declared) {
+    if (tally.namePending) [[unlikely]] {
+      takeDeclaredNameFromNextLine(line, tally);
+    }
+  }
+  recognise<Rules>(line, first, tally);
 }
 
-template <KeywordCase Keywords>
+template <MeasureRules Rules>
 struct LineSink {
   Tally& tally;
-  void operator()(std::string_view line) const { scanLine<Keywords>(line, tally); }
+  void operator()(std::string_view line) const { scanLine<Rules>(line, tally); }
 };
 
 using LineTaker = void (*)(textio::TextRecordFile&, Tally&);
 
-template <KeywordCase Keywords>
+template <MeasureRules Rules>
 void takeLinesBaseline(textio::TextRecordFile& source, Tally& tally) {
-  textio::takeSimpleLines<LineSink<Keywords>, textio::BaselineMarks>(source,
-                                                                     LineSink<Keywords>{tally});
+  textio::takeSimpleLines<LineSink<Rules>, textio::BaselineMarks>(source,
+                                                                     LineSink<Rules>{tally});
 }
 
 // Only the runs of simple lines are compiled for AVX2, the line scan inlined into them: the
 // records around them go through readRecord, compiled for every processor of the build, and
 // are cheaper to reach from code of the same kind.
-template <KeywordCase Keywords>
+template <MeasureRules Rules>
 LOCTALY_COMPILED_FOR_AVX2 void takeLinesAvx2(textio::TextRecordFile& source, Tally& tally) {
-  textio::takeSimpleLines<LineSink<Keywords>, textio::Avx2Marks>(source, LineSink<Keywords>{tally});
+  textio::takeSimpleLines<LineSink<Rules>, textio::Avx2Marks>(source, LineSink<Rules>{tally});
 }
 
-template <KeywordCase Keywords>
+template <MeasureRules Rules>
 Measurement measureWith(textio::TextRecordFile& source, LineTaker takeLines) {
   Tally tally;
   const textio::FileStatus ending = textio::readEveryRecord(
       source, [takeLines, &tally](textio::TextRecordFile& file) { takeLines(file, tally); },
-      LineSink<Keywords>{tally});
-  return tally.measurement(ending);
+      LineSink<Rules>{tally});
+  return tally.measurement(ending, source.readBuffer().readError());
+}
+
+template <MeasureRules Rules>
+LineTaker lineTakerFor(LineSearch search) {
+  return search == LineSearch::Avx2 ? takeLinesAvx2<Rules> : takeLinesBaseline<Rules>;
+}
+
+template <MeasureRules Rules>
+Measurement measureBy(textio::TextRecordFile& source, LineSearch search) {
+  return measureWith<Rules>(source, lineTakerFor<Rules>(search));
 }
 
 template <KeywordCase Keywords>
-LineTaker lineTakerFor(LineSearch search) {
-  return search == LineSearch::Avx2 ? takeLinesAvx2<Keywords> : takeLinesBaseline<Keywords>;
+Measurement measureByNames(textio::TextRecordFile& source, ProgramNameRule names,
+                           LineSearch search) {
+  switch (names) {
+    case ProgramNameRule::Word4:
+      break;
+    case ProgramNameRule::Declared:
+      return measureBy<MeasureRules{Keywords, ProgramNameRule::Declared}>(source, search);
+  }
+  return measureBy<MeasureRules{Keywords, ProgramNameRule::Word4}>(source, search);
 }
 
 /// The measurement by `rules`, through `search`, a search this processor runs.
 Measurement measureBy(textio::TextRecordFile& source, const MeasureRules& rules,
                       LineSearch search) {
-  constexpr KeywordCase kUpperOnly = KeywordCase::UpperOnly;
   switch (rules.keywords) {
-    case kUpperOnly:
-      return measureWith<kUpperOnly>(source, lineTakerFor<kUpperOnly>(search));
+    case KeywordCase::UpperOnly:
+      break;
+    case KeywordCase::AnyCase:
+      return measureByNames<KeywordCase::AnyCase>(source, rules.names, search);
   }
-  return measureWith<kUpperOnly>(source, lineTakerFor<kUpperOnly>(search));
+  return measureByNames<KeywordCase::UpperOnly>(source, rules.names, search);
 }
 
 }  // namespace

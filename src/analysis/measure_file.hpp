@@ -19,16 +19,43 @@ namespace loctaly::analysis {
 /// recognised.
 enum class KeywordCase {
   UpperOnly,  // exactly as the verb table spells them
+  AnyCase,    // ASCII letters in either case, as compilers read them; no byte from 0x80 on folds
 };
+
+/// The names a measurement takes from PROGRAM-ID lines. Word 4 of the first and of the last
+/// such line (`firstProgramName`, `lastProgramName`) is taken under every rule.
+enum class ProgramNameRule {
+  Word4,
+  /// Also `programName`, the name the first PROGRAM-ID line declares, as a compiler reads it:
+  /// the text after the keyword, past the spaces and the one period that may follow it, on the
+  /// same line or, when nothing follows there up to column 72, from column 8 of the next valid
+  /// line, whatever that line holds. A name in quotes (' or ") is the text between them; any
+  /// other name ends at a space or a period. Cut to kDeclaredNameLength bytes; a quote left
+  /// open takes the text up to column 72, cut, without the spaces at its end.
+  Declared,
+};
+
+/// The longest name `ProgramNameRule::Declared` keeps.
+inline constexpr std::size_t kDeclaredNameLength = 30;
 
 /// The rules one measurement follows. Each combination is compiled as a line scan of its own,
 /// so a rule one program never asks for costs it nothing per line.
 struct MeasureRules {
   KeywordCase keywords = KeywordCase::UpperOnly;
+  ProgramNameRule names = ProgramNameRule::Word4;
+
+  friend constexpr bool operator==(const MeasureRules&, const MeasureRules&) = default;
 };
 
-/// A program name as it stands in its line: the whole word, up to its first space or period or
-/// the end of the analysed columns, neither cut nor padded. A value without heap storage.
+/// The rules of a report on one directory in loctaly's fixed layout: the default.
+inline constexpr MeasureRules kReportRules{};
+/// The rules for measuring a whole code base: keywords as compilers read them, and the name each
+/// program declares.
+inline constexpr MeasureRules kCodeBaseRules{KeywordCase::AnyCase, ProgramNameRule::Declared};
+
+/// A program name as a rule takes it from its line, neither padded nor changed: word 4 whole, up
+/// to its first space or period or the end of the analysed columns; or a declared name. A value
+/// without heap storage.
 class ProgramName {
  public:
   static constexpr std::size_t kCapacity = kAnalysedColumns;
@@ -72,10 +99,15 @@ struct Measurement {
   /// when that line holds no name.
   ProgramName firstProgramName;
   ProgramName lastProgramName;
+  /// Under ProgramNameRule::Declared, the name the first PROGRAM-ID line declares (see there);
+  /// empty without one, and always empty under ProgramNameRule::Word4.
+  ProgramName programName;
   /// Whether a PROCEDURE DIVISION header was found.
   bool procedureDivision = false;
   /// How the reading ended: "10" at the end of the file, else the status of the failed read.
   textio::FileStatus ending = textio::FileStatus::endOfFile();
+  /// The raw errno of the read that failed (`ending` is then "9" + 24), or 0.
+  int readError = 0;
 
   /// Whether the file was read to its end, rather than cut short by a failed read.
   [[nodiscard]] bool readToEnd() const { return ending.isEndOfFile(); }

@@ -164,15 +164,33 @@ inline constexpr auto kSlotKeys = [] {
   return slots;
 }();
 
+/// `bytes` with every byte from 'a' to 'z' made upper case and every other byte as it was,
+/// eight at a time: bit 7 of each byte's low seven bits plus a bias says whether they reach 'a',
+/// or pass 'z', and no sum carries into the next byte.
+constexpr std::uint64_t upperCased(std::uint64_t bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x80 * kOnes;
+  const std::uint64_t low = bytes & ~kHighBits;
+  const std::uint64_t fromA = low + std::uint64_t{0x80 - 'a'} * kOnes;
+  const std::uint64_t pastZ = low + std::uint64_t{0x80 - 'z' - 1} * kOnes;
+  const std::uint64_t lower = fromA & ~pastZ & ~bytes & kHighBits;
+  return bytes ^ (lower >> 2);  // bit 5, 0x20, is what sets a lower-case letter apart
+}
+
 /// `find` for the line scan: kProgramIdWord for kProgramId, `none` for any other word that is no
 /// verb, and no branch on the word, as whether a word is a verb is what a branch predictor
-/// guesses worst.
+/// guesses worst. With `AnyCase` the word's ASCII letters match in either case.
+template <bool AnyCase = false>
 inline std::uint8_t findOr(const char* word, std::size_t length, std::uint8_t none) {
   std::uint64_t head = 0;
   std::memcpy(&head, word, sizeof(head));
-  head &= kHeadMasks[length];
   std::uint16_t tail = 0;
   std::memcpy(&tail, word + kHeadBytes, sizeof(tail));
+  if constexpr (AnyCase) {
+    head = upperCased(head);
+    tail = static_cast<std::uint16_t>(upperCased(tail));
+  }
+  head &= kHeadMasks[length];
   tail &= kTailMasksByLength[length];
   const SlotKey& key = kSlotKeys[slotOf(head, kMultiplier)];
   // A word of another length may share a key's first eight bytes, padding included.
@@ -181,11 +199,12 @@ inline std::uint8_t findOr(const char* word, std::size_t length, std::uint8_t no
   return static_cast<std::uint8_t>((key.index & keep) | (none & ~keep));
 }
 
-/// The index in table order of the verb that the `length` bytes at `word` spell, or kNone;
-/// `length` is at most kLongestWord. Reads kBytesRead bytes from `word` whatever `length` is;
-/// only the first `length` count.
+/// The index in table order of the verb that the `length` bytes at `word` spell (in either case
+/// with `AnyCase`), or kNone; `length` is at most kLongestWord. Reads kBytesRead bytes from
+/// `word` whatever `length` is; only the first `length` count.
+template <bool AnyCase = false>
 inline std::uint8_t find(const char* word, std::size_t length) {
-  const std::uint8_t index = findOr(word, length, kNone);
+  const std::uint8_t index = findOr<AnyCase>(word, length, kNone);
   return index < kVerbCount ? index : kNone;
 }
 

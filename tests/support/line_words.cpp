@@ -15,6 +15,7 @@ constexpr std::size_t kWordPositions = 7;
 
 LineWords splitWords(const SourceLine& line) {
   LineWords result;
+  result.ends.fill(analysis::kAnalysedEnd);
   std::size_t p = analysis::kIndicatorIndex;
   const std::size_t end = analysis::kAnalysedEnd;
   for (std::size_t n = 1; n <= kWordPositions && p < end; ++n) {
@@ -42,6 +43,7 @@ LineWords splitWords(const SourceLine& line) {
       const std::string_view word = line.view().substr(start, length);
       result.whole[n - 2].put(1, word);
       result.wholeLengths[n - 2] = length;
+      result.ends[n - 2] = start + length;
       result.words[n - 2].put(1, word.substr(0, std::min(length, kWordLength)));
     }
   }

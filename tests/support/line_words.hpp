@@ -24,8 +24,12 @@ struct LineWords {
   std::array<Word, 6> words;  // words[0] is word 2
   std::array<WholeWord, 6> whole;
   std::array<std::size_t, 6> wholeLengths{};
+  /// Where words 2 to 7 end in the record (0-based): the separator after each, or column 72's
+  /// end; a missing word ends there too.
+  std::array<std::size_t, 6> ends{};
 
   [[nodiscard]] const Word& word(std::size_t position) const { return words[position - 2]; }
+  [[nodiscard]] std::size_t end(std::size_t position) const { return ends[position - 2]; }
   [[nodiscard]] std::string_view wholeWord(std::size_t position) const {
     return whole[position - 2].view().substr(0, wholeLengths[position - 2]);
   }

@@ -39,17 +39,21 @@ analysis::Measurement onFakeFile(std::string_view content, const ReadPlan& plan,
 }  // namespace
 
 analysis::Measurement measureContent(std::string_view content, const ReadPlan& plan,
-                                     analysis::LineSearch search) {
-  return onFakeFile(content, plan, [search](textio::TextRecordFile& source) {
-    std::optional<analysis::Measurement> measured = analysis::measureFileWith(search, source);
+                                     analysis::LineSearch search,
+                                     const analysis::MeasureRules& rules) {
+  return onFakeFile(content, plan, [search, &rules](textio::TextRecordFile& source) {
+    std::optional<analysis::Measurement> measured =
+        analysis::measureFileWith(search, source, rules);
     EXPECT_TRUE(measured.has_value()) << "line search " << static_cast<int>(search);
     return measured.value_or(analysis::Measurement{});
   });
 }
 
-analysis::Measurement measureContentByTheRules(std::string_view content, const ReadPlan& plan) {
-  return onFakeFile(content, plan,
-                    [](textio::TextRecordFile& source) { return measureByTheRules(source); });
+analysis::Measurement measureContentByTheRules(std::string_view content, const ReadPlan& plan,
+                                               const analysis::MeasureRules& rules) {
+  return onFakeFile(content, plan, [&rules](textio::TextRecordFile& source) {
+    return measureByTheRules(source, rules);
+  });
 }
 
 std::string fileOfRecords(std::span<const SourceLine> records) {
@@ -75,7 +79,8 @@ std::string describe(const analysis::Measurement& m) {
       " procComment=" + std::to_string(m.procedureCommentLines) +
       " proc=" + (m.procedureDivision ? "on" : "off") + " ids=" + std::to_string(m.programIdLines) +
       " first=[" + visible(m.firstProgramName.view()) + "] last=[" +
-      visible(m.lastProgramName.view()) + "] ending=" + visible(m.ending.text());
+      visible(m.lastProgramName.view()) + "] declared=[" + visible(m.programName.view()) +
+      "] ending=" + visible(m.ending.text()) + " errno=" + std::to_string(m.readError);
   for (std::size_t i = 0; i < analysis::kVerbCount; ++i) {
     if (m.verbCounts[i] != 0) {
       text += " " + std::string(analysis::kVerbNames[i]) + "=" + std::to_string(m.verbCounts[i]);

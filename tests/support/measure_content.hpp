@@ -28,13 +28,15 @@ struct ReadPlan {
 
 /// `content` measured as a file on a fake system, read as `plan` says, with `search`. Fails the
 /// test when the search cannot run here.
+/// The rules are `rules`.
 [[nodiscard]] analysis::Measurement measureContent(
     std::string_view content, const ReadPlan& plan = {},
-    analysis::LineSearch search = analysis::LineSearch::Best);
+    analysis::LineSearch search = analysis::LineSearch::Best,
+    const analysis::MeasureRules& rules = {});
 
-/// `content` measured by `measureByTheRules`, read as `plan` says.
-[[nodiscard]] analysis::Measurement measureContentByTheRules(std::string_view content,
-                                                             const ReadPlan& plan = {});
+/// `content` measured by `measureByTheRules` with `rules`, read as `plan` says.
+[[nodiscard]] analysis::Measurement measureContentByTheRules(
+    std::string_view content, const ReadPlan& plan = {}, const analysis::MeasureRules& rules = {});
 
 /// A file whose records are exactly `records`: each line as a report file stores a record, a
 /// NUL before every byte below 0x20 and CR LF after it.

@@ -21,9 +21,12 @@ bool isCommentLineByTheRules(const SourceLine& line) {
   return line[analysis::kIndicatorIndex] == '*' || isBlankLineByTheRules(line);
 }
 
-analysis::Measurement measureByTheRules(textio::TextRecordFile& source) {
+analysis::Measurement measureByTheRules(textio::TextRecordFile& source,
+                                        const analysis::MeasureRules& rules) {
+  const bool declared = rules.names == analysis::ProgramNameRule::Declared;
   analysis::Measurement m;
   RecognisedState state;
+  bool namePending = false;
   SourceLine line;
   for (;;) {
     const textio::FileStatus status = readRecordScalar(source, line);
@@ -41,7 +44,18 @@ analysis::Measurement measureByTheRules(textio::TextRecordFile& source) {
     }
     ++m.validLines;
     m.procedureValidLines += inProcedure ? 1U : 0U;
-    recogniseLine(splitWords(line), state);
+    if (namePending) {
+      m.programName = declaredNameOnNextLine(line);
+      namePending = false;
+    }
+    const LineWords words = splitWords(line);
+    const bool firstProgramId = state.programIdLines == 0;
+    recogniseLine(words, state, rules.keywords);
+    if (declared && firstProgramId && state.programIdLines == 1) {
+      const std::optional<analysis::ProgramName> name = declaredNameAfter(line, words.end(2));
+      namePending = !name.has_value();
+      m.programName = name.value_or(analysis::ProgramName());
+    }
   }
   m.statements = state.statements;
   m.verbCounts = state.verbCounts;
@@ -49,6 +63,7 @@ analysis::Measurement measureByTheRules(textio::TextRecordFile& source) {
   m.firstProgramName = state.firstProgramName;
   m.lastProgramName = state.lastProgramName;
   m.procedureDivision = state.inProcedureDivision;
+  m.readError = source.readBuffer().readError();
   return m;
 }
 

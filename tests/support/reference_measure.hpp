@@ -13,9 +13,10 @@ namespace loctaly::testing {
 /// The columns 7 to 72 of `line` are all spaces.
 [[nodiscard]] bool isBlankLineByTheRules(const SourceLine& line);
 
-/// Measures `source`, open for input, as the rules are written: records from the byte-by-byte
-/// reader, the comment test column by column, then the words and the recogniser. Slow; the
-/// reference `measureFile` is tested against.
-[[nodiscard]] analysis::Measurement measureByTheRules(textio::TextRecordFile& source);
+/// Measures `source`, open for input, by `rules` as they are written: records from the
+/// byte-by-byte reader, the comment test column by column, then the words and the recogniser.
+/// Slow; the reference `measureFile` is tested against.
+[[nodiscard]] analysis::Measurement measureByTheRules(textio::TextRecordFile& source,
+                                                      const analysis::MeasureRules& rules = {});
 
 }  // namespace loctaly::testing
