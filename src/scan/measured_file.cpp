@@ -8,9 +8,6 @@ namespace loctaly::scan {
 
 namespace {
 
-// The longest program name a row shows; a longer one is cut.
-constexpr std::size_t kProgramIdWidth = 30;
-
 StepOutcome failed(const WalkItem& item, int error) {
   StepOutcome outcome;
   outcome.kind = StepOutcome::Kind::Failed;
@@ -103,8 +100,7 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   outcome.row.kind = outcome.row.figures.copybooks != 0 ? RowKind::Copybook : RowKind::Program;
   outcome.row.path = std::move(item.path);
   outcome.row.root = item.root < roots_.size() ? roots_[item.root] : std::string(".");
-  const std::string_view name = measurement.firstProgramName.view();
-  outcome.row.programId = std::string(name.substr(0, std::min(name.size(), kProgramIdWidth)));
+  outcome.row.programId = std::string(measurement.programName.view());
   outcome.directory = std::move(item.directory);
   return outcome;
 }
