@@ -21,8 +21,13 @@ int main(int argc, char** argv) {
   platform::TerminationSignals signals(threads);
   // A reader of standard output that goes away shows as EPIPE, which ends the run quietly.
   reads.ignoreBrokenPipeAndFileSizeSignals();
-  scan::ScanSystems systems{reads, tree, output, threads, &signals,
-                            platform::isTerminal(1), platform::isTerminal(2),
+  scan::ScanSystems systems{reads,
+                            tree,
+                            output,
+                            threads,
+                            &signals,
+                            platform::isTerminal(1),
+                            platform::isTerminal(2),
                             platform::usableProcessorCount()};
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const scan::ScanEnd end = scan::runScan(systems, arguments);

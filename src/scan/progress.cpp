@@ -12,8 +12,8 @@ constexpr auto kAutomaticDelay = std::chrono::milliseconds(500);
 
 void appendNumber(std::string& out, std::uint64_t value) {
   char digits[24];
-  const int length = std::snprintf(digits, sizeof(digits), "%llu",
-                                   static_cast<unsigned long long>(value));
+  const int length =
+      std::snprintf(digits, sizeof(digits), "%llu", static_cast<unsigned long long>(value));
   out.append(digits, static_cast<std::size_t>(length));
 }
 

@@ -95,20 +95,22 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink
   const OutputOptions outputOptions = outputOptionsOf(options);
   const std::unique_ptr<RowWriter> writer = makeWriter(outputOptions, sink);
 
-  const bool showProgress = options.progress == ProgressMode::Always ||
-                            (options.progress == ProgressMode::Auto &&
-                             systems.standardErrorIsTerminal);
-  Progress progress(showProgress, options.progress == ProgressMode::Auto,
-                    [&systems](std::string_view text) { writeStandardError(systems.output, text); });
-  RowAssembly assembly(options.grouping, options.sort, *writer,
-                       [&progress](const ScanError& error) { progress.showLine(errorLine(error)); });
+  const bool showProgress =
+      options.progress == ProgressMode::Always ||
+      (options.progress == ProgressMode::Auto && systems.standardErrorIsTerminal);
+  Progress progress(
+      showProgress, options.progress == ProgressMode::Auto,
+      [&systems](std::string_view text) { writeStandardError(systems.output, text); });
+  RowAssembly assembly(
+      options.grouping, options.sort, *writer,
+      [&progress](const ScanError& error) { progress.showLine(errorLine(error)); });
 
   Walker walker(systems.tree, walkOptionsOf(options, neverMeasure));
   const std::size_t jobs = std::max<std::size_t>(options.jobs, 1);
   std::deque<FileMeasurer> measurers;
   for (std::size_t worker = 0; worker < jobs; ++worker) {
-    measurers.emplace_back(systems.reads, systems.tree, analysis::kCodeBaseRules, outputOptions.roots,
-                           neverMeasure);
+    measurers.emplace_back(systems.reads, systems.tree, analysis::kCodeBaseRules,
+                           outputOptions.roots, neverMeasure);
   }
 
   std::atomic<std::uint64_t> found{0};
@@ -142,8 +144,8 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink
   };
 
   assembly.begin();
-  OrderedPool<WalkItem, StepOutcome> pool(
-      systems.threads, PoolLimits{jobs, kWindowPerJob * jobs, kWindowBytes});
+  OrderedPool<WalkItem, StepOutcome> pool(systems.threads,
+                                          PoolLimits{jobs, kWindowPerJob * jobs, kWindowBytes});
   (void)pool.run(job);
   if (!sink.failed()) {
     assembly.end();
@@ -161,8 +163,7 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink
       break;
   }
   const std::string shownName = options.outputPath.empty() ? "standard output" : options.outputPath;
-  writeStandardError(systems.output,
-                     errorLine(ScanError{shownName, std::strerror(outcome.error)}));
+  writeStandardError(systems.output, errorLine(ScanError{shownName, std::strerror(outcome.error)}));
   return ScanEnd{kFailedStatus, false};
 }
 
