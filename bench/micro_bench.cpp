@@ -1,7 +1,8 @@
 // Micro-benchmarks of the record reader, of the measurement by each set of rules and of the
-// whole per-file analysis on a source held in memory, so that the hot path can be timed without the file system, the search or the report
-// file's disk writes. The input is a corpus file (BENCH_INPUT, or the fixed callgrind input that
-// bench/run generates); bytes per second are the figure to compare.
+// whole per-file analysis on a source held in memory, so that the hot path can be timed without the
+// file system, the search or the report file's disk writes. The input is a corpus file
+// (BENCH_INPUT, or the fixed callgrind input that bench/run generates); bytes per second are the
+// figure to compare.
 //
 //   build-release/bench/micro_bench [--benchmark_filter=...]
 

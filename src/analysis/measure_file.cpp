@@ -305,9 +305,9 @@ inline void recognise(const Line line, std::size_t first, Tally& tally) {
   if constexpr (kAnyCase) {
     afterWord2 = verb_lookup::caseFolded(afterWord2);
   }
-  const bool maySection = isVerb & (word2End < line.limit) &
-                          (((afterWord2 & kSevenBytes) == kSectionHead) |
-                           ((separator == ' ') & (following == ' ')));
+  const bool maySection =
+      isVerb & (word2End < line.limit) &
+      (((afterWord2 & kSevenBytes) == kSectionHead) | ((separator == ' ') & (following == ' ')));
   const bool mayProgram = verb == verb_lookup::kProgramIdWord;
   std::size_t counted = verb;
   if (maySection | mayProgram) [[unlikely]] {
@@ -352,8 +352,7 @@ using LineTaker = void (*)(textio::TextRecordFile&, Tally&);
 
 template <MeasureRules Rules>
 void takeLinesBaseline(textio::TextRecordFile& source, Tally& tally) {
-  textio::takeSimpleLines<LineSink<Rules>, textio::BaselineMarks>(source,
-                                                                     LineSink<Rules>{tally});
+  textio::takeSimpleLines<LineSink<Rules>, textio::BaselineMarks>(source, LineSink<Rules>{tally});
 }
 
 // Only the runs of simple lines are compiled for AVX2, the line scan inlined into them: the
