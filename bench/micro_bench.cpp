@@ -1,7 +1,8 @@
-// Micro-benchmarks of the record reader and of the whole per-file analysis on a source held in
-// memory, so that the hot path can be timed without the file system, the search or the report
-// file's disk writes. The input is a corpus file (BENCH_INPUT, or the fixed callgrind input that
-// bench/run generates); bytes per second are the figure to compare.
+// Micro-benchmarks of the record reader, of the measurement by each set of rules and of the
+// whole per-file analysis on a source held in memory, so that the hot path can be timed without the
+// file system, the search or the report file's disk writes. The input is a corpus file
+// (BENCH_INPUT, or the fixed callgrind input that bench/run generates); bytes per second are the
+// figure to compare.
 //
 //   build-release/bench/micro_bench [--benchmark_filter=...]
 
@@ -142,6 +143,46 @@ void analyseFile(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input().size()));
 }
 BENCHMARK(analyseFile)->Unit(benchmark::kMillisecond);
+
+// The input with its ASCII letters in lower case: keywords that only the any-case rules find.
+const std::vector<char>& lowerCaseInput() {
+  static const std::vector<char> bytes = [] {
+    std::vector<char> lower = input();
+    for (char& c : lower) {
+      if (c >= 'A' && c <= 'Z') {
+        c = static_cast<char>(c - 'A' + 'a');
+      }
+    }
+    return lower;
+  }();
+  return bytes;
+}
+
+// The measurement alone, nothing reported, by each set of rules on the same bytes.
+void measureByRules(benchmark::State& state, loctaly::analysis::MeasureRules rules,
+                    bool lowerCase) {
+  const std::vector<char>& bytes = lowerCase ? lowerCaseInput() : input();
+  MemorySystem system(bytes);
+  loctaly::textio::TextRecordFile source(system);
+  std::uint64_t statements = 0;
+  for (auto _ : state) {
+    source.name = "IN.CBL";
+    (void)loctaly::textio::openInput(source);
+    const loctaly::analysis::Measurement measured = loctaly::analysis::measureFile(source, rules);
+    statements += measured.statements;
+    benchmark::DoNotOptimize(measured);
+    loctaly::textio::closeFile(source);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+  state.counters["statements"] =
+      static_cast<double>(statements) / static_cast<double>(state.iterations());
+}
+BENCHMARK_CAPTURE(measureByRules, upperOnly, loctaly::analysis::kReportRules, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(measureByRules, anyCase, loctaly::analysis::kCodeBaseRules, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(measureByRules, anyCaseOnLowerCase, loctaly::analysis::kCodeBaseRules, true)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -253,6 +253,7 @@ inline std::uint64_t eightBytesAt(const char* at) {
 }
 
 constexpr std::uint64_t kSectionHead = verb_lookup::headOf("SECTION");
+static_assert(verb_lookup::foldsExactly("SECTION"));
 constexpr std::uint64_t kSevenBytes = verb_lookup::headOf("\xFF\xFF\xFF\xFF\xFF\xFF\xFF");
 
 // A line that may hold a verb before SECTION, or PROGRAM-ID: recognised by the words as they
@@ -302,11 +303,11 @@ inline void recognise(const Line line, std::size_t first, Tally& tally) {
   const char following = line.bytes[word2End + 1];
   std::uint64_t afterWord2 = eightBytesAt(line.bytes + word2End + 1);
   if constexpr (kAnyCase) {
-    afterWord2 = verb_lookup::upperCased(afterWord2);
+    afterWord2 = verb_lookup::caseFolded(afterWord2);
   }
-  const bool maySection = isVerb & (word2End < line.limit) &
-                          (((afterWord2 & kSevenBytes) == kSectionHead) |
-                           ((separator == ' ') & (following == ' ')));
+  const bool maySection =
+      isVerb & (word2End < line.limit) &
+      (((afterWord2 & kSevenBytes) == kSectionHead) | ((separator == ' ') & (following == ' ')));
   const bool mayProgram = verb == verb_lookup::kProgramIdWord;
   std::size_t counted = verb;
   if (maySection | mayProgram) [[unlikely]] {
@@ -351,8 +352,7 @@ using LineTaker = void (*)(textio::TextRecordFile&, Tally&);
 
 template <MeasureRules Rules>
 void takeLinesBaseline(textio::TextRecordFile& source, Tally& tally) {
-  textio::takeSimpleLines<LineSink<Rules>, textio::BaselineMarks>(source,
-                                                                     LineSink<Rules>{tally});
+  textio::takeSimpleLines<LineSink<Rules>, textio::BaselineMarks>(source, LineSink<Rules>{tally});
 }
 
 // Only the runs of simple lines are compiled for AVX2, the line scan inlined into them: the

@@ -25,13 +25,14 @@ enum class KeywordCase {
 /// The names a measurement takes from PROGRAM-ID lines. Word 4 of the first and of the last
 /// such line (`firstProgramName`, `lastProgramName`) is taken under every rule.
 enum class ProgramNameRule {
-  Word4,
-  /// Also `programName`, the name the first PROGRAM-ID line declares, as a compiler reads it:
-  /// the text after the keyword, past the spaces and the one period that may follow it, on the
-  /// same line or, when nothing follows there up to column 72, from column 8 of the next valid
-  /// line, whatever that line holds. A name in quotes (' or ") is the text between them; any
-  /// other name ends at a space or a period. Cut to kDeclaredNameLength bytes; a quote left
-  /// open takes the text up to column 72, cut, without the spaces at its end.
+  Word4,  // those alone, as loctaly's report shows them
+  /// Also `programName`, the name the first PROGRAM-ID line declares, read as a compiler reads
+  /// it. After the keyword and any spaces, at most one period and the spaces after it, the name
+  /// begins; when nothing follows there up to column 72, it begins at the first byte that is no
+  /// space from column 8 on of the next valid line, whatever that line holds. A name in quotes
+  /// (' or ") is the text between them; any other ends at a space or a period. Cut to
+  /// kDeclaredNameLength bytes; a quote left open takes the text up to column 72, cut, without
+  /// the spaces at its end.
   Declared,
 };
 
@@ -93,10 +94,10 @@ struct Measurement {
   std::uint64_t procedureCommentLines = 0;
   /// The statements of each verb, in the verb table's order.
   std::array<std::uint64_t, kVerbCount> verbCounts{};
-  /// The lines recognised as PROGRAM-ID lines.
+  /// The lines recognised as PROGRAM-ID lines, before the PROCEDURE DIVISION header or after it.
   std::uint64_t programIdLines = 0;
-  /// Word 4 of the first and of the last PROGRAM-ID line; empty without one, and empty too
-  /// when that line holds no name.
+  /// Word 4 of the first and of the last PROGRAM-ID line (in any case under AnyCase); empty
+  /// without one, and empty too when that line holds no name.
   ProgramName firstProgramName;
   ProgramName lastProgramName;
   /// Under ProgramNameRule::Declared, the name the first PROGRAM-ID line declares (see there);

@@ -164,18 +164,36 @@ inline constexpr auto kSlotKeys = [] {
   return slots;
 }();
 
-/// `bytes` with every byte from 'a' to 'z' made upper case and every other byte as it was,
-/// eight at a time: bit 7 of each byte's low seven bits plus a bias says whether they reach 'a',
-/// or pass 'z', and no sum carries into the next byte.
-constexpr std::uint64_t upperCased(std::uint64_t bytes) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighBits = 0x80 * kOnes;
-  const std::uint64_t low = bytes & ~kHighBits;
-  const std::uint64_t fromA = low + std::uint64_t{0x80 - 'a'} * kOnes;
-  const std::uint64_t pastZ = low + std::uint64_t{0x80 - 'z' - 1} * kOnes;
-  const std::uint64_t lower = fromA & ~pastZ & ~bytes & kHighBits;
-  return bytes ^ (lower >> 2);  // bit 5, 0x20, is what sets a lower-case letter apart
+/// Whether every byte of `text` is an upper-case ASCII letter or below 0x40: the bytes that
+/// `caseFolded` keeps apart from all others but their own lower case.
+constexpr bool foldsExactly(std::string_view text) {
+  for (const char c : text) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= 0 && c < 0x40))) {
+      return false;
+    }
+  }
+  return true;
 }
+
+/// `bytes` with bit 5 cleared in each byte that has bit 6 set, eight at a time. A byte comes out
+/// equal to an upper-case letter exactly when it is that letter in either case, and equal to a
+/// byte below 0x40 exactly when it is that byte: for words written in such bytes alone, as the
+/// keywords are, comparing folded bytes is comparing ignoring ASCII case, and no byte from 0x80
+/// on ever matches. Three operations, where upper-casing 'a' to 'z' alone would take seven.
+constexpr std::uint64_t caseFolded(std::uint64_t bytes) {
+  constexpr std::uint64_t kBit6 = 0x4040404040404040ULL;
+  return bytes & ~((bytes & kBit6) >> 1);
+}
+
+static_assert(
+    [] {
+      bool exact = foldsExactly(kProgramId);
+      for (const std::string_view name : kNames) {
+        exact = exact && foldsExactly(name);
+      }
+      return exact;
+    }(),
+    "caseFolded compares every key ignoring case");
 
 /// `find` for the line scan: kProgramIdWord for kProgramId, `none` for any other word that is no
 /// verb, and no branch on the word, as whether a word is a verb is what a branch predictor
@@ -187,8 +205,8 @@ inline std::uint8_t findOr(const char* word, std::size_t length, std::uint8_t no
   std::uint16_t tail = 0;
   std::memcpy(&tail, word + kHeadBytes, sizeof(tail));
   if constexpr (AnyCase) {
-    head = upperCased(head);
-    tail = static_cast<std::uint16_t>(upperCased(tail));
+    head = caseFolded(head);
+    tail = static_cast<std::uint16_t>(caseFolded(tail));
   }
   head &= kHeadMasks[length];
   tail &= kTailMasksByLength[length];

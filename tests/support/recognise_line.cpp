@@ -62,8 +62,7 @@ std::optional<std::size_t> findVerb(std::string_view word, analysis::KeywordCase
   return std::nullopt;
 }
 
-void recogniseLine(const LineWords& words, RecognisedState& state,
-                   analysis::KeywordCase keywords) {
+void recogniseLine(const LineWords& words, RecognisedState& state, analysis::KeywordCase keywords) {
   // A stored word holds no spaces of its own, so its text is everything before the padding,
   // and a word cut to 32 characters is longer than every keyword.
   const auto equals = [keywords](const Word& word, std::string_view keyword) {

@@ -127,9 +127,11 @@ constexpr std::array<std::string_view, 58> kMixedCaseLines = {
     " perform  section",
     " perform sectio",
     " perform sections",
-    " MOVE \xD3" "ECTION",
+    " MOVE \xD3"
+    "ECTION",
     " MOVE SECTIO\xCE",
-    " move \xF3" "ection",
+    " move \xF3"
+    "ection",
     " go  Section",
     " goback",
     " GoBack.",
@@ -164,8 +166,8 @@ TEST(MeasureAnyCase, CountsWhatUpperCaseCountsOnTrickyLines) {
     // declares no name of its own.
     for (const std::string_view before : {""sv, " procedure division.\n"sv, " program-id.\n"sv}) {
       SCOPED_TRACE(visible(before) + visible(text));
-      expectAnyCaseAsUpperCase(fileOfRecords(linesFromColumn7(std::string(before) +
-                                                              std::string(text))));
+      expectAnyCaseAsUpperCase(
+          fileOfRecords(linesFromColumn7(std::string(before) + std::string(text))));
       if (::testing::Test::HasFailure()) {
         return;
       }
@@ -177,10 +179,28 @@ TEST(MeasureAnyCase, CountsWhatUpperCaseCountsOnTrickyLines) {
 // reader treats on its own: tabs, NULs, CR, long lines.
 std::string randomCaseFile(std::mt19937& random) {
   static constexpr std::array<std::string_view, 22> kWords = {
-      "PROCEDURE DIVISION", "PROCEDURE", "DIVISION", "PROGRAM-ID", "PROGRAM-ID.", "SECTION",
-      "SECTION.",           "SECTIONS",  "NAME01.",  "'QUOTED NAME'", "\"Q\"",   "A",
-      "TO",                 "B.",        ".",        "..",            "X(10).",  "P1.",
-      "\xE9",               "\xCDOVE",   "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789",   "'"};
+      "PROCEDURE DIVISION",
+      "PROCEDURE",
+      "DIVISION",
+      "PROGRAM-ID",
+      "PROGRAM-ID.",
+      "SECTION",
+      "SECTION.",
+      "SECTIONS",
+      "NAME01.",
+      "'QUOTED NAME'",
+      "\"Q\"",
+      "A",
+      "TO",
+      "B.",
+      ".",
+      "..",
+      "X(10).",
+      "P1.",
+      "\xE9",
+      "\xCDOVE",
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789",
+      "'"};
   static constexpr std::array<std::string_view, 7> kEnds = {"\n",   "\n",     "\r\n", "\r",
                                                             "\t\n", "\x00\n", "\n\n"};
   static constexpr std::array<char, 8> kIndicators = {' ', ' ', ' ', ' ', '*', 'D', '/', '-'};
@@ -284,8 +304,7 @@ constexpr std::array kNameRows = {
     NameRow{"many spaces after the period", " PROGRAM-ID.     NAME01", "NAME01", 1},
     NameRow{"spaces before the period", " PROGRAM-ID   .  NAME01.", "NAME01", 1},
     NameRow{"the name ends at a space", " PROGRAM-ID. NAME01 IS INITIAL.", "NAME01", 1},
-    NameRow{"a second period stands where the name would: empty", " PROGRAM-ID.. NAME01.", "",
-            1},
+    NameRow{"a second period stands where the name would: empty", " PROGRAM-ID.. NAME01.", "", 1},
     NameRow{"on the next line", " PROGRAM-ID.\n     NAME01.", "NAME01", 1},
     NameRow{"on the next line, without the period", " PROGRAM-ID\n NAME01.", "NAME01", 1},
     NameRow{"on the next valid line: comments and blank lines are passed over",
@@ -299,8 +318,7 @@ constexpr std::array kNameRows = {
     NameRow{"no line after it: empty", " PROGRAM-ID.", "", 1},
     NameRow{"the next valid line gives its first word, whatever it is",
             " PROGRAM-ID.\n PROCEDURE DIVISION.", "PROCEDURE", 1},
-    NameRow{"in apostrophes, spaces and periods kept", " PROGRAM-ID. 'MY PROG.1'.", "MY PROG.1",
-            1},
+    NameRow{"in apostrophes, spaces and periods kept", " PROGRAM-ID. 'MY PROG.1'.", "MY PROG.1", 1},
     NameRow{"in quotation marks", " PROGRAM-ID. \"MY-PROG\" IS COMMON.", "MY-PROG", 1},
     NameRow{"the other quote does not close it", " PROGRAM-ID. 'A\"B'.", "A\"B", 1},
     NameRow{"empty quotes", " PROGRAM-ID ''.", "", 1},
@@ -309,8 +327,7 @@ constexpr std::array kNameRows = {
     NameRow{"in quotes on the next line", " PROGRAM-ID.\n 'NEXT ONE'.", "NEXT ONE", 1},
     NameRow{"30 characters are kept whole", " PROGRAM-ID. ABCDEFGHIJKLMNOPQRSTUVWXYZ0123.",
             "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", 1},
-    NameRow{"a longer name is cut to 30",
-            " PROGRAM-ID. ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.",
+    NameRow{"a longer name is cut to 30", " PROGRAM-ID. ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.",
             "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", 1},
     NameRow{"a longer quoted name is cut to 30",
             " PROGRAM-ID. 'ABCDEFGHIJKLMNOPQRSTUVWXYZ 123456789'.",
@@ -326,13 +343,15 @@ constexpr std::array kNameRows = {
             " PROGRAM-ID.. X.\n PROGRAM-ID. SECOND.", "", 2},
     NameRow{"lower case, kept as written", " program-id. lower-1.", "lower-1", 1},
     NameRow{"mixed case, on the next line", " Program-Id.\n MixedName.", "MixedName", 1},
-    NameRow{"after the header, as a nested program", " PROCEDURE DIVISION.\n MOVE A TO B.\n"
-            " PROGRAM-ID. NESTED.", "NESTED", 1},
+    NameRow{"after the header, as a nested program",
+            " PROCEDURE DIVISION.\n MOVE A TO B.\n"
+            " PROGRAM-ID. NESTED.",
+            "NESTED", 1},
     NameRow{"after the header, on the next line", " procedure division.\n program-id.\n nested.",
             "nested", 1},
     NameRow{"a debugging line's PROGRAM-ID", "D PROGRAM-ID. DEBUG1.", "DEBUG1", 1},
-    NameRow{"PROGRAM-ID joined to column 7 is word 1: no PROGRAM-ID line",
-            "DPROGRAM-ID. DEBUG1.", "", 0},
+    NameRow{"PROGRAM-ID joined to column 7 is word 1: no PROGRAM-ID line", "DPROGRAM-ID. DEBUG1.",
+            "", 0},
     NameRow{"a comment line's PROGRAM-ID is no PROGRAM-ID line", "* PROGRAM-ID. NOTE.", "", 0},
     NameRow{"no PROGRAM-ID line", " IDENTIFICATION DIVISION.\n DATA DIVISION.", "", 0},
 };
@@ -369,15 +388,15 @@ static_assert(kLongLine.find("LONGREC") == 80 + 7);
 
 constexpr std::array kRawNameRows = {
     RawNameRow{"a tab before the name", "       PROGRAM-ID.\tTABBED.\n", "TABBED"},
-    RawNameRow{"an escaped tab inside the name", "       PROGRAM-ID. NA\x00\tME.\n"sv,
-               "NA\tME"},
+    RawNameRow{"an escaped tab inside the name", "       PROGRAM-ID. NA\x00\tME.\n"sv, "NA\tME"},
     RawNameRow{"an escaped period ends the name", "       PROGRAM-ID. NA\x00.ME.\n"sv, "NA"},
     RawNameRow{"CR LF line ends", "       PROGRAM-ID.\r\n       CRLF1.\r\n", "CRLF1"},
     RawNameRow{"the rest of a long line is the next record, and holds the name", kLongLine,
                "LONGREC"},
     RawNameRow{"a line that ends in the middle of an open quote",
                "       PROGRAM-ID. 'UNCLOSED\n       NEXT.\n", "UNCLOSED"},
-    RawNameRow{"bytes over 0x7F are part of a name", "       PROGRAM-ID. \xC9T\xC9.\n", "\xC9T\xC9"},
+    RawNameRow{"bytes over 0x7F are part of a name", "       PROGRAM-ID. \xC9T\xC9.\n",
+               "\xC9T\xC9"},
 };
 
 TEST(MeasureDeclaredName, RecordsAsTheReaderMakesThem) {
@@ -454,8 +473,7 @@ TEST(MeasureFile, FailedReadGivesItsErrno) {
       textio::TextRecordFile source(system, 16);
       const platform::Result opened = system.openForReading("SRC.CBL");
       ASSERT_TRUE(opened.ok());
-      ASSERT_TRUE(
-          textio::openInputDescriptor(source, static_cast<int>(opened.value)).isSuccess());
+      ASSERT_TRUE(textio::openInputDescriptor(source, static_cast<int>(opened.value)).isSuccess());
       const Measurement failed = measureFile(source, rules);
       EXPECT_EQ(failed.ending, textio::FileStatus::systemError(24));
       EXPECT_FALSE(failed.readToEnd());
@@ -499,8 +517,8 @@ TEST(MeasureFile, ThreadsMeasuringByEitherRulesGiveEachFileItsOwnResults) {
       threads.emplace_back([&, i] {
         const MeasureRules rules = i % 2 == 0 ? kCodeBaseRules : kReportRules;
         for (int round = 0; round < 4; ++round) {
-          measured[i] = measureContent(contents[i], ReadPlan{.bufferSize = 97 + i},
-                                       LineSearch::Best, rules);
+          measured[i] =
+              measureContent(contents[i], ReadPlan{.bufferSize = 97 + i}, LineSearch::Best, rules);
         }
       });
     }

@@ -1,6 +1,7 @@
 #include "analysis/verb_table.hpp"
 
 #include "analysis/verb_lookup.hpp"
+#include "support/bytes.hpp"
 #include "support/recognise_line.hpp"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,62 @@ TEST(VerbLookup, AgreesWithFindVerbOnRandomWords) {
     if (::testing::Test::HasFailure()) {
       return;
     }
+  }
+}
+
+// Ignoring case, the lookup answers as findVerb ignoring case does: on every verb and PROGRAM-ID
+// in random case, with bytes that differ from a letter in bit 5 alone ('@', '[', '`', '{', and
+// the same bytes with bit 7 set), and on random bytes.
+TEST(VerbLookup, IgnoringCaseAgreesWithFindVerbIgnoringCase) {
+  const auto lookUp = [](std::string_view word) {
+    std::array<char, verb_lookup::kLongestWord + verb_lookup::kBytesRead> room{};
+    room.fill('x');
+    std::copy(word.begin(), word.end(), room.begin());
+    return verb_lookup::findOr<true>(room.data(), word.size(), verb_lookup::kNone);
+  };
+  const auto expected = [](std::string_view word) {
+    const std::optional<std::size_t> verb = testing::findVerb(word, KeywordCase::AnyCase);
+    if (verb) {
+      return static_cast<std::uint8_t>(*verb);
+    }
+    return testing::isKeyword(word, verb_lookup::kProgramId, KeywordCase::AnyCase)
+               ? verb_lookup::kProgramIdWord
+               : verb_lookup::kNone;
+  };
+  std::mt19937 random(2026);
+  std::vector<std::string_view> keys(kExpectedOrder.begin(), kExpectedOrder.end());
+  keys.push_back(verb_lookup::kProgramId);
+  for (int sample = 0; sample < 100000; ++sample) {
+    std::string word(keys[random() % keys.size()]);
+    for (char& c : word) {
+      switch (random() % 6) {
+        case 0:
+        case 1:
+          c = static_cast<char>(c ^ 0x20);
+          break;
+        case 2:
+          if (sample % 4 == 0) {
+            c = static_cast<char>(c ^ (random() % 2 == 0 ? 0x80 : 0xA0));
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    if (sample % 5 == 0) {
+      word = word.substr(0, random() % (word.size() + 1)) + std::string(random() % 2, 'E');
+    }
+    if (sample % 7 == 0) {
+      word.assign(random() % 12, ' ');
+      for (char& c : word) {
+        c = static_cast<char>(random() % 256);
+      }
+    }
+    ASSERT_EQ(lookUp(word), expected(word)) << testing::visible(word);
+  }
+  for (const std::string_view word : {"@DD"sv, "`dd"sv, "INITIALI[E"sv, "initiali{e"sv,
+                                      "PROGRAM\x0DID"sv, "PROGRAM\xADID"sv, "program-id"sv}) {
+    EXPECT_EQ(lookUp(word), expected(word)) << testing::visible(word);
   }
 }
 
