@@ -88,10 +88,9 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
     return failed(item, 0);  // the descriptor is closed already
   }
   const analysis::Measurement measurement = analysis::measureFile(file_, rules_);
-  const int readError = file_.readBuffer().readError();
   (void)textio::closeFile(file_);
   if (!measurement.readToEnd()) {
-    return failed(item, readError);
+    return failed(item, measurement.readError);
   }
   StepOutcome outcome;
   outcome.kind = StepOutcome::Kind::Measured;
