@@ -68,6 +68,15 @@ std::string expand(std::string text) {
   return replaceAll(std::move(text), kVersionMark, LOCTALY_PROJECT_VERSION);
 }
 
+/// The command put before the binary, from LOCTALY_E2E_WRAPPER split at spaces (valgrind and
+/// its options, say); empty when the variable is unset.
+std::vector<std::string> wrapperCommand() {
+  const char* text = std::getenv("LOCTALY_E2E_WRAPPER");
+  std::vector<std::string> words = splitArguments(text == nullptr ? "" : text);
+  std::erase(words, std::string());
+  return words;
+}
+
 std::vector<std::string> listCases() {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(LOCTALY_SCAN_CASES)) {
@@ -99,7 +108,8 @@ TEST_P(ScanEndToEnd, MatchesExpectedBytes) {
     ASSERT_EQ(setup.shellStatus(), 0) << "setup failed: " << setup.err;
   }
   const std::set<std::string> before = entriesBelow(work.path());
-  std::vector<std::string> command = {LOCTALY_SCAN_BINARY};
+  std::vector<std::string> command = wrapperCommand();
+  command.emplace_back(LOCTALY_SCAN_BINARY);
   for (std::string& argument : splitArguments(readFileBytes(caseDir / "args"))) {
     command.push_back(std::move(argument));
   }

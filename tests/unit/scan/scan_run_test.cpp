@@ -286,7 +286,12 @@ TEST_F(ScanRun, OutputThatCannotBeWritten) {
 
 // The same tree, faults and all, with each file's open delayed at random: every -j gives the
 // bytes of -j 1, on standard output and standard error.
-class ScanRunJobs : public ScanRun, public ::testing::WithParamInterface<std::vector<std::string>> {
+struct JobsForm {
+  const char* name;
+  std::vector<std::string> arguments;
+};
+
+class ScanRunJobs : public ScanRun, public ::testing::WithParamInterface<JobsForm> {
  protected:
   void makeTree() {
     for (int d = 0; d < 6; ++d) {
@@ -313,7 +318,7 @@ class ScanRunJobs : public ScanRun, public ::testing::WithParamInterface<std::ve
       const std::lock_guard lock(randomMutex);
       return std::chrono::microseconds(std::uniform_int_distribution<int>(0, 1500)(random));
     });
-    std::vector<std::string> arguments = GetParam();
+    std::vector<std::string> arguments = GetParam().arguments;
     arguments.push_back("--jobs=" + jobs);
     return scan.run(arguments);
   }
@@ -337,13 +342,11 @@ TEST_P(ScanRunJobs, EveryJobCountGivesTheBytesOfOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, ScanRunJobs,
-    ::testing::Values(std::vector<std::string>{"-f", "csv", "--verbs"},
-                      std::vector<std::string>{"--format=json"},
-                      std::vector<std::string>{"--by=directory"},
-                      std::vector<std::string>{"--sort=lines", "-f", "markdown"}),
-    [](const ::testing::TestParamInfo<std::vector<std::string>>& info) {
-      return std::to_string(info.index);
-    });
+    ::testing::Values(JobsForm{"CsvWithVerbs", {"-f", "csv", "--verbs"}},
+                      JobsForm{"Json", {"--format=json"}},
+                      JobsForm{"TableByDirectory", {"--by=directory"}},
+                      JobsForm{"MarkdownSortedByLines", {"--sort=lines", "-f", "markdown"}}),
+    [](const ::testing::TestParamInfo<JobsForm>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace loctaly::scan
