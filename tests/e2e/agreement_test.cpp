@@ -187,8 +187,8 @@ void expectAgreement(const std::vector<std::pair<std::string, std::string>>& fil
       EXPECT_NE(std::find(kVerbs.begin(), kVerbs.end(), verb), kVerbs.end()) << verb;
     }
     const std::string programId = row.at("program_id").get<std::string>();
-    if (!report.programId.empty() && figure("programs") == 1 &&
-        report.programId.front() != '\'' && report.programId.front() != '"') {
+    if (!report.programId.empty() && figure("programs") == 1 && report.programId.front() != '\'' &&
+        report.programId.front() != '"') {
       EXPECT_EQ(upperCased(programId.substr(0, 8)), report.programId);
     }
   }
@@ -268,8 +268,8 @@ class ProgramGenerator {
   }
 
   std::string words() {
-    static const std::vector<std::string> kWords = {"A", "B", "TO", "X", "WS-TOTAL", "'TEXT'",
-                                                    "=", "1", "(2)", "OF", "REC", "GIVING"};
+    static const std::vector<std::string> kWords = {"A", "B", "TO",  "X",  "WS-TOTAL", "'TEXT'",
+                                                    "=", "1", "(2)", "OF", "REC",      "GIVING"};
     std::string text;
     for (int i = pick(0, 5); i > 0; --i) {
       text += " " + oneOf(kWords);
@@ -316,21 +316,20 @@ class ProgramGenerator {
       case 1:
         return "";
       default:
-        return oneOf(std::vector<std::string>{"       IDENTIFICATION DIVISION.",
-                                              "       DATA DIVISION.",
-                                              "       WORKING-STORAGE SECTION.",
-                                              "       01  WS-A PIC X(10)."});
+        return oneOf(std::vector<std::string>{
+            "       IDENTIFICATION DIVISION.", "       DATA DIVISION.",
+            "       WORKING-STORAGE SECTION.", "       01  WS-A PIC X(10)."});
     }
   }
 
   std::string header() {
     if (chance(85)) {
-      return oneOf(std::vector<std::string>{"       PROCEDURE DIVISION.",
-                                            "       PROCEDURE DIVISION USING A B.",
-                                            "       PROCEDURE  DIVISION", "       PROCEDURE DIVISION."});
+      return oneOf(std::vector<std::string>{
+          "       PROCEDURE DIVISION.", "       PROCEDURE DIVISION USING A B.",
+          "       PROCEDURE  DIVISION", "       PROCEDURE DIVISION."});
     }
-    return oneOf(std::vector<std::string>{"       PROCEDURE. DIVISION.", "      PROCEDURE DIVISION.",
-                                          "       PROCEDURE-DIVISION."});
+    return oneOf(std::vector<std::string>{
+        "       PROCEDURE. DIVISION.", "      PROCEDURE DIVISION.", "       PROCEDURE-DIVISION."});
   }
 
   std::string line() {
@@ -338,8 +337,8 @@ class ProgramGenerator {
       case 0:
         return "      *" + words();
       case 1:
-        return oneOf(std::vector<std::string>{"", "      ", "000100", std::string(72, ' ') +
-                                                                          "SEQ00100"});
+        return oneOf(
+            std::vector<std::string>{"", "      ", "000100", std::string(72, ' ') + "SEQ00100"});
       case 2:
         return "      /" + words();
       case 3:
@@ -347,10 +346,9 @@ class ProgramGenerator {
       case 4:
         return "      -    'CONTINUED'.";
       case 5:
-        return oneOf(std::vector<std::string>{"       IDENTIFICATION DIVISION.",
-                                              "       DATA DIVISION.",
-                                              "       WORKING-STORAGE SECTION.",
-                                              "       01  WS-A PIC X(10)."});
+        return oneOf(std::vector<std::string>{
+            "       IDENTIFICATION DIVISION.", "       DATA DIVISION.",
+            "       WORKING-STORAGE SECTION.", "       01  WS-A PIC X(10)."});
       case 6:
         return chance(20) ? programId() : statement();
       case 7:

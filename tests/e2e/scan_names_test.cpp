@@ -55,12 +55,30 @@ Names makeFiles(const fs::path& root) {
     }
     made.emplace_back("n"s + c + ".cbl", c == ' ' || c == '.' ? "PQ"s : "P"s + c + "Q");
   }
+  // UTF-8 of two, three and four bytes, a BOM, U+FFFD itself, C1 controls; then what is not
+  // UTF-8 (an overlong form, a surrogate, a cut sequence, past U+10FFFF, stray bytes); then what
+  // a writer must quote, escape or keep apart, and a name that looks like an escape.
   const std::vector<std::string> sequences = {
-      "\xC3\xA9",          "\xE2\x82\xAC",  "\xF0\x9F\x98\x80", "\xEF\xBB\xBF",
-      "\xEF\xBF\xBD",      "\xC2\x85",      "\xC2\x9B",         "\xC0\xAF",
-      "\xED\xA0\x80",      "\xE2\x82",      "\xF4\x90\x80\x80", "\xFF\xFE",
-      "\x80\xC3\xA9",      "a,b\"c\nd\te\\f|g h", " lead", "trail ",
-      "\\x41 \\n",         "\xE2\x80\xA8",  "-- --",            "x\r\n",
+      "\xC3\xA9",
+      "\xE2\x82\xAC",
+      "\xF0\x9F\x98\x80",
+      "\xEF\xBB\xBF",
+      "\xEF\xBF\xBD",
+      "\xC2\x85",
+      "\xC2\x9B",
+      "\xC0\xAF",
+      "\xED\xA0\x80",
+      "\xE2\x82",
+      "\xF4\x90\x80\x80",
+      "\xFF\xFE",
+      "\x80\xC3\xA9",
+      "a,b\"c\nd\te\\f|g h",
+      " lead",
+      "trail ",
+      "\\x41 \\n",
+      "\xE2\x80\xA8",
+      "-- --",
+      "x\r\n",
   };
   for (std::size_t i = 0; i < sequences.size(); ++i) {
     made.emplace_back("s" + std::to_string(i) + sequences[i] + ".cbl", "S" + sequences[i]);
@@ -151,8 +169,7 @@ std::vector<std::string> rowLines(const std::string& text) {
   EXPECT_TRUE(isUtf8(text));
   std::vector<std::string> lines;
   std::size_t start = 0;
-  for (std::size_t end = text.find('\n'); end != std::string::npos;
-       end = text.find('\n', start)) {
+  for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
     lines.push_back(text.substr(start, end - start));
     start = end + 1;
   }

@@ -112,8 +112,7 @@ TEST_F(ScanClosedOutput, AReaderThatStopsAfterOneLineEndsTheRunQuietlyBySigpipe)
 
 TEST_F(ScanClosedOutput, PipedIntoHeadTheShellSeesOnlyTheFirstLine) {
   const ChildOutcome outcome =
-      runChild({"/bin/sh", "-c", "\"$0\" --verbs | head -1", LOCTALY_SCAN_BINARY},
-               work.path());
+      runChild({"/bin/sh", "-c", "\"$0\" --verbs | head -1", LOCTALY_SCAN_BINARY}, work.path());
   ASSERT_FALSE(outcome.timedOut);
   EXPECT_EQ(outcome.shellStatus(), 0);
   EXPECT_TRUE(outcome.out.starts_with("files ")) << outcome.out;

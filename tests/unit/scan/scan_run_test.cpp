@@ -159,9 +159,8 @@ TEST_F(ScanRun, InputsThatCannotBeMeasuredAreErrorsAndCountNowhere) {
       {"a read that fails after 30 bytes",
        [](Scan& scan) { scan.reads.failAfter("b.cbl", 30, EIO); }, "b.cbl", "Input/output error",
        aRow + cRow, withoutOne},
-      {"a read that fails at once",
-       [](Scan& scan) { scan.reads.failAfter("c.cbl", 0, EIO); }, "sub/c.cbl",
-       "Input/output error", aRow + bRow, withoutOne},
+      {"a read that fails at once", [](Scan& scan) { scan.reads.failAfter("c.cbl", 0, EIO); },
+       "sub/c.cbl", "Input/output error", aRow + bRow, withoutOne},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -173,8 +172,8 @@ TEST_F(ScanRun, InputsThatCannotBeMeasuredAreErrorsAndCountNowhere) {
       const RunResult run = csv.run({"-f", "csv", "-j", jobs});
       EXPECT_EQ(run.end.status, 1);
       EXPECT_FALSE(run.end.brokenPipe);
-      EXPECT_EQ(run.out, std::string(kCsvHeader) + row.rows + std::string(kCopybookRow) +
-                             row.totals);
+      EXPECT_EQ(run.out,
+                std::string(kCsvHeader) + row.rows + std::string(kCopybookRow) + row.totals);
       EXPECT_EQ(run.err, "loctaly-scan: " + std::string(row.lostPath) + ": " +
                              std::string(row.reason) + "\n");
 
@@ -330,8 +329,8 @@ TEST_P(ScanRunJobs, EveryJobCountGivesTheBytesOfOne) {
   EXPECT_EQ(one.end.status, 1);
   // f7 and f12 in each of the five directories reached, and d3.
   EXPECT_EQ(std::count(one.err.begin(), one.err.end(), '\n'), 2 * 5 + 1);
-  for (const auto& [jobs, seed] : std::vector<std::pair<std::string, unsigned>>{
-           {"2", 2}, {"4", 3}, {"15", 4}, {"15", 5}}) {
+  for (const auto& [jobs, seed] :
+       std::vector<std::pair<std::string, unsigned>>{{"2", 2}, {"4", 3}, {"15", 4}, {"15", 5}}) {
     SCOPED_TRACE("-j " + jobs);
     const RunResult many = runWith(jobs, seed);
     EXPECT_EQ(many.end.status, one.end.status);
