@@ -7,6 +7,7 @@ namespace loctaly::testing {
 namespace {
 
 constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
 
 }  // namespace
 
@@ -67,6 +68,11 @@ platform::Result FaultyOutputSystem::setPermissions(int fd, std::uint32_t permis
 }
 
 platform::Result FaultyOutputSystem::writeFile(int fd, const char* data, std::size_t size) {
+  // Diagnostics are what tests look at: no planned fault reaches them, nor counts them.
+  if (fd == kStandardError) {
+    standardError_.append(data, size);
+    return platform::Result{static_cast<std::int64_t>(size), 0};
+  }
   if (const int error = plannedError(OutputCall::Write)) {
     return platform::Result{0, error};
   }

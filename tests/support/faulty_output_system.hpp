@@ -37,8 +37,8 @@ struct OutputFault {
 };
 
 /// The real file calls with planned faults on top, so that tests on real temporary directories
-/// can see what a full disk or a failing rename leaves behind. Writes to standard output are
-/// captured instead of written.
+/// can see what a full disk or a failing rename leaves behind. Writes to standard output and
+/// standard error are captured instead of written; no planned fault touches standard error.
 class FaultyOutputSystem final : public platform::OutputSystem {
  public:
   void plan(OutputFault fault) { faults_.push_back(fault); }
@@ -48,6 +48,7 @@ class FaultyOutputSystem final : public platform::OutputSystem {
   void setRandomBits(std::vector<std::uint64_t> bits) { randomBits_ = std::move(bits); }
 
   [[nodiscard]] const std::string& standardOutput() const { return standardOutput_; }
+  [[nodiscard]] const std::string& standardError() const { return standardError_; }
   [[nodiscard]] int calls(OutputCall call) const { return counts_[static_cast<std::size_t>(call)]; }
 
   platform::Result pathDetails(const std::string& path, platform::FileDetails& details) override;
@@ -74,6 +75,7 @@ class FaultyOutputSystem final : public platform::OutputSystem {
   std::vector<std::uint64_t> randomBits_;
   std::size_t randomUsed_ = 0;
   std::string standardOutput_;
+  std::string standardError_;
 };
 
 }  // namespace loctaly::testing

@@ -37,6 +37,8 @@ class FaultyTreeSystem final : public platform::TreeSystem {
   [[nodiscard]] int peakOpenDescriptors() const;
   /// The names given to `call` so far, in order (those of planned failures included).
   [[nodiscard]] std::vector<std::string> namesGiven(TreeCall call) const;
+  /// The name the descriptor `fd` was last opened under through this object; empty for none.
+  [[nodiscard]] std::string descriptorName(int fd) const { return nameOf(fd); }
 
   platform::Result openDirectoryAt(int directory, const char* name, bool followLink) override;
   platform::Result listDirectory(int directory, platform::DirectoryListing& listing) override;

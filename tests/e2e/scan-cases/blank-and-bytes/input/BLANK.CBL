@@ -1,0 +1,9 @@
+
+      
+000100
+                                                                        ABCDEFGH
+      *
+      *    
+       MOVE A TO B.
+	
+      

@@ -1,0 +1,3 @@
+       PROCEDURE DIVISION.
+           MOVE A TO B.
+           ADD 1 TO N.

@@ -1,0 +1,6 @@
+       PROGRAM-ID. FIRST.
+       PROCEDURE DIVISION.
+           GOBACK.
+       PROGRAM-ID. SECOND.
+       PROCEDURE DIVISION.
+           GOBACK.

@@ -1,0 +1,5 @@
+       PROGRAM-ID. TOPLEVEL.
+       PROCEDURE DIVISION.
+           CALL 'PAY'.
+           CALL 'RPT'.
+           EXIT PROGRAM.

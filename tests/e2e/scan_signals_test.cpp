@@ -1,0 +1,123 @@
+// loctaly-scan as a process meets signals and readers that go away: an interrupted run leaves
+// its -o file as it was and ends by the signal; a reader that stops after the first line ends
+// the run quietly.
+#include "support/child_process.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using loctaly::testing::ChildOutcome;
+using loctaly::testing::ChildProcess;
+using loctaly::testing::readFileBytes;
+using loctaly::testing::runChild;
+using loctaly::testing::TempDir;
+
+std::set<std::string> entriesOf(const fs::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Whether a temporary beside `output` ("." + its name + "." + six characters) exists.
+bool temporaryExists(const fs::path& directory, const std::string& output) {
+  for (const std::string& name : entriesOf(directory)) {
+    if (name.starts_with("." + output + ".")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(ScanSignals, AnInterruptedRunLeavesTheOutputFileAsItWasAndEndsByTheSignal) {
+  struct Row {
+    const char* name;
+    int signal;
+    bool existing;
+  };
+  for (const Row& row : {Row{"SIGINT over an existing file", SIGINT, true},
+                         Row{"SIGTERM where no file was", SIGTERM, false}}) {
+    SCOPED_TRACE(row.name);
+    TempDir work;
+    // Holes read as zeros, fast but not so fast that the run ends before the signal comes: a
+    // long run that takes no disk space.
+    std::ofstream(work.path() / "big.cbl").close();
+    fs::resize_file(work.path() / "big.cbl", std::uintmax_t{16} << 30);
+    if (row.existing) {
+      std::ofstream(work.path() / "out.json") << "OLD\n";
+    }
+    const std::set<std::string> before = entriesOf(work.path());
+
+    ChildProcess child({LOCTALY_SCAN_BINARY, "-f", "json", "-o", "out.json", "-j", "2", "."},
+                       work.path());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!temporaryExists(work.path(), "out.json") &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(temporaryExists(work.path(), "out.json")) << "no temporary output file appeared";
+    // Well into the reading of the big file.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(::kill(child.pid(), row.signal), 0);
+    const ChildOutcome outcome = child.finish(std::chrono::seconds(20));
+
+    ASSERT_FALSE(outcome.timedOut) << "the run went on after the signal";
+    EXPECT_EQ(outcome.signal, row.signal) << "exit status " << outcome.exitStatus;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(entriesOf(work.path()), before);
+    if (row.existing) {
+      EXPECT_EQ(readFileBytes(work.path() / "out.json"), "OLD\n");
+    }
+  }
+}
+
+class ScanClosedOutput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Far more output than a pipe holds, so the run is still writing when the reader goes.
+    for (int i = 0; i < 400; ++i) {
+      std::ofstream(work.path() / ("p" + std::to_string(1000 + i) + ".cbl"))
+          << "       PROCEDURE DIVISION.\n           MOVE A TO B.\n";
+    }
+  }
+
+  TempDir work;
+};
+
+TEST_F(ScanClosedOutput, AReaderThatStopsAfterOneLineEndsTheRunQuietlyBySigpipe) {
+  ChildProcess child({LOCTALY_SCAN_BINARY, "--verbs", "-j", "4"}, work.path());
+  const std::string header = child.readLine();
+  EXPECT_TRUE(header.starts_with("files ")) << header;
+  child.closeOutput();
+  const ChildOutcome outcome = child.finish();
+  ASSERT_FALSE(outcome.timedOut);
+  EXPECT_EQ(outcome.signal, SIGPIPE) << "exit status " << outcome.exitStatus;
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(ScanClosedOutput, PipedIntoHeadTheShellSeesOnlyTheFirstLine) {
+  const ChildOutcome outcome =
+      runChild({"/bin/sh", "-c", "\"$0\" --verbs | head -1", LOCTALY_SCAN_BINARY}, work.path());
+  ASSERT_FALSE(outcome.timedOut);
+  EXPECT_EQ(outcome.shellStatus(), 0);
+  EXPECT_TRUE(outcome.out.starts_with("files ")) << outcome.out;
+  EXPECT_EQ(outcome.out.find('\n'), outcome.out.size() - 1);
+  EXPECT_EQ(outcome.err, "");
+}
+
+}  // namespace

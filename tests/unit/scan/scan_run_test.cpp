@@ -1,0 +1,351 @@
+// Whole runs of loctaly-scan in-process, on real trees, with faults and delays put in through the
+// platform seam: what reaches the output and standard error, and the exit status.
+#include "scan/scan_run.hpp"
+
+#include "platform/posix_system.hpp"
+#include "platform/posix_thread_system.hpp"
+#include "platform/posix_tree_system.hpp"
+#include "support/bytes.hpp"
+#include "support/faulty_output_system.hpp"
+#include "support/faulty_read_system.hpp"
+#include "support/faulty_tree_system.hpp"
+#include "support/temp_dir.hpp"
+#include "support/temp_tree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace loctaly::scan {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FaultyOutputSystem;
+using testing::FaultyReadSystem;
+using testing::FaultyTreeSystem;
+using testing::OutputCall;
+using testing::OutputFault;
+using testing::TempDir;
+using testing::TreeCall;
+using testing::WorkingDirectory;
+
+constexpr std::string_view kCsvHeader =
+    "path,kind,program_id,files,programs,copybooks,lines,code,comment,blank,statements,"
+    "procedure_code,procedure_comment,bytes\n";
+
+// Five lines: four of code, one comment; two statements, both after the header, and one comment
+// there too.
+std::string program(std::string_view name) {
+  return "       PROGRAM-ID. " + std::string(name) +
+         ".\n"
+         "       PROCEDURE DIVISION.\n"
+         "           MOVE A TO B.\n"
+         "      * NOTE\n"
+         "           STOP RUN.\n";
+}
+
+// The CSV row of a file made by program().
+std::string programRow(std::string_view path, std::string_view name) {
+  return std::string(path) + ",program," + std::string(name) + ",1,1,0,5,4,1,0,2,2,1," +
+         std::to_string(program(name).size()) + "\n";
+}
+
+struct RunResult {
+  ScanEnd end;
+  std::string out;
+  std::string err;
+};
+
+// One run's systems: the real ones under the fault plans of a test.
+struct Scan {
+  platform::PosixSystem posixReads;
+  platform::PosixTreeSystem posixTree;
+  FaultyTreeSystem tree{posixTree};
+  FaultyReadSystem reads{posixReads, [this](int fd) { return tree.descriptorName(fd); }};
+  FaultyOutputSystem output;
+  platform::PosixThreadSystem threads;
+
+  RunResult run(const std::vector<std::string>& arguments) {
+    ScanSystems systems{reads, tree, output, threads, nullptr, false, false, 4};
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    const ScanEnd end = runScan(systems, views);
+    return RunResult{end, output.standardOutput(), output.standardError()};
+  }
+};
+
+void writeFile(const fs::path& path, std::string_view content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+std::set<std::string> entriesOf(const fs::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+class ScanRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeFile(dir.path() / "a.cbl", program("A"));
+    writeFile(dir.path() / "b.cbl", program("B"));
+    writeFile(dir.path() / "sub/c.cbl", program("C"));
+    writeFile(dir.path() / "z.cpy", kCopybook);
+  }
+
+  static constexpr std::string_view kCopybook = "       01  REC PIC X.\n";
+  static constexpr std::string_view kCopybookRow = "z.cpy,copybook,,1,0,1,1,1,0,0,0,0,0,22\n";
+
+  TempDir dir;
+  WorkingDirectory inside{dir.path()};
+};
+
+// Every input that cannot be measured gives one line on standard error and a JSON error, is no
+// row and counts in no total; the rest is measured and the run ends with 1.
+TEST_F(ScanRun, InputsThatCannotBeMeasuredAreErrorsAndCountNowhere) {
+  const fs::path b = dir.path() / "b.cbl";
+  struct Row {
+    std::string_view name;
+    std::function<void(Scan&)> plan;
+    std::string_view lostPath;
+    std::string_view reason;
+    std::string rows;
+    std::string totals;
+  };
+  const std::string aRow = programRow("a.cbl", "A");
+  const std::string bRow = programRow("b.cbl", "B");
+  const std::string cRow = programRow("sub/c.cbl", "C");
+  const std::string twoPrograms = ",total,,3,2,1,11,9,2,0,4,4,2,";
+  const std::size_t programBytes = program("A").size();
+  const std::string withoutOne = twoPrograms + std::to_string(2 * programBytes + 22) + "\n";
+  const std::vector<Row> rows = {
+      {"a file without read permission",
+       [](Scan& scan) { scan.tree.fail(TreeCall::OpenFile, "b.cbl", EACCES); }, "b.cbl",
+       "Permission denied", aRow + cRow, withoutOne},
+      {"a directory without read permission",
+       [](Scan& scan) { scan.tree.fail(TreeCall::OpenDirectory, "sub", EACCES); }, "sub",
+       "Permission denied", aRow + bRow, withoutOne},
+      {"a directory whose listing fails",
+       [](Scan& scan) { scan.tree.fail(TreeCall::ListDirectory, "sub", EIO); }, "sub",
+       "Input/output error", aRow + bRow, withoutOne},
+      {"a file whose status cannot be taken once open",
+       [](Scan& scan) { scan.tree.fail(TreeCall::StatOpen, "b.cbl", EIO); }, "b.cbl",
+       "Input/output error", aRow + cRow, withoutOne},
+      {"a file removed between the listing and the open",
+       [b](Scan& scan) {
+         scan.tree.delay(TreeCall::OpenFile, [b](std::string_view name) {
+           if (name == "b.cbl") {
+             fs::remove(b);
+           }
+           return std::chrono::microseconds(0);
+         });
+       },
+       "b.cbl", "No such file or directory", aRow + cRow, withoutOne},
+      {"a read that fails after 30 bytes",
+       [](Scan& scan) { scan.reads.failAfter("b.cbl", 30, EIO); }, "b.cbl", "Input/output error",
+       aRow + cRow, withoutOne},
+      {"a read that fails at once", [](Scan& scan) { scan.reads.failAfter("c.cbl", 0, EIO); },
+       "sub/c.cbl", "Input/output error", aRow + bRow, withoutOne},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const char* jobs : {"1", "4"}) {
+      SCOPED_TRACE(std::string("-j ") + jobs);
+      writeFile(b, program("B"));
+      Scan csv;
+      row.plan(csv);
+      const RunResult run = csv.run({"-f", "csv", "-j", jobs});
+      EXPECT_EQ(run.end.status, 1);
+      EXPECT_FALSE(run.end.brokenPipe);
+      EXPECT_EQ(run.out,
+                std::string(kCsvHeader) + row.rows + std::string(kCopybookRow) + row.totals);
+      EXPECT_EQ(run.err, "loctaly-scan: " + std::string(row.lostPath) + ": " +
+                             std::string(row.reason) + "\n");
+
+      writeFile(b, program("B"));
+      Scan json;
+      row.plan(json);
+      const RunResult document = json.run({"--format=json", "-j", jobs});
+      EXPECT_EQ(document.end.status, 1);
+      const nlohmann::json parsed = nlohmann::json::parse(document.out);
+      ASSERT_EQ(parsed["errors"].size(), 1U);
+      EXPECT_EQ(parsed["errors"][0]["path"], std::string(row.lostPath));
+      EXPECT_EQ(parsed["errors"][0]["reason"], std::string(row.reason));
+      EXPECT_EQ(parsed["files"].size(), 3U);
+      for (const auto& file : parsed["files"]) {
+        EXPECT_NE(file["path"], std::string(row.lostPath));
+      }
+      EXPECT_EQ(parsed["totals"]["files"], 3);
+      EXPECT_EQ(parsed["totals"]["lines"], 11);
+    }
+  }
+}
+
+// A file cut short after it was opened and its size taken: what is left is measured, as a reader
+// at that moment finds it, and that is no error.
+TEST_F(ScanRun, AFileThatShrinksWhileReadIsMeasuredAsFarAsItGoes) {
+  const fs::path b = dir.path() / "b.cbl";
+  // The cut falls inside the comment line, just after its '*'.
+  const std::size_t kept = program("B").find("      * NOTE") + 8;
+  Scan scan;
+  scan.reads.beforeFirstRead("b.cbl", [b, kept] { fs::resize_file(b, kept); });
+  const RunResult run = scan.run({"-f", "json", "-j", "2"});
+  EXPECT_EQ(run.end.status, 0);
+  EXPECT_EQ(run.err, "");
+  const nlohmann::json parsed = nlohmann::json::parse(run.out);
+  ASSERT_EQ(parsed["files"].size(), 4U);
+  const nlohmann::json& shrunk = parsed["files"][1];
+  EXPECT_EQ(shrunk["path"], "b.cbl");
+  // PROGRAM-ID, PROCEDURE DIVISION, MOVE and what is left of the comment line; no STOP.
+  EXPECT_EQ(shrunk["lines"], 4);
+  EXPECT_EQ(shrunk["code"], 3);
+  EXPECT_EQ(shrunk["comment"], 1);
+  EXPECT_EQ(shrunk["statements"], 1);
+  EXPECT_EQ(shrunk["procedure_code"], 1);
+  EXPECT_EQ(shrunk["procedure_comment"], 1);
+  EXPECT_EQ(parsed["totals"]["lines"], 5 + 4 + 5 + 1);
+}
+
+// Output that cannot be written: a reader that went away ends the run quietly; a full device
+// is one line and status 2; a full device under -o leaves the old file as it was and no
+// temporary beside it.
+TEST_F(ScanRun, OutputThatCannotBeWritten) {
+  // Enough rows to fill the output buffer many times, so that a failure comes mid-run too.
+  for (int i = 0; i < 600; ++i) {
+    writeFile(dir.path() / "many" / ("m" + std::to_string(1000 + i) + ".cbl"), program("M"));
+  }
+  writeFile(dir.path() / "out.csv", "OLD\n");
+  const std::set<std::string> before = entriesOf(dir.path());
+  struct Row {
+    std::string_view name;
+    std::vector<std::string> arguments;
+    OutputFault fault;
+    ScanEnd end;
+    std::string_view err;
+  };
+  const std::vector<Row> rows = {
+      {"standard output closed before the first byte",
+       {"--verbs", "-f", "csv"},
+       {OutputCall::Write, EPIPE},
+       {2, true},
+       ""},
+      {"standard output closed mid-run",
+       {"--verbs", "-f", "csv"},
+       {OutputCall::Write, EPIPE, 1, 0, std::size_t{70000}},
+       {2, true},
+       ""},
+      {"standard output on a full device",
+       {"--verbs", "-f", "csv"},
+       {OutputCall::Write, ENOSPC, 1, 0, std::size_t{70000}},
+       {2, false},
+       "loctaly-scan: standard output: No space left on device\n"},
+      {"-o on a full device at the end",
+       {"-f", "csv", "-o", "out.csv", "sub"},
+       {OutputCall::Write, ENOSPC, 1, 0, std::size_t{100}},
+       {2, false},
+       "loctaly-scan: out.csv: No space left on device\n"},
+      {"-o on a full device mid-run",
+       {"--verbs", "-f", "csv", "-o", "out.csv"},
+       {OutputCall::Write, ENOSPC, 1, 0, std::size_t{70000}},
+       {2, false},
+       "loctaly-scan: out.csv: No space left on device\n"},
+      {"-o whose device fails the first write",
+       {"-f", "json", "-o", "out.csv"},
+       {OutputCall::Write, EIO},
+       {2, false},
+       "loctaly-scan: out.csv: Input/output error\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Scan scan;
+    scan.output.plan(row.fault);
+    const RunResult run = scan.run(row.arguments);
+    EXPECT_EQ(run.end.status, row.end.status);
+    EXPECT_EQ(run.end.brokenPipe, row.end.brokenPipe);
+    EXPECT_EQ(run.err, row.err);
+    EXPECT_EQ(testing::readFileBytes(dir.path() / "out.csv"), "OLD\n");
+    EXPECT_EQ(entriesOf(dir.path()), before);
+  }
+}
+
+// The same tree, faults and all, with each file's open delayed at random: every -j gives the
+// bytes of -j 1, on standard output and standard error.
+struct JobsForm {
+  const char* name;
+  std::vector<std::string> arguments;
+};
+
+class ScanRunJobs : public ScanRun, public ::testing::WithParamInterface<JobsForm> {
+ protected:
+  void makeTree() {
+    for (int d = 0; d < 6; ++d) {
+      const fs::path directory = dir.path() / ("d" + std::to_string(d)) / (d % 2 == 0 ? "in" : "");
+      for (int f = 0; f < 20; ++f) {
+        std::string content = program("P" + std::to_string(d) + std::to_string(f));
+        // Sizes and counts differ from file to file, so that a row out of place shows.
+        for (int extra = 0; extra < (d * 7 + f * 3) % 11; ++extra) {
+          content += extra % 3 == 0 ? "      * MORE\n" : "           ADD 1 TO N.\n";
+        }
+        writeFile(directory / ("f" + std::to_string(f) + ".cbl"), content);
+      }
+    }
+  }
+
+  RunResult runWith(const std::string& jobs, unsigned seed) {
+    Scan scan;
+    scan.tree.fail(TreeCall::OpenFile, "f7.cbl", EACCES);
+    scan.tree.fail(TreeCall::OpenDirectory, "d3", EACCES);
+    scan.reads.failAfter("f12.cbl", 40, EIO);
+    std::mt19937 random(seed);
+    std::mutex randomMutex;
+    scan.tree.delay(TreeCall::OpenFile, [&](std::string_view) {
+      const std::lock_guard lock(randomMutex);
+      return std::chrono::microseconds(std::uniform_int_distribution<int>(0, 1500)(random));
+    });
+    std::vector<std::string> arguments = GetParam().arguments;
+    arguments.push_back("--jobs=" + jobs);
+    return scan.run(arguments);
+  }
+};
+
+TEST_P(ScanRunJobs, EveryJobCountGivesTheBytesOfOne) {
+  makeTree();
+  const RunResult one = runWith("1", 1);
+  EXPECT_EQ(one.end.status, 1);
+  // f7 and f12 in each of the five directories reached, and d3.
+  EXPECT_EQ(std::count(one.err.begin(), one.err.end(), '\n'), 2 * 5 + 1);
+  for (const auto& [jobs, seed] :
+       std::vector<std::pair<std::string, unsigned>>{{"2", 2}, {"4", 3}, {"15", 4}, {"15", 5}}) {
+    SCOPED_TRACE("-j " + jobs);
+    const RunResult many = runWith(jobs, seed);
+    EXPECT_EQ(many.end.status, one.end.status);
+    EXPECT_EQ(many.out, one.out);
+    EXPECT_EQ(many.err, one.err);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ScanRunJobs,
+    ::testing::Values(JobsForm{"CsvWithVerbs", {"-f", "csv", "--verbs"}},
+                      JobsForm{"Json", {"--format=json"}},
+                      JobsForm{"TableByDirectory", {"--by=directory"}},
+                      JobsForm{"MarkdownSortedByLines", {"--sort=lines", "-f", "markdown"}}),
+    [](const ::testing::TestParamInfo<JobsForm>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace loctaly::scan
