@@ -432,7 +432,6 @@ TEST(Agreement, CountsPastWhatTheReportHolds) {
 }
 
 TEST(Agreement, LowerAndMixedCaseProgramsAsCompilersReadThem) {
-  GTEST_SKIP() << "waits for the keywords in any case (the counting core's rules for the scan)";
   std::vector<std::pair<std::string, std::string>> files = samplePrograms(true);
   ASSERT_FALSE(files.empty());
   for (unsigned seed = 1001; seed <= 1100; ++seed) {
