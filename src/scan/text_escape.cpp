@@ -50,12 +50,20 @@ void appendEscaped(std::string& out, std::string_view text) {
       out += "\\t";
     } else if (byte >= 0x80) {
       const std::size_t length = utf8SequenceLength(text.substr(index));
-      if (length > 0) {
+      // U+0080 to U+009F are control characters too, which some terminals obey (U+009B starts
+      // a control sequence): shown byte by byte, like the control bytes below 0x20.
+      const bool c1Control =
+          length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[index + 1]) < 0xA0;
+      if (length > 0 && !c1Control) {
         out.append(text, index, length);
         index += length;
         continue;
       }
       appendHexByte(out, byte);
+      if (c1Control) {
+        appendHexByte(out, static_cast<unsigned char>(text[index + 1]));
+        ++index;
+      }
     } else {
       appendHexByte(out, byte);
     }

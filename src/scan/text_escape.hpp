@@ -6,9 +6,10 @@
 namespace loctaly::scan {
 
 /// Appends `text` so that it shows on one line of a terminal: `\n`, `\t` and `\\` for newline,
-/// tab and backslash, `\xHH` (upper-case hex) for every other byte below 0x20, for DEL and for
-/// each byte outside a well-formed UTF-8 sequence (see utf8.hpp). Everything else, valid
-/// UTF-8 above 0x7F included, is copied. The result is valid UTF-8 and decodes back to `text`.
+/// tab and backslash, `\xHH` (upper-case hex) for every other byte below 0x20, for DEL, for
+/// both bytes of the control characters U+0080 to U+009F and for each byte outside a
+/// well-formed UTF-8 sequence (see utf8.hpp). Everything else, other valid UTF-8 above 0x7F
+/// included, is copied. The result is valid UTF-8 and decodes back to `text`.
 void appendCEscaped(std::string& out, std::string_view text);
 
 /// Appends `text` as the contents of a Markdown table cell: C-escaped as above, and `|` as

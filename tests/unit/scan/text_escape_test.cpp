@@ -57,6 +57,9 @@ TEST(TextEscape, CEscapesShowEveryByteOnOneLine) {
        "A",
        "\\xE2\\x82A"},
       {"an overlong form", "\xC0\xAF", "\\xC0\\xAF"},
+      {"C1 controls in hex, both bytes", "\xC2\x9B" "1m\xC2\x85\xC2\x80",
+       "\\xC2\\x9B1m\\xC2\\x85\\xC2\\x80"},
+      {"the first character past them stays", "\xC2\xA0\xC2\xBF", "\xC2\xA0\xC2\xBF"},
       {"a surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
       {"a bad byte before a good sequence", "\x80\xC3\xA9", "\\x80\xC3\xA9"},
   };
@@ -118,6 +121,11 @@ TEST(TextEscape, CEscapesOfEveryTwoBytesAreOneLineOfUtf8AndReverse) {
       for (const char c : escaped) {
         const auto byte = static_cast<unsigned char>(c);
         printable = printable && byte >= 0x20 && byte != 0x7F;
+      }
+      // No C1 control character (U+0080 to U+009F) is left either.
+      for (std::size_t at = 0; at + 1 < escaped.size(); ++at) {
+        printable = printable && !(static_cast<unsigned char>(escaped[at]) == 0xC2 &&
+                                   static_cast<unsigned char>(escaped[at + 1]) < 0xA0);
       }
       if (!printable || !isValidUtf8(escaped) || cUnescaped(escaped) != text) {
         FAIL() << testing::visible(text) << " gives " << testing::visible(escaped);
