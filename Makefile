@@ -31,7 +31,7 @@ sanitize:
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
 # The tests of the threaded code (pool, signals, output) under ThreadSanitizer.
-TSAN_TESTS ?= OrderedPool|ParseScanOptions|HelpText|VersionText|OutputFile|StandardOutput|InterruptCleanup|TerminationSignals
+TSAN_TESTS ?= OrderedPool|OwnDescriptorTable|ParseScanOptions|HelpText|VersionText|OutputFile|StandardOutput|InterruptCleanup|TerminationSignals
 tsan:
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
 	  -DLOCTALY_TSAN=ON -DLOCTALY_WERROR=ON

@@ -94,6 +94,23 @@ std::size_t weightOf(const WalkItem& item) {
   return sizeof(WalkItem) + item.path.size();
 }
 
+// A handle to the shared descriptor table that copies can be made through, or -1: a worker
+// that left the shared table could not reach the walk's directories otherwise.
+int openSharedTable(platform::TreeSystem& tree) {
+  const platform::Result handle = tree.openSharedTableHandle();
+  if (!handle.ok()) {
+    return -1;
+  }
+  const int fd = static_cast<int>(handle.value);
+  const platform::Result copy = tree.copySharedDescriptor(fd, fd);
+  if (!copy.ok()) {
+    (void)tree.closeDescriptor(fd);
+    return -1;
+  }
+  (void)tree.closeDescriptor(static_cast<int>(copy.value));
+  return fd;
+}
+
 ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink& output,
                     const std::vector<FileIdentity>& neverMeasure) {
   OutputAdapter sink(output);
@@ -146,10 +163,20 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink
     return !sink.failed();
   };
 
+  const int sharedTable = jobs > 1 ? openSharedTable(systems.tree) : -1;
+  if (sharedTable >= 0) {
+    job.startWorker = [&measurers, sharedTable](std::size_t worker) {
+      measurers[worker].useOwnTable(sharedTable);
+    };
+  }
+
   assembly.begin();
   OrderedPool<WalkItem, StepOutcome> pool(
       systems.threads, PoolLimits{jobs, kWindowPerJob * jobs, kWindowBytes});
   (void)pool.run(job);
+  if (sharedTable >= 0) {
+    (void)systems.tree.closeDescriptor(sharedTable);
+  }
   if (!sink.failed()) {
     assembly.end();
   }
