@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -148,6 +150,36 @@ Result PosixTreeSystem::openFileAt(int directory, const char* name) {
 Result PosixTreeSystem::closeDescriptor(int fd) {
   // Not retried: after EINTR the descriptor is already released on Linux.
   return fromCall(::close(fd));
+}
+
+Result PosixTreeSystem::openSharedTableHandle() {
+  // The process's id names its main thread, whose table is the shared one as long as the main
+  // thread keeps it. Called through syscall(2): the C library's wrappers are newer than some of
+  // the systems this builds on (and Debian 12's header lacks C++ linkage).
+  return retrying([] { return ::syscall(SYS_pidfd_open, ::getpid(), 0U); });
+}
+
+// ThreadSanitizer takes a descriptor number for one object of the whole process: descriptors of
+// two tables that share a number would look to it like one, raced on. Its builds keep the
+// shared table.
+#if defined(__SANITIZE_THREAD__)
+#define LOCTALY_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define LOCTALY_THREAD_SANITIZER 1
+#endif
+#endif
+
+Result PosixTreeSystem::leaveSharedTable() {
+#ifdef LOCTALY_THREAD_SANITIZER
+  return Result{0, ENOSYS};
+#else
+  return fromCall(::unshare(CLONE_FILES));
+#endif
+}
+
+Result PosixTreeSystem::copySharedDescriptor(int handle, int fd) {
+  return retrying([&] { return ::syscall(SYS_pidfd_getfd, handle, fd, 0U); });
 }
 
 }  // namespace loctaly::platform

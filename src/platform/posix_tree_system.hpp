@@ -14,6 +14,10 @@ class PosixTreeSystem final : public TreeSystem {
   Result statOpen(int fd, NodeInfo& info) override;
   Result openFileAt(int directory, const char* name) override;
   Result closeDescriptor(int fd) override;
+  /// Linux: a pidfd of the process, unshare(CLONE_FILES) and pidfd_getfd (Linux 5.6).
+  Result openSharedTableHandle() override;
+  Result leaveSharedTable() override;
+  Result copySharedDescriptor(int handle, int fd) override;
 };
 
 }  // namespace loctaly::platform

@@ -2,6 +2,7 @@
 
 #include "platform/system.hpp"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -81,6 +82,27 @@ class TreeSystem {
   virtual Result openFileAt(int directory, const char* name) = 0;
   /// Releases a descriptor; never retried.
   virtual Result closeDescriptor(int fd) = 0;
+
+  // Threads of one process share one table of descriptors, and every open and close takes that
+  // table's lock: threads that open many small files at once end up waiting for it. A thread may
+  // take a table of its own instead, and reach the descriptors of the shared table (the one the
+  // main thread keeps) through a handle. Where the system offers none of this, each call below
+  // fails with ENOSYS, and every thread keeps the shared table.
+
+  /// value: a handle, in the calling thread's table, through which descriptors of the shared
+  /// table can be copied.
+  virtual Result openSharedTableHandle() { return Result{0, ENOSYS}; }
+  /// Gives the calling thread a table of its own: a copy of its table as it is now (descriptors
+  /// keep their numbers), after which what the thread opens and closes leaves the shared table
+  /// alone. Its descriptors are closed when the thread ends.
+  virtual Result leaveSharedTable() { return Result{0, ENOSYS}; }
+  /// value: a new descriptor, in the calling thread's table, for what `fd` is in the shared
+  /// table, reached through `handle` (from openSharedTableHandle).
+  virtual Result copySharedDescriptor(int handle, int fd) {
+    (void)handle;
+    (void)fd;
+    return Result{0, ENOSYS};
+  }
 };
 
 }  // namespace loctaly::platform

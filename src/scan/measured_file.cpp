@@ -45,6 +45,36 @@ FileMeasurer::FileMeasurer(platform::System& reads, platform::TreeSystem& tree,
       neverMeasure_(std::move(neverMeasure)),
       file_(reads) {}
 
+void FileMeasurer::useOwnTable(int sharedTable) {
+  if (sharedTable >= 0 && tree_.leaveSharedTable().ok()) {
+    ownTable_ = true;
+    sharedTable_ = sharedTable;
+  }
+}
+
+platform::Result FileMeasurer::directoryFor(const WalkItem& item) {
+  const int fd = item.handle->fd();
+  if (!ownTable_ || fd == platform::TreeSystem::kWorkingDirectory) {
+    return platform::Result{fd, 0};
+  }
+  // Compared by owner, which an expired pointer keeps: a new handle is never taken for the old.
+  const bool same = !copiedDirectory_.owner_before(item.handle) &&
+                    !item.handle.owner_before(copiedDirectory_) && copiedFd_ >= 0;
+  if (same) {
+    return platform::Result{copiedFd_, 0};
+  }
+  if (copiedFd_ >= 0) {
+    (void)tree_.closeDescriptor(copiedFd_);  // a directory opened for reading has nothing to lose
+    copiedFd_ = -1;
+  }
+  const platform::Result copied = tree_.copySharedDescriptor(sharedTable_, fd);
+  if (copied.ok()) {
+    copiedFd_ = static_cast<int>(copied.value);
+    copiedDirectory_ = item.handle;
+  }
+  return copied;
+}
+
 StepOutcome FileMeasurer::take(WalkItem& item) {
   switch (item.kind) {
     case WalkItemKind::Error:
@@ -59,13 +89,21 @@ StepOutcome FileMeasurer::take(WalkItem& item) {
       break;
   }
   StepOutcome outcome = measure(item);
-  // The directory descriptor goes as soon as the file is read, not when the row is written.
-  item.handle.reset();
+  if (ownTable_) {
+    outcome.handle = std::move(item.handle);
+  } else {
+    // The directory descriptor goes as soon as the file is read, not when the row is written.
+    item.handle.reset();
+  }
   return outcome;
 }
 
 StepOutcome FileMeasurer::measure(WalkItem& item) {
-  const platform::Result opened = item.openFile();
+  const platform::Result directory = directoryFor(item);
+  if (!directory.ok()) {
+    return failed(item, directory.error);
+  }
+  const platform::Result opened = item.openFileIn(static_cast<int>(directory.value));
   if (!opened.ok()) {
     return failed(item, opened.error);
   }

@@ -30,6 +30,10 @@ struct StepOutcome {
   std::string path;
   int error = 0;
   std::shared_ptr<const WalkDirectory> directory;
+  /// The file's directory descriptor, kept until the outcome is delivered when the worker has
+  /// a table of descriptors of its own: a descriptor of the shared table must be closed by a
+  /// thread that uses that table.
+  std::shared_ptr<const DirectoryHandle> handle;
 };
 
 /// The figures of one file row from its measurement: `bytes` is the file's size.
@@ -45,6 +49,12 @@ class FileMeasurer {
   FileMeasurer(platform::System& reads, platform::TreeSystem& tree, analysis::MeasureRules rules,
                std::span<const std::string> roots, std::vector<FileIdentity> neverMeasure);
 
+  /// Called on the worker's own thread before its first file: gives the thread a table of
+  /// descriptors of its own, so that its opens and closes do not wait for other workers', and
+  /// reaches the walk's directories through `sharedTable` (from openSharedTableHandle). Where
+  /// that cannot be done the worker keeps the shared table, as without the call.
+  void useOwnTable(int sharedTable);
+
   /// The outcome of one walk step. A file is opened relative to its directory, checked to be a
   /// regular file after the open (it may have been replaced since it was listed) and read to
   /// its end; a read that fails midway gives Failed and no row, as a total must never hold
@@ -53,12 +63,21 @@ class FileMeasurer {
 
  private:
   [[nodiscard]] StepOutcome measure(WalkItem& item);
+  // The descriptor to open the item's file in: the walk's own, or this thread's copy of it.
+  [[nodiscard]] platform::Result directoryFor(const WalkItem& item);
 
   platform::TreeSystem& tree_;
   analysis::MeasureRules rules_;
   std::span<const std::string> roots_;
   std::vector<FileIdentity> neverMeasure_;
   textio::TextRecordFile file_;
+  // With a table of its own: the shared table's handle, and the copy of the last directory
+  // files were opened in (it stays open until the next directory, or until the thread ends, as
+  // it belongs to the thread's table and no other thread may close it).
+  bool ownTable_ = false;
+  int sharedTable_ = -1;
+  std::weak_ptr<const DirectoryHandle> copiedDirectory_;
+  int copiedFd_ = -1;
 };
 
 }  // namespace loctaly::scan

@@ -73,6 +73,10 @@ struct PoolJob {
   /// Receives the results strictly in the order of their items, always on the calling thread;
   /// returning false stops the run.
   std::function<bool(Result& result)> deliver;
+  /// When set, runs first on each worker thread the pool starts, before that worker takes an
+  /// item, so that a worker can set up what belongs to its thread; a run without threads never
+  /// calls it.
+  std::function<void(std::size_t worker)> startWorker;
 };
 
 /// Runs a job on a pool of threads and delivers the results in order: a slow item holds back the
@@ -152,6 +156,9 @@ class OrderedPool {
  private:
   static constexpr std::size_t kMaxWindowEntries = std::size_t{1} << 20;
   static constexpr int kYieldEvery = 64;
+  // The line size of the x86-64 and AArch64 processors this runs on; a constant rather than
+  // std::hardware_destructive_interference_size, whose value GCC warns may change between builds.
+  static constexpr std::size_t kCacheLine = 64;
 
   // A slot's stamp names, in its low 29 bits, the last sequence whose result was stored there
   // (compared whole: sequences are kept to 28 bits, far more than a window holds, with a low bit
@@ -166,7 +173,7 @@ class OrderedPool {
   }
 
   // Sequence s lives in slots_[s % windowEntries]: no two sequences in flight share one.
-  struct Slot {
+  struct alignas(kCacheLine) Slot {
     std::atomic<std::uint32_t> stamp{0};
     std::optional<Item> item;
     std::optional<Result> result;
@@ -402,6 +409,9 @@ class OrderedPool {
   }
 
   void workLoop(PoolJob<Item, Result>& job, std::size_t worker) {
+    if (job.startWorker) {
+      job.startWorker(worker);
+    }
     for (;;) {
       const std::optional<std::uint64_t> sequence = claimItem();
       if (!sequence) {
@@ -454,22 +464,25 @@ class OrderedPool {
   PoolLimits limits_;
   // Made once, so that requestStop can reach it from any thread; none when there is one job.
   std::unique_ptr<Slot[]> slots_;  // NOLINT(modernize-avoid-c-arrays)
-  std::atomic<bool> stop_{false};
+  // Each group of counters below has a cache line of its own, as their writers differ: a store
+  // takes the whole line from every core that reads it, and were the producer's, the consumer's
+  // and the workers' counters on one line, every item would move it between cores several times.
   // Sequences [head_, tail_) are in flight. Each counter has one writer: tail_ and admittedBytes_
   // the producer, head_ and releasedBytes_ the consumer; claim_ is the next sequence a worker
   // takes.
-  std::atomic<std::uint64_t> tail_{0};
-  std::atomic<std::uint64_t> head_{0};
-  std::atomic<std::uint64_t> claim_{0};
+  alignas(kCacheLine) std::atomic<bool> stop_{false};
   std::atomic<std::uint64_t> end_{UINT64_MAX};
+  alignas(kCacheLine) std::atomic<std::uint64_t> tail_{0};
   std::atomic<std::uint64_t> admittedBytes_{0};
-  std::atomic<std::uint64_t> releasedBytes_{0};
   std::uint64_t seenHead_ = 0;           // the producer's own
   std::uint64_t seenReleasedBytes_ = 0;  // the producer's own
-  std::atomic<bool> producerWaiting_{false};
+  alignas(kCacheLine) std::atomic<std::uint64_t> head_{0};
+  std::atomic<std::uint64_t> releasedBytes_{0};
+  alignas(kCacheLine) std::atomic<std::uint64_t> claim_{0};
+  alignas(kCacheLine) std::atomic<bool> producerWaiting_{false};
   std::atomic<std::uint32_t> roomSignal_{0};
   // Workers looking for an item: spinning, or asleep on itemSignal_.
-  std::atomic<int> spinners_{0};
+  alignas(kCacheLine) std::atomic<int> spinners_{0};
   std::atomic<int> sleepers_{0};
   std::atomic<std::uint32_t> itemSignal_{0};
 };

@@ -69,8 +69,11 @@ struct WalkItem {
   [[nodiscard]] const char* name() const { return path.c_str() + nameOffset; }
   /// File: opens it for reading (any thread may call this); value: the descriptor. The file
   /// may have been replaced since it was listed: its type is the caller's to check.
-  [[nodiscard]] platform::Result openFile() const {
-    return handle->system().openFileAt(handle->fd(), name());
+  [[nodiscard]] platform::Result openFile() const { return openFileIn(handle->fd()); }
+  /// File: opens it as openFile does, relative to `directory`, a descriptor of the same
+  /// directory in the calling thread's table (a copy of `handle`'s).
+  [[nodiscard]] platform::Result openFileIn(int directory) const {
+    return handle->system().openFileAt(directory, name());
   }
 };
 

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <future>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -110,6 +112,73 @@ TEST_F(PosixTree, OpensAFifoWithoutWaitingForAWriter) {
   EXPECT_EQ(info.type, NodeType::Other);
   EXPECT_TRUE(system.closeDescriptor(static_cast<int>(opened.value)).ok());
   EXPECT_TRUE(system.closeDescriptor(fd).ok());
+}
+
+// A system that offers no tables of one's own, or forbids reaching into another.
+bool unsupported(int error) {
+  return error == ENOSYS || error == EPERM;
+}
+
+TEST_F(PosixTree, AThreadWithATableOfItsOwnClosesInItAndReachesTheSharedOneThroughTheHandle) {
+  testing::makeTree(dir.path(), {"sub/x.cbl"});
+  const int top = openTop();
+  const Result handle = system.openSharedTableHandle();
+  if (unsupported(handle.error)) {
+    (void)system.closeDescriptor(top);
+    GTEST_SKIP() << "no handle to the shared table here: " << handle.error;
+  }
+  ASSERT_TRUE(handle.ok()) << handle.error;
+
+  std::promise<Result> left;
+  std::promise<int> openedLater;
+  Result closedInOwn;
+  Result copied;
+  Result opened;
+  NodeInfo seen;
+  std::thread worker([&] {
+    const Result leaving = system.leaveSharedTable();
+    left.set_value(leaving);
+    if (!leaving.ok()) {
+      return;
+    }
+    // A descriptor both tables hold: closed in this one only.
+    closedInOwn = system.closeDescriptor(top);
+    // One the shared table opened after this thread left, reached only through the handle.
+    copied = system.copySharedDescriptor(static_cast<int>(handle.value),
+                                         openedLater.get_future().get());
+    if (copied.ok()) {
+      opened = system.openFileAt(static_cast<int>(copied.value), "x.cbl");
+      if (opened.ok()) {
+        (void)system.statOpen(static_cast<int>(opened.value), seen);
+        (void)system.closeDescriptor(static_cast<int>(opened.value));
+      }
+      (void)system.closeDescriptor(static_cast<int>(copied.value));
+    }
+  });
+  const Result leaving = left.get_future().get();
+  const Result sub = system.openDirectoryAt(top, "sub", false);
+  openedLater.set_value(static_cast<int>(sub.value));
+  worker.join();
+  NodeInfo info;
+  const bool topStillOpen = system.statOpen(top, info).ok();
+  EXPECT_TRUE(system.closeDescriptor(static_cast<int>(sub.value)).ok());
+  EXPECT_TRUE(system.closeDescriptor(static_cast<int>(handle.value)).ok());
+  EXPECT_TRUE(system.closeDescriptor(top).ok());
+  ASSERT_TRUE(sub.ok()) << sub.error;
+  if (unsupported(leaving.error)) {
+    GTEST_SKIP() << "no table of one's own here: " << leaving.error;
+  }
+  ASSERT_TRUE(leaving.ok()) << leaving.error;
+  EXPECT_TRUE(closedInOwn.ok()) << closedInOwn.error;
+  EXPECT_TRUE(topStillOpen) << "closed in the shared table too";
+  if (unsupported(copied.error)) {
+    GTEST_SKIP() << "descriptors of the shared table cannot be copied here: " << copied.error;
+  }
+  ASSERT_TRUE(copied.ok()) << copied.error;
+  ASSERT_TRUE(opened.ok()) << opened.error;
+  struct stat status {};
+  ASSERT_EQ(::stat((dir.path() / "sub" / "x.cbl").c_str(), &status), 0);
+  EXPECT_EQ(seen.inode, status.st_ino);
 }
 
 }  // namespace
