@@ -73,11 +73,6 @@ class OutputAdapter final : public Sink {
   bool failed_ = false;
 };
 
-analysis::MeasureRules scanRules() {
-  analysis::MeasureRules rules;
-  return rules;
-}
-
 WalkOptions walkOptionsOf(const ScanOptions& options, std::vector<FileIdentity> neverMeasure) {
   WalkOptions walk;
   walk.paths = options.paths;
@@ -161,8 +156,8 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink
   const std::size_t jobs = std::max<std::size_t>(options.jobs, 1);
   std::deque<FileMeasurer> measurers;
   for (std::size_t worker = 0; worker < jobs; ++worker) {
-    measurers.emplace_back(systems.reads, systems.tree, scanRules(), outputOptions.roots,
-                           neverMeasure);
+    measurers.emplace_back(systems.reads, systems.tree, analysis::kCodeBaseRules,
+                           outputOptions.roots, neverMeasure);
   }
 
   std::atomic<std::uint64_t> found{0};
