@@ -221,7 +221,9 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink
         bytes += outcome.row.figures.bytes;
       }
       assembly.take(outcome);
-      progress.update(done, found.load(std::memory_order_relaxed), bytes);
+      if (showProgress) {
+        progress.update(done, found.load(std::memory_order_relaxed), bytes);
+      }
       if (sink.failed()) {
         return false;
       }
