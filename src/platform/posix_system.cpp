@@ -1,5 +1,7 @@
 #include "platform/posix_system.hpp"
 
+#include "platform/posix_call.hpp"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,22 +17,8 @@ namespace loctaly::platform {
 
 namespace {
 
-Result fromCall(std::int64_t value) {
-  if (value < 0) {
-    return Result{0, errno};
-  }
-  return Result{value, 0};
-}
-
-template <typename Call>
-Result retrying(Call call) {
-  for (;;) {
-    const auto value = static_cast<std::int64_t>(call());
-    if (value >= 0 || errno != EINTR) {
-      return fromCall(value);
-    }
-  }
-}
+using posix::fromCall;
+using posix::retrying;
 
 FileInfo infoOf(const struct stat& status) {
   FileInfo info;

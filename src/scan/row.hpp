@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/verb_table.hpp"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -9,18 +11,10 @@
 
 namespace loctaly::scan {
 
-inline constexpr std::size_t kVerbCount = 51;
-
-/// The statement verbs, upper case, in the order of every verb column and of `Figures::verbs`.
-inline constexpr std::array<std::string_view, kVerbCount> kVerbNames = {
-    "ADD",      "ALTER",    "CALL",     "CANCEL",     "CHAIN",   "CLOSE",  "COMMIT",   "COMPUTE",
-    "CONTINUE", "COPY",     "DELETE",   "DISABLE",    "DISPLAY", "DIVIDE", "ENABLE",   "ENTER",
-    "ENTRY",    "EVALUATE", "EXAMINE",  "EXEC",       "EXECUTE", "EXIT",   "GENERATE", "GOBACK",
-    "GO",       "IF",       "INITIATE", "INITIALIZE", "INSPECT", "MERGE",  "MOVE",     "MULTIPLY",
-    "OPEN",     "PERFORM",  "READ",     "RECEIVE",    "RELEASE", "RETURN", "REWRITE",  "SEARCH",
-    "SEND",     "SET",      "SORT",     "START",      "STOP",    "STRING", "SUBTRACT", "TERMINATE",
-    "UNSTRING", "USE",      "WRITE",
-};
+/// The statement verbs, upper case, in the order of every verb column and of `Figures::verbs`:
+/// the counting core's own.
+using analysis::kVerbCount;
+using analysis::kVerbNames;
 
 /// What a row stands for; printed as `program`, `copybook`, `directory`, `total`.
 enum class RowKind { Program, Copybook, Directory, Total };
