@@ -1,6 +1,7 @@
 // Runs the built binary on each case folder under tests/e2e/cases and compares the exit status,
 // the console, standard error and every file left behind, byte for byte, each a regular file.
 #include "support/bytes.hpp"
+#include "support/case_text.hpp"
 #include "support/temp_dir.hpp"
 
 #include <fcntl.h>
@@ -29,6 +30,8 @@
 
 namespace fs = std::filesystem;
 using loctaly::testing::readFileBytes;
+using loctaly::testing::replaceAll;
+using loctaly::testing::splitArguments;
 using loctaly::testing::TempDir;
 using loctaly::testing::visible;
 
@@ -50,35 +53,6 @@ std::string today() {
   std::snprintf(text, sizeof text, "%02d%02d%02d", local.tm_year % 100, local.tm_mon + 1,
                 local.tm_mday);
   return text;
-}
-
-std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
-    text.replace(at, from.size(), to);
-    at += to.size();
-  }
-  return text;
-}
-
-/// `line` without its line end, split at every space: "A  B" gives A, an empty word and B, so
-/// that the tool, joining its arguments with one space each, sees the line as written.
-std::vector<std::string> splitArguments(std::string line) {
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-    line.pop_back();
-  }
-  std::vector<std::string> arguments;
-  if (line.empty()) {
-    return arguments;
-  }
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t space = line.find(' ', start);
-    arguments.push_back(line.substr(start, space - start));
-    if (space == std::string::npos) {
-      return arguments;
-    }
-    start = space + 1;
-  }
 }
 
 /// The command put before the binary, from LOCTALY_E2E_WRAPPER split at spaces (for example

@@ -1,6 +1,7 @@
 // Runs the built loctaly-scan once for each case folder under tests/e2e/scan-cases and compares
 // the exit status, standard output, standard error and every file left behind, byte for byte.
 #include "support/bytes.hpp"
+#include "support/case_text.hpp"
 #include "support/child_process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -17,41 +18,15 @@
 namespace fs = std::filesystem;
 using loctaly::testing::ChildOutcome;
 using loctaly::testing::readFileBytes;
+using loctaly::testing::replaceAll;
 using loctaly::testing::runChild;
+using loctaly::testing::splitArguments;
 using loctaly::testing::TempDir;
 using loctaly::testing::visible;
 
 namespace {
 
 constexpr std::string_view kVersionMark = "@VERSION@";
-
-std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
-    text.replace(at, from.size(), to);
-    at += to.size();
-  }
-  return text;
-}
-
-/// `line` without its line end, split at every space (two spaces give an empty argument).
-std::vector<std::string> splitArguments(std::string line) {
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-    line.pop_back();
-  }
-  std::vector<std::string> arguments;
-  if (line.empty()) {
-    return arguments;
-  }
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t space = line.find(' ', start);
-    arguments.push_back(line.substr(start, space - start));
-    if (space == std::string::npos) {
-      return arguments;
-    }
-    start = space + 1;
-  }
-}
 
 /// Every entry below `root`, links not followed, as paths relative to it.
 std::set<std::string> entriesBelow(const fs::path& root) {

@@ -1,0 +1,32 @@
+#include "support/case_text.hpp"
+
+namespace loctaly::testing {
+
+std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+  return text;
+}
+
+std::vector<std::string> splitArguments(std::string line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+    line.pop_back();
+  }
+  std::vector<std::string> arguments;
+  if (line.empty()) {
+    return arguments;
+  }
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t space = line.find(' ', start);
+    arguments.push_back(line.substr(start, space - start));
+    if (space == std::string::npos) {
+      return arguments;
+    }
+    start = space + 1;
+  }
+}
+
+}  // namespace loctaly::testing

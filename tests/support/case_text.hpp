@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace loctaly::testing {
+
+/// `text` with every `from` replaced by `to`, left to right; what `to` brings is not looked at
+/// again.
+[[nodiscard]] std::string replaceAll(std::string text, std::string_view from, std::string_view to);
+
+/// `line` without its line end, split at every space: "A  B" gives A, an empty word and B, so
+/// that a program joining its arguments with one space each sees the line as written.
+[[nodiscard]] std::vector<std::string> splitArguments(std::string line);
+
+}  // namespace loctaly::testing
