@@ -7,6 +7,11 @@
 
 namespace loctaly::platform::posix {
 
+/// Bits that differ from run to run, for names nobody else is using: the kernel's random pool,
+/// or, without it (early at boot, an old kernel), the clock and the process id, which still
+/// differ between two runs; a name made from them is created exclusively, which keeps it safe.
+[[nodiscard]] std::uint64_t unpredictableBits();
+
 /// The Result of a call that returns -1 (or any negative value) and sets errno on failure.
 inline Result fromCall(std::int64_t value) {
   if (value < 0) {

@@ -3,12 +3,10 @@
 #include "platform/posix_call.hpp"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -101,13 +99,7 @@ Result PosixOutputSystem::removeFile(const std::string& path) {
 }
 
 std::uint64_t PosixOutputSystem::randomBits() {
-  std::uint64_t bits = 0;
-  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits)) {
-    return bits;
-  }
-  // Without the kernel's pool, the clock and the process id still differ between two runs.
-  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-  return static_cast<std::uint64_t>(now) ^ (static_cast<std::uint64_t>(::getpid()) << 32U);
+  return posix::unpredictableBits();
 }
 
 }  // namespace loctaly::platform

@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,17 +154,7 @@ Result PosixSystem::unlinkFile(const std::string& path) {
 }
 
 std::uint64_t PosixSystem::unpredictableNumber() {
-  std::uint64_t number = 0;
-  const Result drawn = retrying([&] { return ::getrandom(&number, sizeof number, GRND_NONBLOCK); });
-  if (drawn.ok() && drawn.value == static_cast<std::int64_t>(sizeof number)) {
-    return number;
-  }
-  // Without the kernel's pool (early at boot, or an old kernel) the clock and the process id
-  // still make a name that differs from run to run; creating it exclusively keeps it safe.
-  struct timespec now {};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return (static_cast<std::uint64_t>(now.tv_sec) << 30) ^ static_cast<std::uint64_t>(now.tv_nsec) ^
-         (static_cast<std::uint64_t>(::getpid()) << 48);
+  return posix::unpredictableBits();
 }
 
 }  // namespace loctaly::platform

@@ -3,6 +3,7 @@
 #include "platform/tree_system.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace loctaly::scan {
@@ -32,6 +33,13 @@ class DirectoryHandle {
   const int fd_;
   const bool owned_;
 };
+
+/// Whether `seen` and `handle` are one handle, compared by owner: an expired pointer keeps its
+/// owner, so a new handle made at the old one's address is never taken for it.
+template <typename T>
+[[nodiscard]] bool sameOwner(const std::weak_ptr<T>& seen, const std::shared_ptr<T>& handle) {
+  return !seen.owner_before(handle) && !handle.owner_before(seen);
+}
 
 /// The directory a file counts under, as rows by directory need it. `id` numbers directories in
 /// the order the walk enters them, so a directory's id is below the ids of everything inside it

@@ -57,10 +57,7 @@ platform::Result FileMeasurer::directoryFor(const WalkItem& item) {
   if (!ownTable_ || fd == platform::TreeSystem::kWorkingDirectory) {
     return platform::Result{fd, 0};
   }
-  // Compared by owner, which an expired pointer keeps: a new handle is never taken for the old.
-  const bool same = !copiedDirectory_.owner_before(item.handle) &&
-                    !item.handle.owner_before(copiedDirectory_) && copiedFd_ >= 0;
-  if (same) {
+  if (copiedFd_ >= 0 && sameOwner(copiedDirectory_, item.handle)) {
     return platform::Result{copiedFd_, 0};
   }
   if (copiedFd_ >= 0) {

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "scan/file_identity.hpp"
 #include "platform/output_system.hpp"
+#include "scan/buffered_output.hpp"
+#include "scan/file_identity.hpp"
+#include "scan/interrupt_cleanup.hpp"
+#include "scan/output_sink.hpp"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "scan/buffered_output.hpp"
-#include "scan/interrupt_cleanup.hpp"
-#include "scan/output_sink.hpp"
 
 namespace loctaly::scan {
 

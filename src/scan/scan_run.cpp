@@ -129,13 +129,6 @@ int openSharedTable(platform::TreeSystem& tree) {
   return fd;
 }
 
-// Whether two pointers share an owner; an expired one keeps its owner, so a new object at the
-// same address is never taken for it.
-template <typename T>
-bool sameOwner(const std::weak_ptr<T>& a, const std::shared_ptr<T>& b) {
-  return !a.owner_before(b) && !b.owner_before(a);
-}
-
 ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink& output,
                     const std::vector<FileIdentity>& neverMeasure) {
   OutputAdapter sink(output);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/output_system.hpp"
-
 #include "scan/buffered_output.hpp"
 #include "scan/output_sink.hpp"
 

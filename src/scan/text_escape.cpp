@@ -21,21 +21,26 @@ void appendHexByte(std::string& out, unsigned char byte) {
   out += kUpperHex[byte & 0x0F];
 }
 
+// Copies the run of bytes from `index` on that need no escape (`special` says which do) and
+// returns where it ended: such runs are the common case, and are copied whole.
+template <typename Special>
+std::size_t appendPlainRun(std::string& out, std::string_view text, std::size_t index,
+                           Special special) {
+  std::size_t end = index;
+  while (end < text.size() && !special(static_cast<unsigned char>(text[end]))) {
+    ++end;
+  }
+  out.append(text, index, end - index);
+  return end;
+}
+
 template <bool kEscapePipe>
 void appendEscaped(std::string& out, std::string_view text) {
   std::size_t index = 0;
   while (index < text.size()) {
-    // Runs of printable ASCII are the common case and are copied whole.
-    std::size_t end = index;
-    while (end < text.size()) {
-      const auto byte = static_cast<unsigned char>(text[end]);
-      if (!isPlainAscii(byte) || byte == '\\' || (kEscapePipe && byte == '|')) {
-        break;
-      }
-      ++end;
-    }
-    out.append(text, index, end - index);
-    index = end;
+    index = appendPlainRun(out, text, index, [](unsigned char byte) {
+      return !isPlainAscii(byte) || byte == '\\' || (kEscapePipe && byte == '|');
+    });
     if (index == text.size()) {
       break;
     }
@@ -86,16 +91,9 @@ bool appendJsonString(std::string& out, std::string_view text) {
   out += '"';
   std::size_t index = 0;
   while (index < text.size()) {
-    std::size_t end = index;
-    while (end < text.size()) {
-      const auto byte = static_cast<unsigned char>(text[end]);
-      if (byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\') {
-        break;
-      }
-      ++end;
-    }
-    out.append(text, index, end - index);
-    index = end;
+    index = appendPlainRun(out, text, index, [](unsigned char byte) {
+      return byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\';
+    });
     if (index == text.size()) {
       break;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "scan/file_identity.hpp"
 #include "platform/tree_system.hpp"
 #include "scan/directory_handle.hpp"
+#include "scan/file_identity.hpp"
 #include "scan/selection.hpp"
 
 #include <cstddef>

@@ -29,11 +29,13 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using loctaly::testing::listCases;
 using loctaly::testing::readFileBytes;
 using loctaly::testing::replaceAll;
 using loctaly::testing::splitArguments;
 using loctaly::testing::TempDir;
 using loctaly::testing::visible;
+using loctaly::testing::wrapperCommand;
 
 namespace {
 
@@ -53,15 +55,6 @@ std::string today() {
   std::snprintf(text, sizeof text, "%02d%02d%02d", local.tm_year % 100, local.tm_mon + 1,
                 local.tm_mday);
   return text;
-}
-
-/// The command put before the binary, from LOCTALY_E2E_WRAPPER split at spaces (for example
-/// "valgrind --error-exitcode=99 -q"); empty when the variable is unset.
-std::vector<std::string> wrapperCommand() {
-  const char* text = std::getenv("LOCTALY_E2E_WRAPPER");
-  std::vector<std::string> words = splitArguments(text == nullptr ? "" : text);
-  std::erase(words, std::string());
-  return words;
 }
 
 /// The wrapper, the binary and `arguments`: the command line of one run of the tool.
@@ -270,17 +263,6 @@ std::string expandBlocks(std::string text, const fs::path& caseDir, const fs::pa
   return replaceAll(text, kDateMark, date);
 }
 
-std::vector<std::string> listCases() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(LOCTALY_E2E_CASES)) {
-    if (entry.is_directory()) {
-      names.push_back(entry.path().filename().string());
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class EndToEnd : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EndToEnd, MatchesExpectedBytes) {
@@ -402,7 +384,8 @@ std::string caseName(const ::testing::TestParamInfo<std::string>& info) {
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EndToEnd);
-INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(listCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(listCases(LOCTALY_E2E_CASES)),
+                         caseName);
 
 /// `text` cut at each `lineEnd`; a text that ends with `lineEnd` has no empty last line.
 std::vector<std::string_view> splitLines(std::string_view text, std::string_view lineEnd) {

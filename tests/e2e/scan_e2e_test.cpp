@@ -17,12 +17,14 @@
 
 namespace fs = std::filesystem;
 using loctaly::testing::ChildOutcome;
+using loctaly::testing::listCases;
 using loctaly::testing::readFileBytes;
 using loctaly::testing::replaceAll;
 using loctaly::testing::runChild;
 using loctaly::testing::splitArguments;
 using loctaly::testing::TempDir;
 using loctaly::testing::visible;
+using loctaly::testing::wrapperCommand;
 
 namespace {
 
@@ -41,26 +43,6 @@ std::set<std::string> entriesBelow(const fs::path& root) {
 /// An expected text with `@VERSION@` standing for the project's version.
 std::string expand(std::string text) {
   return replaceAll(std::move(text), kVersionMark, LOCTALY_PROJECT_VERSION);
-}
-
-/// The command put before the binary, from LOCTALY_E2E_WRAPPER split at spaces (valgrind and
-/// its options, say); empty when the variable is unset.
-std::vector<std::string> wrapperCommand() {
-  const char* text = std::getenv("LOCTALY_E2E_WRAPPER");
-  std::vector<std::string> words = splitArguments(text == nullptr ? "" : text);
-  std::erase(words, std::string());
-  return words;
-}
-
-std::vector<std::string> listCases() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(LOCTALY_SCAN_CASES)) {
-    if (entry.is_directory()) {
-      names.push_back(entry.path().filename().string());
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class ScanEndToEnd : public ::testing::TestWithParam<std::string> {};
@@ -138,6 +120,7 @@ std::string caseName(const ::testing::TestParamInfo<std::string>& info) {
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ScanEndToEnd);
-INSTANTIATE_TEST_SUITE_P(Cases, ScanEndToEnd, ::testing::ValuesIn(listCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Cases, ScanEndToEnd, ::testing::ValuesIn(listCases(LOCTALY_SCAN_CASES)),
+                         caseName);
 
 }  // namespace

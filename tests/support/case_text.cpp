@@ -1,5 +1,9 @@
 #include "support/case_text.hpp"
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
 namespace loctaly::testing {
 
 std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
@@ -27,6 +31,24 @@ std::vector<std::string> splitArguments(std::string line) {
     }
     start = space + 1;
   }
+}
+
+std::vector<std::string> wrapperCommand() {
+  const char* text = std::getenv("LOCTALY_E2E_WRAPPER");
+  std::vector<std::string> words = splitArguments(text == nullptr ? "" : text);
+  std::erase(words, std::string());
+  return words;
+}
+
+std::vector<std::string> listCases(const std::string& casesDirectory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(casesDirectory)) {
+    if (entry.is_directory()) {
+      names.push_back(entry.path().filename().string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace loctaly::testing

@@ -14,4 +14,11 @@ namespace loctaly::testing {
 /// that a program joining its arguments with one space each sees the line as written.
 [[nodiscard]] std::vector<std::string> splitArguments(std::string line);
 
+/// The command put before a binary under test, from LOCTALY_E2E_WRAPPER split at spaces
+/// (valgrind and its options, say); empty when the variable is unset.
+[[nodiscard]] std::vector<std::string> wrapperCommand();
+
+/// The names of the case folders in `casesDirectory`, sorted.
+[[nodiscard]] std::vector<std::string> listCases(const std::string& casesDirectory);
+
 }  // namespace loctaly::testing

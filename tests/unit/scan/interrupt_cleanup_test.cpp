@@ -3,6 +3,7 @@
 #include "platform/posix_output_system.hpp"
 #include "platform/posix_thread_system.hpp"
 #include "platform/termination_signals.hpp"
+#include "scan/output_file.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "scan/output_file.hpp"
 
 namespace loctaly::scan {
 namespace {
@@ -87,6 +86,17 @@ std::vector<std::string> entries(const fs::path& directory) {
   return names;
 }
 
+// Waits, up to ten seconds, until the child's temporary file beside `dir`'s output holds output.
+bool waitUntilWriting(const fs::path& dir) {
+  for (int tries = 0; tries < 2000; ++tries) {
+    if (temporaryHoldsOutput(dir)) {
+      return true;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  return false;
+}
+
 class InterruptCleanupTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(InterruptCleanupTest, ASignalDuringALongWriteRemovesTheTemporaryAndEndsByIt) {
@@ -98,14 +108,7 @@ TEST_P(InterruptCleanupTest, ASignalDuringALongWriteRemovesTheTemporaryAndEndsBy
   if (child == 0) {
     writeUntilSignalled((dir.path() / "out.csv").string(), false);
   }
-  bool writing = false;
-  for (int tries = 0; tries < 2000 && !writing; ++tries) {
-    writing = temporaryHoldsOutput(dir.path());
-    if (!writing) {
-      std::this_thread::sleep_for(5ms);
-    }
-  }
-  ASSERT_TRUE(writing);
+  ASSERT_TRUE(waitUntilWriting(dir.path()));
   ::kill(child, signal);
   const int status = waitForChild(child);
   ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
@@ -124,14 +127,7 @@ TEST(InterruptCleanup, ASignalIgnoredAtStartStaysIgnored) {
   if (child == 0) {
     writeUntilSignalled((dir.path() / "out.csv").string(), true);
   }
-  bool writing = false;
-  for (int tries = 0; tries < 2000 && !writing; ++tries) {
-    writing = temporaryHoldsOutput(dir.path());
-    if (!writing) {
-      std::this_thread::sleep_for(5ms);
-    }
-  }
-  ASSERT_TRUE(writing);
+  ASSERT_TRUE(waitUntilWriting(dir.path()));
   ::kill(child, SIGINT);
   std::this_thread::sleep_for(200ms);
   int status = 0;
