@@ -29,6 +29,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using loctaly::testing::caseName;
 using loctaly::testing::listCases;
 using loctaly::testing::readFileBytes;
 using loctaly::testing::replaceAll;
@@ -371,16 +372,6 @@ TEST_P(EndToEnd, MatchesExpectedBytes) {
       ADD_FAILURE() << failure;
     }
   }
-}
-
-std::string caseName(const ::testing::TestParamInfo<std::string>& info) {
-  std::string name = info.param;
-  for (char& c : name) {
-    if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
-      c = '_';
-    }
-  }
-  return name;
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EndToEnd);

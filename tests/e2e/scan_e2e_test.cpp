@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using loctaly::testing::caseName;
 using loctaly::testing::ChildOutcome;
 using loctaly::testing::listCases;
 using loctaly::testing::readFileBytes;
@@ -107,16 +108,6 @@ TEST_P(ScanEndToEnd, MatchesExpectedBytes) {
   for (const std::string& entry : before) {
     EXPECT_TRUE(after.count(entry) != 0) << "file removed: " << visible(entry);
   }
-}
-
-std::string caseName(const ::testing::TestParamInfo<std::string>& info) {
-  std::string name = info.param;
-  for (char& c : name) {
-    if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
-      c = '_';
-    }
-  }
-  return name;
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ScanEndToEnd);

@@ -1,6 +1,7 @@
 #include "support/case_text.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -38,6 +39,16 @@ std::vector<std::string> wrapperCommand() {
   std::vector<std::string> words = splitArguments(text == nullptr ? "" : text);
   std::erase(words, std::string());
   return words;
+}
+
+std::string caseName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  for (char& c : name) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+      c = '_';
+    }
+  }
+  return name;
 }
 
 std::vector<std::string> listCases(const std::string& casesDirectory) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,9 @@ namespace loctaly::testing {
 /// The command put before a binary under test, from LOCTALY_E2E_WRAPPER split at spaces
 /// (valgrind and its options, say); empty when the variable is unset.
 [[nodiscard]] std::vector<std::string> wrapperCommand();
+
+/// A case folder's name as a test's name: every byte but letters and digits becomes '_'.
+[[nodiscard]] std::string caseName(const ::testing::TestParamInfo<std::string>& info);
 
 /// The names of the case folders in `casesDirectory`, sorted.
 [[nodiscard]] std::vector<std::string> listCases(const std::string& casesDirectory);
