@@ -408,13 +408,14 @@ Measurement measureBy(textio::TextRecordFile& source, const MeasureRules& rules,
 
 }  // namespace
 
-Measurement measureFile(textio::TextRecordFile& source, const MeasureRules& rules) {
+Measurement measureFile(textio::TextRecordFile& source, const MeasureRules& rules,
+                        CopySink* /*copies*/) {
   // Best always resolves to a search that runs here.
   return measureBy(source, rules, *runnableLineSearch(LineSearch::Best));
 }
 
 std::optional<Measurement> measureFileWith(LineSearch search, textio::TextRecordFile& source,
-                                           const MeasureRules& rules) {
+                                           const MeasureRules& rules, CopySink* /*copies*/) {
   const std::optional<LineSearch> runnable = runnableLineSearch(search);
   if (!runnable) {
     return std::nullopt;

@@ -36,6 +36,17 @@ enum class ProgramNameRule {
   Declared,
 };
 
+/// How a file's lines are laid out. Compiler directives in the file switch between the two
+/// layouts where they stand, under every choice.
+enum class SourceFormat {
+  Fixed,  // 80-column records: sequence area, indicator in column 7, code in columns 8 to 72
+  Free,   // a line is one record whatever its length, with no sequence or identification area
+  Auto,   // fixed, unless the file's own opening lines show it is free
+};
+
+/// The layouts a measured file's code lines were read in.
+enum class FoundFormat { Fixed, Free, Mixed };
+
 /// The longest name `ProgramNameRule::Declared` keeps.
 inline constexpr std::size_t kDeclaredNameLength = 30;
 
@@ -44,6 +55,7 @@ inline constexpr std::size_t kDeclaredNameLength = 30;
 struct MeasureRules {
   KeywordCase keywords = KeywordCase::UpperOnly;
   ProgramNameRule names = ProgramNameRule::Word4;
+  SourceFormat format = SourceFormat::Fixed;
 
   friend constexpr bool operator==(const MeasureRules&, const MeasureRules&) = default;
 };
@@ -105,6 +117,8 @@ struct Measurement {
   ProgramName programName;
   /// Whether a PROCEDURE DIVISION header was found.
   bool procedureDivision = false;
+  /// The layouts the code lines were read in: Fixed under SourceFormat::Fixed without directives.
+  FoundFormat format = FoundFormat::Fixed;
   /// How the reading ended: "10" at the end of the file, else the status of the failed read.
   textio::FileStatus ending = textio::FileStatus::endOfFile();
   /// The raw errno of the read that failed (`ending` is then "9" + 24), or 0.
@@ -116,16 +130,40 @@ struct Measurement {
   friend bool operator==(const Measurement&, const Measurement&) = default;
 };
 
+/// One copybook a file names, by `COPY name [OF|IN library]` or `EXEC SQL INCLUDE name`: the name
+/// and library as written, without quotes (library empty when none is given), and the number of
+/// the line (as counted in `allLines`, from 1) on which the name stands. The views last until
+/// the sink's call returns.
+struct CopyStatement {
+  std::string_view name;
+  std::string_view library;
+  std::uint64_t line = 0;
+};
+
+/// Takes the copy statements of a file in the order they stand.
+class CopySink {
+ public:
+  CopySink() = default;
+  CopySink(const CopySink&) = delete;
+  CopySink& operator=(const CopySink&) = delete;
+  virtual ~CopySink() = default;
+  virtual void copied(const CopyStatement& statement) = 0;
+};
+
 /// Measures `source`, open for input, from its read position to its end or its first failed
 /// read, after which nothing more is read. Shows nothing and changes nothing but `source`;
 /// calls on different files may run on several threads at once.
+/// With `copies`, every copy statement outside comments is handed to it as the file is read;
+/// without, none is looked for.
 [[nodiscard]] Measurement measureFile(textio::TextRecordFile& source,
-                                      const MeasureRules& rules = {});
+                                      const MeasureRules& rules = {},
+                                      CopySink* copies = nullptr);
 
 /// `measureFile` through the line search `search`, so that tests can hold every search to the
 /// same results. Empty, reading nothing, when this processor or build cannot run it.
 [[nodiscard]] std::optional<Measurement> measureFileWith(LineSearch search,
                                                          textio::TextRecordFile& source,
-                                                         const MeasureRules& rules = {});
+                                                         const MeasureRules& rules = {},
+                                                         CopySink* copies = nullptr);
 
 }  // namespace loctaly::analysis

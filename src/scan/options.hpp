@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/measure_file.hpp"
 #include "scan/row.hpp"
 #include "scan/selection.hpp"
 
@@ -45,6 +46,11 @@ struct ScanOptions {
   /// The `-o` file; empty for standard output (also when "-" is given).
   std::string outputPath;
   ProgressMode progress = ProgressMode::Auto;
+  analysis::SourceFormat sourceFormat = analysis::SourceFormat::Auto;
+  /// The copybooks each file names, in the CSV and Markdown forms (JSON always has them).
+  bool copies = false;
+  /// Each group of files with the same bytes counted once in the totals.
+  bool unique = false;
 
   friend bool operator==(const ScanOptions&, const ScanOptions&) = default;
 };

@@ -6,6 +6,10 @@ void Figures::add(const Figures& other) {
   for (const FigureColumn& column : kFigureColumns) {
     this->*column.field += other.*column.field;
   }
+  fixedFiles += other.fixedFiles;
+  freeFiles += other.freeFiles;
+  mixedFiles += other.mixedFiles;
+  duplicates += other.duplicates;
   for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
     verbs[verb] += other.verbs[verb];
   }
@@ -33,6 +37,8 @@ std::string_view groupByName(GroupBy by) {
       return "directory";
     case GroupBy::Total:
       return "total";
+    case GroupBy::Copybook:
+      return "copybook";
   }
   return "total";
 }

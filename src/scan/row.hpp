@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/measure_file.hpp"
 #include "analysis/verb_table.hpp"
 
 #include <array>
@@ -33,9 +34,24 @@ struct Figures {
   std::uint64_t procedureComment = 0;
   std::uint64_t bytes = 0;
   std::array<std::uint64_t, kVerbCount> verbs{};
+  /// The files read in each layout: a file row holds 1 in one of them.
+  std::uint64_t fixedFiles = 0;
+  std::uint64_t freeFiles = 0;
+  std::uint64_t mixedFiles = 0;
+  /// The files whose bytes are those of a file before them in path order.
+  std::uint64_t duplicates = 0;
 
   /// Adds every figure and verb count of `other` to this one.
   void add(const Figures& other);
+};
+
+/// A copybook a file names, as its copy statement has it (see analysis::CopyStatement).
+struct CopyReference {
+  std::string name;
+  std::string library;
+  std::uint64_t line = 0;
+
+  friend bool operator==(const CopyReference&, const CopyReference&) = default;
 };
 
 /// One output row. `path` and `programId` are bytes exactly as found (any bytes, the writers
@@ -46,6 +62,11 @@ struct Row {
   std::string root;
   std::string programId;
   Figures figures;
+  /// For a file row: the layout its code lines were read in, the copybooks it names (when they
+  /// are looked for) and, for a duplicate, the path of the first file with the same bytes.
+  analysis::FoundFormat format = analysis::FoundFormat::Fixed;
+  std::vector<CopyReference> copies;
+  std::string duplicateOf;
 };
 
 /// An input that could not be measured: the path as printed and the reason (strerror's text).
@@ -58,7 +79,7 @@ struct ScanError {
 enum class Format { Table, Csv, Json, Markdown };
 
 /// What one row sums; printed as `file`, `directory`, `total`.
-enum class GroupBy { File, Directory, Total };
+enum class GroupBy { File, Directory, Total, Copybook };
 
 /// What the writers need to know of the command line.
 struct OutputOptions {

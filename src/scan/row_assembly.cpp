@@ -85,6 +85,7 @@ void RowAssembly::take(StepOutcome& outcome) {
       return;
     }
     case GroupBy::Total:
+    case GroupBy::Copybook:
       return;
   }
 }

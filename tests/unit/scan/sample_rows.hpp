@@ -25,20 +25,23 @@ inline std::size_t verbIndex(std::string_view verb) {
 /// letter and a control byte.
 inline std::vector<Row> sampleRows() {
   Row hello{RowKind::Program, "app/HELLO.cbl", "app", "HELLO",
-            Figures{1, 1, 0, 120, 80, 30, 5, 42, 60, 10, 9600, {}}};
+            Figures{1, 1, 0, 120, 80, 30, 5, 42, 60, 10, 9600, {}},
+            analysis::FoundFormat::Fixed, {}, {}};
   hello.figures.verbs[verbIndex("DISPLAY")] = 3;
   hello.figures.verbs[verbIndex("MOVE")] = 12;
   Row copybook{RowKind::Copybook, "app/cpy/CUST,REC.cpy", "app", "",
-               Figures{1, 0, 1, 40, 35, 5, 1, 0, 0, 0, 3200, {}}};
+               Figures{1, 0, 1, 40, 35, 5, 1, 0, 0, 0, 3200, {}},
+               analysis::FoundFormat::Fixed, {}, {}};
   copybook.figures.verbs[verbIndex("COPY")] = 1;
   Row odd{RowKind::Program, "lib/a\"b|c\\d\n\xFF.cbl", "lib", "CAF\xC3\x89-\x01",
-          Figures{1, 2, 0, 7, 5, 2, 0, 3, 4, 1, 560, {}}};
+          Figures{1, 2, 0, 7, 5, 2, 0, 3, 4, 1, 560, {}},
+          analysis::FoundFormat::Fixed, {}, {}};
   odd.figures.verbs[verbIndex("STOP")] = 1;
   return {hello, copybook, odd};
 }
 
 inline Row totalsOf(const std::vector<Row>& rows) {
-  Row totals{RowKind::Total, "", "", "", {}};
+  Row totals{RowKind::Total, "", "", "", {}, analysis::FoundFormat::Fixed, {}, {}};
   for (const Row& row : rows) {
     totals.figures.add(row.figures);
   }
