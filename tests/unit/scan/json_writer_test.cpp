@@ -77,7 +77,7 @@ void expectFigures(const json& object, const Figures& figures) {
 
 TEST(JsonWriter, AParserGetsBackEveryByteAndFigure) {
   std::vector<Row> rows = sampleRows();
-  rows.push_back(Row{RowKind::Directory, "\xC0\xAF/\x01", "\xFE", "\xC3", {}});
+  rows.push_back(Row{RowKind::Directory, "\xC0\xAF/\x01", "\xFE", "\xC3", {}, {}, {}, {}});
   rows.back().figures.lines = 18446744073709551615U;
   const std::vector<ScanError> errors = {{"gone\xFF", "No such file or directory"},
                                          {"x", "bad \xE9t"}};

@@ -25,7 +25,7 @@ TEST(TableWriter, AlignsNumbersInFixedWidthsWithThePathLast) {
 }
 
 TEST(TableWriter, ANumberWiderThanItsColumnStillHasASpaceBeforeIt) {
-  Row huge{RowKind::Directory, "big", "big", "", {}};
+  Row huge{RowKind::Directory, "big", "big", "", {}, {}, {}, {}};
   huge.figures.files = 123456;
   huge.figures.lines = 123456789012;
   huge.figures.code = 99999999;
@@ -41,7 +41,7 @@ TEST(TableWriter, ANumberWiderThanItsColumnStillHasASpaceBeforeIt) {
 TEST(TableWriter, ALongProgramNamePushesOnlyItsOwnPath) {
   StringSink sink;
   TableWriter writer(sampleOptions(Format::Table), sink);
-  writer.row(Row{RowKind::Program, "a.cbl", ".", "PAYROLL-MONTHLY-RUN", {}});
+  writer.row(Row{RowKind::Program, "a.cbl", ".", "PAYROLL-MONTHLY-RUN", {}, {}, {}, {}});
   EXPECT_EQ(sink.text(),
             "    0        0        0        0       0          0          0 program   "
             "PAYROLL-MONTHLY-RUN a.cbl\n");
