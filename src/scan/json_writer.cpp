@@ -93,6 +93,10 @@ void JsonWriter::row(const Row& row) {
   line_ += rowKindName(row.kind);
   line_ += "\", ";
   appendStringMember(line_, "program_id", row.programId);
+  if (!row.duplicateOf.empty()) {
+    line_ += ", ";
+    appendStringMember(line_, "duplicate_of", row.duplicateOf);
+  }
   line_ += ", ";
   appendFigures(line_, row.figures);
   line_ += '}';

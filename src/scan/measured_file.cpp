@@ -43,7 +43,9 @@ FileMeasurer::FileMeasurer(platform::System& reads, platform::TreeSystem& tree,
       rules_(rules),
       roots_(roots),
       neverMeasure_(std::move(neverMeasure)),
-      file_(reads) {}
+      file_(reads) {
+  file_.readBuffer().observeReads(&digester_);
+}
 
 void FileMeasurer::useOwnTable(int sharedTable) {
   if (sharedTable >= 0 && tree_.leaveSharedTable().ok()) {
@@ -122,15 +124,21 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   if (!textio::openInputDescriptor(file_, fd).isSuccess()) {
     return failed(item, 0);  // the descriptor is closed already
   }
+  digester_.hash.restart();
   const analysis::Measurement measurement = analysis::measureFile(file_, rules_);
+  textio::ReadBuffer& buffer = file_.readBuffer();
+  const bool whole = measurement.readToEnd() && buffer.skipToEnd();
+  const int readError = buffer.readError();
+  const std::uint64_t bytes = buffer.bytesRead();
   (void)textio::closeFile(file_);
-  if (!measurement.readToEnd()) {
-    return failed(item, measurement.readError);
+  if (!whole) {
+    return failed(item, readError);
   }
   StepOutcome outcome;
   outcome.kind = StepOutcome::Kind::Measured;
-  outcome.row.figures =
-      figuresOf(measurement, static_cast<std::uint64_t>(std::max<std::int64_t>(info.size, 0)));
+  // What was read, as wc -c counts it, also where the file changed size since its status.
+  outcome.content = ContentKey{bytes, digester_.hash.digest()};
+  outcome.row.figures = figuresOf(measurement, bytes);
   outcome.row.kind = outcome.row.figures.copybooks != 0 ? RowKind::Copybook : RowKind::Program;
   outcome.row.path = std::move(item.path);
   outcome.row.root = item.root < roots_.size() ? roots_[item.root] : std::string(".");

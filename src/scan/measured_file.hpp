@@ -1,7 +1,9 @@
 #pragma once
 
 #include "analysis/measure_file.hpp"
+#include "platform/content_hash.hpp"
 #include "platform/system.hpp"
+#include "scan/content_index.hpp"
 #include "scan/row.hpp"
 #include "scan/walk.hpp"
 #include "textio/text_record_file.hpp"
@@ -27,6 +29,8 @@ struct StepOutcome {
   };
   Kind kind = Kind::Skipped;
   Row row;
+  /// Measured: the size and digest of every byte of the file, read to its end.
+  ContentKey content;
   std::string path;
   int error = 0;
   std::shared_ptr<const WalkDirectory> directory;
@@ -48,6 +52,9 @@ class FileMeasurer {
   /// the walk could not tell them by their listing.
   FileMeasurer(platform::System& reads, platform::TreeSystem& tree, analysis::MeasureRules rules,
                std::span<const std::string> roots, std::vector<FileIdentity> neverMeasure);
+  // The read buffer points at the digest it feeds.
+  FileMeasurer(const FileMeasurer&) = delete;
+  FileMeasurer& operator=(const FileMeasurer&) = delete;
 
   /// Called on the worker's own thread before its first file: gives the thread a table of
   /// descriptors of its own, so that its opens and closes do not wait for other workers', and
@@ -57,8 +64,8 @@ class FileMeasurer {
 
   /// The outcome of one walk step. A file is opened relative to its directory, checked to be a
   /// regular file after the open (it may have been replaced since it was listed) and read to
-  /// its end; a read that fails midway gives Failed and no row, as a total must never hold
-  /// half a file.
+  /// its end, past where the measurement stops (a 0x1A, say), for its digest; a read that fails
+  /// midway gives Failed and no row, as a total must never hold half a file.
   [[nodiscard]] StepOutcome take(WalkItem& item);
 
  private:
@@ -70,7 +77,15 @@ class FileMeasurer {
   analysis::MeasureRules rules_;
   std::span<const std::string> roots_;
   std::vector<FileIdentity> neverMeasure_;
+  // Digests what the read buffer reads, as it reads it.
+  class Digester final : public textio::ReadObserver {
+   public:
+    void observe(const char* bytes, std::size_t count) override { hash.add(bytes, count); }
+    platform::ContentHash hash;
+  };
+
   textio::TextRecordFile file_;
+  Digester digester_;
   // With a table of its own: the shared table's handle, and the copy of the last directory
   // files were opened in (it stays open until the next directory, or until the thread ends, as
   // it belongs to the thread's table and no other thread may close it).

@@ -31,8 +31,14 @@ std::string reasonOf(int error) {
 }  // namespace
 
 RowAssembly::RowAssembly(GroupBy by, SortKey sort, RowWriter& writer,
-                         std::function<void(const ScanError&)> showError)
-    : by_(by), sort_(sort), writer_(writer), showError_(std::move(showError)) {
+                         std::function<void(const ScanError&)> showError,
+                         DuplicateFiles* duplicates, bool unique)
+    : by_(by),
+      sort_(sort),
+      writer_(writer),
+      showError_(std::move(showError)),
+      duplicates_(duplicates),
+      unique_(unique) {
   totals_.kind = RowKind::Total;
 }
 
@@ -65,7 +71,15 @@ void RowAssembly::take(StepOutcome& outcome) {
     case StepOutcome::Kind::Measured:
       break;
   }
-  totals_.figures.add(outcome.row.figures);
+  if (duplicates_ != nullptr) {
+    outcome.row.duplicateOf = duplicates_->firstWithSameBytes(outcome.row.path, outcome.content);
+    outcome.row.figures.duplicates = outcome.row.duplicateOf.empty() ? 0 : 1;
+  }
+  if (unique_ && outcome.row.figures.duplicates != 0) {
+    totals_.figures.duplicates += outcome.row.figures.duplicates;
+  } else {
+    totals_.figures.add(outcome.row.figures);
+  }
   switch (by_) {
     case GroupBy::File:
       emit(outcome.row);

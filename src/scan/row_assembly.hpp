@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scan/duplicate_files.hpp"
 #include "scan/measured_file.hpp"
 #include "scan/options.hpp"
 #include "scan/row.hpp"
@@ -19,8 +20,13 @@ namespace loctaly::scan {
 class RowAssembly {
  public:
   /// `showError` is told of every input that could not be measured, at its place in the walk.
+  /// With `duplicates`, each file row whose bytes are those of a file before it names that
+  /// file in `duplicateOf` and counts 1 in `duplicates`; with `unique` too, the totals leave
+  /// out every other figure of such a row, so that each content counts once (the rows, those
+  /// of directories included, stay whole).
   RowAssembly(GroupBy by, SortKey sort, RowWriter& writer,
-              std::function<void(const ScanError&)> showError);
+              std::function<void(const ScanError&)> showError,
+              DuplicateFiles* duplicates = nullptr, bool unique = false);
 
   /// Writes the beginning of the output.
   void begin();
@@ -39,6 +45,8 @@ class RowAssembly {
   SortKey sort_;
   RowWriter& writer_;
   std::function<void(const ScanError&)> showError_;
+  DuplicateFiles* duplicates_;
+  bool unique_;
   Row totals_;
   std::vector<ScanError> errors_;
   // The directories whose files are still coming, by the walk's directory id.

@@ -1,6 +1,7 @@
 #include "scan/scan_run.hpp"
 
 #include "analysis/measure_file.hpp"
+#include "scan/duplicate_files.hpp"
 #include "scan/interrupt_cleanup.hpp"
 #include "scan/measured_file.hpp"
 #include "scan/options.hpp"
@@ -141,9 +142,11 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink
   Progress progress(
       showProgress, options.progress == ProgressMode::Auto,
       [&systems](std::string_view text) { writeStandardError(systems.output, text); });
+  DuplicateFiles duplicates(systems.tree, systems.reads);
   RowAssembly assembly(
       options.grouping, options.sort, *writer,
-      [&progress](const ScanError& error) { progress.showLine(errorLine(error)); });
+      [&progress](const ScanError& error) { progress.showLine(errorLine(error)); }, &duplicates,
+      options.unique);
 
   Walker walker(systems.tree, walkOptionsOf(options, neverMeasure));
   const std::size_t jobs = std::max<std::size_t>(options.jobs, 1);

@@ -56,21 +56,42 @@ bool ReadBuffer::refill(std::size_t count) {
     end_ = front + kept;
   }
   while (end_ - front < count && !exhausted_ && readError_ == 0) {
-    const std::size_t room = std::min(readSize_, readSize_ + 1 - (end_ - front));
-    const platform::Result result = system_->readFile(fd_, buffer_ + end_, room);
-    if (!result.ok()) {
-      readError_ = result.error;
-    } else if (result.value < 0 || static_cast<std::uint64_t>(result.value) > room) {
-      readError_ = EIO;
-    } else if (result.value == 0) {
-      exhausted_ = true;
-    } else {
-      end_ += static_cast<std::size_t>(result.value);
-      readOffset_ += static_cast<std::uint64_t>(result.value);
-    }
+    readOnce(std::min(readSize_, readSize_ + 1 - (end_ - front)));
   }
   markEnd();
   return end_ - front >= count;
+}
+
+bool ReadBuffer::skipToEnd() {
+  if (system_ == nullptr) {
+    return readError_ == 0;
+  }
+  while (!exhausted_ && readError_ == 0) {
+    begin_ = static_cast<std::size_t>(readOffset_ % kCopyAlignment);
+    end_ = begin_;
+    readOnce(readSize_);
+  }
+  begin_ = end_;
+  markEnd();
+  return readError_ == 0;
+}
+
+void ReadBuffer::readOnce(std::size_t room) {
+  const platform::Result result = system_->readFile(fd_, buffer_ + end_, room);
+  if (!result.ok()) {
+    readError_ = result.error;
+  } else if (result.value < 0 || static_cast<std::uint64_t>(result.value) > room) {
+    readError_ = EIO;
+  } else if (result.value == 0) {
+    exhausted_ = true;
+  } else {
+    const auto count = static_cast<std::size_t>(result.value);
+    if (observer_ != nullptr) {
+      observer_->observe(buffer_ + end_, count);
+    }
+    end_ += count;
+    readOffset_ += count;
+  }
 }
 
 }  // namespace loctaly::textio

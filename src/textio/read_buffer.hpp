@@ -12,6 +12,20 @@ namespace loctaly::textio {
 /// whatever the line's length; those past the line hold unspecified bytes.
 inline constexpr std::size_t kSimpleLineReadable = 96;
 
+/// Told of every byte a ReadBuffer reads, in file order, as each read delivers it: a digest of
+/// a whole file can be computed while the file is read for another purpose, without holding it.
+class ReadObserver {
+ public:
+  /// `bytes` are valid for the call only.
+  virtual void observe(const char* bytes, std::size_t count) = 0;
+
+ protected:
+  ReadObserver() = default;
+  ~ReadObserver() = default;
+  ReadObserver(const ReadObserver&) = default;
+  ReadObserver& operator=(const ReadObserver&) = default;
+};
+
 /// The bytes read ahead of one input file, and the reads that fill it. Its memory is allocated
 /// once, when it is made, and never grows; it serves one file after another.
 class ReadBuffer {
@@ -23,6 +37,14 @@ class ReadBuffer {
   void startReading(platform::System& system, int fd);
   /// Forgets every byte held; nothing is read until the next `startReading`.
   void stopReading();
+  /// Tells `observer` (nobody when null) of every byte read from here on, of this file and of
+  /// the next ones, until it is changed.
+  void observeReads(ReadObserver* observer) { observer_ = observer; }
+  /// Reads the rest of the file to its end, dropping every byte held and every byte read (the
+  /// observer still sees each); false when a read failed, now or before (see `failed`).
+  [[nodiscard]] bool skipToEnd();
+  /// How many bytes have been read from the file since `startReading`.
+  [[nodiscard]] std::uint64_t bytesRead() const { return readOffset_; }
 
   /// True when at least `count` (1 or 2) unread bytes are held, reading more when needed.
   /// False at the end of the data or after a failed read (see `failed`).
@@ -43,6 +65,9 @@ class ReadBuffer {
 
  private:
   bool refill(std::size_t count);
+  /// One read of at most `room` bytes to `end_`, which it moves on; the end of the file or a
+  /// failure is noted.
+  void readOnce(std::size_t room);
   /// Puts the end mark behind the data read, after every change of `end_`.
   void markEnd();
 
@@ -56,6 +81,7 @@ class ReadBuffer {
 
   platform::System* system_ = nullptr;
   int fd_ = -1;
+  ReadObserver* observer_ = nullptr;
   // At buffer_, which is kCopyAlignment-aligned: up to kCopyAlignment - 1 bytes before the
   // data, readSize_ + 1 bytes of data (room to keep one peeked byte), then
   // kSimpleLineReadable bytes that reads never fill. The byte at end_ is always kEndMark.

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/system.hpp"
+#include "platform/tree_system.hpp"
+#include "textio/read_buffer.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace loctaly::scan {
+
+/// Opens the file at `path` (relative to the working directory, or absolute) for reading, as
+/// TreeSystem::openFileAt does. A path the system finds too long is followed one directory at
+/// a time, so that a file of any depth the walk reaches can be opened again. value: the
+/// descriptor.
+[[nodiscard]] platform::Result openFileByPath(platform::TreeSystem& tree, const std::string& path);
+
+/// How two files compare.
+enum class Comparison {
+  Same,
+  Different,
+  /// One of them could not be opened or read to its end.
+  Unreadable,
+};
+
+/// Compares two files byte for byte through two read buffers of its own, allocated once: no
+/// file is ever held whole. Opens through `tree` and reads through `reads`. One thread.
+class FileComparer {
+ public:
+  FileComparer(platform::TreeSystem& tree, platform::System& reads,
+               std::size_t bufferSize = std::size_t{64} << 10);
+
+  /// Whether the files at `first` and `second` hold the same bytes, `size` of them: Same when
+  /// both do (at once when they are one file); Different when their bytes differ or either is
+  /// no regular file of that size now.
+  [[nodiscard]] Comparison compare(const std::string& first, const std::string& second,
+                                   std::uint64_t size);
+
+ private:
+  platform::TreeSystem& tree_;
+  platform::System& reads_;
+  textio::ReadBuffer firstBuffer_;
+  textio::ReadBuffer secondBuffer_;
+};
+
+}  // namespace loctaly::scan
