@@ -72,11 +72,12 @@ enum LongOnly : int {
   Verbs,
   Sort,
   Progress,
+  Unique,
   Help,
   Version,
 };
 
-constexpr std::array<option, 15> kLongOptions = {{
+constexpr std::array<option, 16> kLongOptions = {{
     {"ext", required_argument, nullptr, Ext},
     {"all", no_argument, nullptr, All},
     {"hidden", no_argument, nullptr, Hidden},
@@ -89,6 +90,7 @@ constexpr std::array<option, 15> kLongOptions = {{
     {"jobs", required_argument, nullptr, 'j'},
     {"output", required_argument, nullptr, 'o'},
     {"progress", required_argument, nullptr, Progress},
+    {"unique", no_argument, nullptr, Unique},
     {"help", no_argument, nullptr, Help},
     {"version", no_argument, nullptr, Version},
     {nullptr, 0, nullptr, 0},
@@ -256,6 +258,9 @@ std::optional<OptionError> applyOption(int code, std::string_view value, ScanOpt
       break;
     case Progress:
       accepted = matchWord(value, kProgressModes, options.progress);
+      break;
+    case Unique:
+      options.unique = true;
       break;
     default:
       break;

@@ -1,5 +1,9 @@
 #include "scan/row_assembly.hpp"
 
+#include "platform/posix_system.hpp"
+#include "platform/posix_tree_system.hpp"
+#include "support/faulty_tree_system.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -18,12 +22,25 @@ class RecordingWriter final : public RowWriter {
   void begin() override { calls.emplace_back("begin"); }
   void row(const Row& row) override {
     calls.push_back(std::string(rowKindName(row.kind)) + " " + row.path + " " +
-                    std::to_string(row.figures.lines));
+                    std::to_string(row.figures.lines) + duplicatesOf(row));
   }
   void end(const Row& totals, std::span<const ScanError> errors) override {
     calls.push_back("end " + std::to_string(totals.figures.files) + " files " +
                     std::to_string(totals.figures.lines) + " lines " +
-                    std::to_string(errors.size()) + " errors");
+                    std::to_string(errors.size()) + " errors" + duplicatesOf(totals));
+  }
+
+ private:
+  // Shown only where there are any, so that rows without duplicates read as before.
+  static std::string duplicatesOf(const Row& row) {
+    std::string shown;
+    if (row.figures.duplicates != 0) {
+      shown += " " + std::to_string(row.figures.duplicates) + " dup";
+    }
+    if (!row.duplicateOf.empty()) {
+      shown += " of " + row.duplicateOf;
+    }
+    return shown;
   }
 };
 
@@ -131,6 +148,70 @@ TEST(RowAssembly, TiesKeepTheWalkOrder) {
             (std::vector<std::string>{"begin", "program b.cbl 1", "program a.cbl 1",
                                       "program c.cbl 1", "end 3 files 3 lines 0 errors"}));
   EXPECT_FALSE(assembly.anyError());
+}
+
+// Duplicates by content key alone: empty files are the same bytes without a file being opened,
+// and a key seen once has nothing to be compared with.
+StepOutcome measuredAs(std::string path, std::uint64_t lines, std::uint64_t size,
+                       std::shared_ptr<const WalkDirectory> in) {
+  StepOutcome outcome = measured(std::move(path), lines, std::move(in));
+  outcome.content = ContentKey{size, platform::Digest{size, 1}};
+  return outcome;
+}
+
+struct UniqueCase {
+  const char* name;
+  GroupBy by;
+  bool unique;
+  std::vector<std::string> calls;
+};
+
+TEST(RowAssembly, DuplicatesNameTheirFirstAndUniqueCountsEachContentOnce) {
+  const std::vector<UniqueCase> cases = {
+      {"file rows name the first; totals count every file",
+       GroupBy::File,
+       false,
+       {"begin", "program app/a.cbl 10", "program app/b/x.cbl 10 1 dup of app/a.cbl",
+        "program app/b/y.cbl 7", "program app/c.cbl 10 1 dup of app/a.cbl",
+        "end 4 files 37 lines 0 errors 2 dup"}},
+      {"unique: the rows as they were, the totals without the copies but for their count",
+       GroupBy::File,
+       true,
+       {"begin", "program app/a.cbl 10", "program app/b/x.cbl 10 1 dup of app/a.cbl",
+        "program app/b/y.cbl 7", "program app/c.cbl 10 1 dup of app/a.cbl",
+        "end 2 files 17 lines 0 errors 2 dup"}},
+      {"directory rows sum the duplicates; unique leaves them whole",
+       GroupBy::Directory,
+       true,
+       {"begin", "directory app/b 17 1 dup", "directory app 20 1 dup",
+        "end 2 files 17 lines 0 errors 2 dup"}},
+  };
+  for (const UniqueCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    platform::PosixSystem reads;
+    platform::PosixTreeSystem posixTree;
+    testing::FaultyTreeSystem tree(posixTree);
+    DuplicateFiles duplicates(tree, reads);
+    RecordingWriter writer;
+    RowAssembly assembly(row.by, SortKey::Path, writer, [](const ScanError&) {}, &duplicates,
+                         row.unique);
+    const auto app = directory(1, "app");
+    const auto sub = directory(2, "app/b");
+    std::vector<StepOutcome> steps;
+    steps.push_back(measuredAs("app/a.cbl", 10, 0, app));
+    steps.push_back(measuredAs("app/b/x.cbl", 10, 0, sub));
+    steps.push_back(measuredAs("app/b/y.cbl", 7, 5, sub));
+    steps.push_back(ended(sub));
+    steps.push_back(measuredAs("app/c.cbl", 10, 0, app));
+    steps.push_back(ended(app));
+    assembly.begin();
+    for (StepOutcome& step : steps) {
+      assembly.take(step);
+    }
+    assembly.end();
+    EXPECT_EQ(writer.calls, row.calls);
+    EXPECT_TRUE(tree.namesGiven(testing::TreeCall::OpenFile).empty());
+  }
 }
 
 TEST(RowAssembly, ErrorsCarryTheSystemsReason) {
