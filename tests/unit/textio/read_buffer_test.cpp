@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <random>
 #include <string>
 
 namespace loctaly::textio {
 namespace {
 
+using testing::Call;
 using testing::FakeSystem;
+using testing::Fault;
 
 // Every read lands its bytes at the offset within 64 bytes of memory that they have in the file,
 // which is where the kernel copies them fastest: after a peeked CR is kept, after short reads,
@@ -57,6 +60,87 @@ TEST(ReadRecord, ReadsLandAtTheirFileOffsetWithin64Bytes) {
     }
     EXPECT_TRUE(unevenOffsets);  // the case reached reads that do not begin on a 64-byte step
   }
+}
+
+// Records what it is shown, one string per file.
+class RecordingObserver final : public ReadObserver {
+ public:
+  void observe(const char* bytes, std::size_t count) override { seen.append(bytes, count); }
+  std::string seen;
+};
+
+// An observer sees every byte of a file exactly once and in order, however much of it the
+// records took before the rest was skipped: the reads that fill the buffer ahead, short reads,
+// and a file whose 0x1A ends the records long before its end. The skip keeps each byte at its
+// file offset within 64 bytes of memory, as the records' reads do.
+TEST(ReadObserver, SeesEveryByteOnceWhenTheRestIsSkipped) {
+  std::string content;
+  for (int line = 0; line < 300; ++line) {
+    content += "LINE " + std::to_string(line) + (line % 7 == 0 ? "\r\n" : "\n");
+  }
+  const std::string stopped = "AB\n\x1a" + content;
+  struct Case {
+    const char* name;
+    const std::string& content;
+    std::size_t bufferSize;
+    std::size_t chunkLimit;
+    std::size_t records;  // read before the rest is skipped
+  };
+  for (const Case& c : {Case{"records to the end, then nothing to skip", content, 4096, 0, 1000},
+                        Case{"a few records, the rest skipped", content, 100, 0, 3},
+                        Case{"short reads", content, 512, 37, 10},
+                        Case{"a one-byte buffer", content, 1, 0, 2},
+                        Case{"nothing read before the skip", content, 64, 0, 0},
+                        Case{"records ended by 0x1A", stopped, 256, 0, 1000}}) {
+    SCOPED_TRACE(c.name);
+    FakeSystem system;
+    system.addFile("IN.CBL", c.content);
+    system.addFile("NEXT.CBL", "SECOND");
+    system.setReadChunkLimit(c.chunkLimit);
+    TextRecordFile file(system, c.bufferSize);
+    RecordingObserver observer;
+    file.readBuffer().observeReads(&observer);
+    file.name = "IN.CBL";
+    ASSERT_EQ(openInput(file), FileStatus::success());
+    Record record;
+    for (std::size_t n = 0; n < c.records && readRecord(file, record).isSuccess(); ++n) {
+    }
+    EXPECT_TRUE(file.readBuffer().skipToEnd());
+    EXPECT_EQ(file.readBuffer().bytesRead(), c.content.size());
+    EXPECT_EQ(observer.seen, c.content);
+    EXPECT_TRUE(file.readBuffer().skipToEnd());  // at the end already: nothing more is seen
+    EXPECT_EQ(observer.seen, c.content);
+    closeFile(file);
+    // The observer stays for the next file.
+    observer.seen.clear();
+    file.name = "NEXT.CBL";
+    ASSERT_EQ(openInput(file), FileStatus::success());
+    EXPECT_TRUE(file.readBuffer().skipToEnd());
+    EXPECT_EQ(observer.seen, "SECOND");
+    closeFile(file);
+    // The skip reads land where the kernel copies fastest too.
+    for (const FakeSystem::ReadPlace& place : system.readPlaces()) {
+      EXPECT_EQ((place.address - place.offset) % 64, 0U) << "offset " << place.offset;
+    }
+  }
+}
+
+// A read that fails while the rest is skipped is told, like one that fails under the records;
+// the observer has seen what was read before it.
+TEST(ReadObserver, AFailedReadEndsTheSkip) {
+  FakeSystem system;
+  system.addFile("IN", std::string(10000, 'x'));
+  system.plan(Fault{Call::Read, EIO, "IN", 1, 5000});
+  TextRecordFile file(system, 1000);
+  RecordingObserver observer;
+  file.readBuffer().observeReads(&observer);
+  file.name = "IN";
+  ASSERT_EQ(openInput(file), FileStatus::success());
+  EXPECT_FALSE(file.readBuffer().skipToEnd());
+  EXPECT_EQ(file.readBuffer().readError(), EIO);
+  EXPECT_EQ(observer.seen, std::string(5000, 'x'));
+  EXPECT_FALSE(file.readBuffer().skipToEnd());
+  closeFile(file);
 }
 
 }  // namespace
