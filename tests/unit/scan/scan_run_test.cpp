@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -219,6 +220,82 @@ TEST_F(ScanRun, AFileThatShrinksWhileReadIsMeasuredAsFarAsItGoes) {
   EXPECT_EQ(shrunk["procedure_code"], 1);
   EXPECT_EQ(shrunk["procedure_comment"], 1);
   EXPECT_EQ(parsed["totals"]["lines"], 5 + 4 + 5 + 1);
+}
+
+// A file is read to its end for its digest, past the 0x1A that ends its measurement: a read that
+// fails there loses the file as one that fails earlier does.
+TEST_F(ScanRun, AReadThatFailsPastTheMeasurementLosesTheFile) {
+  writeFile(dir.path() / "b.cbl", "       MOVE A TO B.\n\x1a" + std::string(100000, 'x'));
+  for (const char* jobs : {"1", "3"}) {
+    SCOPED_TRACE(jobs);
+    Scan scan;
+    scan.reads.failAfter("b.cbl", 80000, EIO);
+    const RunResult run = scan.run({"-f", "csv", "-j", jobs});
+    EXPECT_EQ(run.end.status, 1);
+    EXPECT_EQ(run.err, "loctaly-scan: b.cbl: Input/output error\n");
+    EXPECT_EQ(run.out.find("b.cbl"), std::string::npos);
+  }
+}
+
+// Duplicates across directories, found the same way whatever the job count and the order in
+// which files happen to be read: empty files, files that differ only after a 0x1A (which ends
+// their measurement, not their bytes) or only in their last byte, and a file that differs
+// from all in a later directory.
+TEST_F(ScanRun, EveryJobCountNamesTheSameDuplicates) {
+  const std::string tail(5000, 'T');
+  for (int d = 0; d < 4; ++d) {
+    const fs::path in = dir.path() / ("dup" + std::to_string(d));
+    writeFile(in / "copy.cbl", program("A"));
+    writeFile(in / "empty.cpy", "");
+    writeFile(in / "eof.cbl", program("E") + "\x1a" + std::to_string(d % 2));
+    writeFile(in / "last.cbl", tail + std::to_string(d % 3));
+    writeFile(in / "own.cbl", program("O" + std::to_string(d)));
+  }
+  const auto runWith = [](const std::string& jobs, unsigned seed,
+                          std::vector<std::string> arguments) {
+    Scan scan;
+    std::mt19937 random(seed);
+    std::mutex randomMutex;
+    scan.tree.delay(TreeCall::OpenFile, [&](std::string_view) {
+      const std::lock_guard lock(randomMutex);
+      return std::chrono::microseconds(std::uniform_int_distribution<int>(0, 800)(random));
+    });
+    arguments.push_back("--jobs=" + jobs);
+    return scan.run(arguments);
+  };
+  const RunResult one = runWith("1", 1, {"-f", "json"});
+  ASSERT_EQ(one.end.status, 0);
+  const nlohmann::json all = nlohmann::json::parse(one.out);
+  std::map<std::string, std::string> found;
+  for (const auto& file : all["files"]) {
+    if (file.contains("duplicate_of")) {
+      found[file["path"]] = file["duplicate_of"];
+    }
+  }
+  const std::map<std::string, std::string> expected = {
+      {"dup0/copy.cbl", "a.cbl"},          {"dup1/copy.cbl", "a.cbl"},
+      {"dup2/copy.cbl", "a.cbl"},          {"dup3/copy.cbl", "a.cbl"},
+      {"dup1/empty.cpy", "dup0/empty.cpy"}, {"dup2/empty.cpy", "dup0/empty.cpy"},
+      {"dup3/empty.cpy", "dup0/empty.cpy"}, {"dup2/eof.cbl", "dup0/eof.cbl"},
+      {"dup3/eof.cbl", "dup1/eof.cbl"},     {"dup3/last.cbl", "dup0/last.cbl"},
+  };
+  EXPECT_EQ(found, expected);
+  for (const auto& [jobs, seed] :
+       std::vector<std::pair<std::string, unsigned>>{{"4", 2}, {"15", 3}, {"15", 4}}) {
+    SCOPED_TRACE("-j " + jobs);
+    const RunResult many = runWith(jobs, seed, {"-f", "json"});
+    EXPECT_EQ(many.end.status, 0);
+    EXPECT_EQ(many.out, one.out);
+  }
+  // With --unique the totals count each content once; the rows are those of a plain run.
+  const RunResult unique = runWith("15", 5, {"-f", "json", "--unique"});
+  const nlohmann::json once = nlohmann::json::parse(unique.out);
+  EXPECT_EQ(once["files"], all["files"]);
+  EXPECT_EQ(all["totals"]["files"], 4 + 4 * 5);
+  EXPECT_EQ(once["totals"]["files"], 4 + 4 * 5 - 10);
+  const std::size_t copyBytes = program("A").size();
+  EXPECT_EQ(all["totals"]["bytes"].get<std::size_t>() - once["totals"]["bytes"].get<std::size_t>(),
+            4 * copyBytes + 2 * (program("E").size() + 2) + (tail.size() + 1));
 }
 
 // Output that cannot be written: a reader that went away ends the run quietly; a full device
