@@ -11,8 +11,8 @@ constexpr unsigned kMostSlotBits = 32;  // a tag of 32 bits places a file among 
 
 // 32 bits of the key, any of which may tell two keys apart; equal keys give equal tags.
 std::uint32_t tagOf(const ContentKey& key) {
-  const std::uint64_t mixed =
-      key.digest.low ^ (key.digest.high * 0x9E3779B97F4A7C15ULL) ^ (key.size * 0xC2B2AE3D27D4EB4FULL);
+  const std::uint64_t mixed = key.digest.low ^ (key.digest.high * 0x9E3779B97F4A7C15ULL) ^
+                              (key.size * 0xC2B2AE3D27D4EB4FULL);
   return static_cast<std::uint32_t>(mixed >> 32) ^ static_cast<std::uint32_t>(mixed);
 }
 
@@ -49,8 +49,7 @@ std::uint64_t readNumber(const std::string& block, std::size_t& at) {
 
 std::size_t ContentIndex::homeOf(std::uint32_t tag) const {
   // The tag's bits spread over the slot number, whatever the table's size.
-  return static_cast<std::size_t>((static_cast<std::uint64_t>(tag) * 0x9E3779B1U) &
-                                  0xFFFFFFFFU) >>
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(tag) * 0x9E3779B1U) & 0xFFFFFFFFU) >>
          (kMostSlotBits - slotBits_);
 }
 
@@ -61,8 +60,8 @@ bool ContentIndex::add(const ContentKey& key, std::string_view path) {
   if ((std::uint64_t{files_} + 1) * 5 > static_cast<std::uint64_t>(slots_.size()) * 4) {
     grow();
   }
-  const bool restart = restarts_.empty() ||
-                       (sinceRestartFiles_ >= kRestartFiles && sinceRestartBytes_ >= restartLength_);
+  const bool restart = restarts_.empty() || (sinceRestartFiles_ >= kRestartFiles &&
+                                             sinceRestartBytes_ >= restartLength_);
   std::size_t shared = 0;
   if (!restart) {
     const std::size_t most = std::min(path.size(), last_.size());

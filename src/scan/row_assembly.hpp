@@ -25,8 +25,8 @@ class RowAssembly {
   /// out every other figure of such a row, so that each content counts once (the rows, those
   /// of directories included, stay whole).
   RowAssembly(GroupBy by, SortKey sort, RowWriter& writer,
-              std::function<void(const ScanError&)> showError,
-              DuplicateFiles* duplicates = nullptr, bool unique = false);
+              std::function<void(const ScanError&)> showError, DuplicateFiles* duplicates = nullptr,
+              bool unique = false);
 
   /// Writes the beginning of the output.
   void begin();

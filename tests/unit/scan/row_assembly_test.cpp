@@ -193,8 +193,8 @@ TEST(RowAssembly, DuplicatesNameTheirFirstAndUniqueCountsEachContentOnce) {
     testing::FaultyTreeSystem tree(posixTree);
     DuplicateFiles duplicates(tree, reads);
     RecordingWriter writer;
-    RowAssembly assembly(row.by, SortKey::Path, writer, [](const ScanError&) {}, &duplicates,
-                         row.unique);
+    RowAssembly assembly(
+        row.by, SortKey::Path, writer, [](const ScanError&) {}, &duplicates, row.unique);
     const auto app = directory(1, "app");
     const auto sub = directory(2, "app/b");
     std::vector<StepOutcome> steps;

@@ -273,8 +273,8 @@ TEST_F(ScanRun, EveryJobCountNamesTheSameDuplicates) {
     }
   }
   const std::map<std::string, std::string> expected = {
-      {"dup0/copy.cbl", "a.cbl"},          {"dup1/copy.cbl", "a.cbl"},
-      {"dup2/copy.cbl", "a.cbl"},          {"dup3/copy.cbl", "a.cbl"},
+      {"dup0/copy.cbl", "a.cbl"},           {"dup1/copy.cbl", "a.cbl"},
+      {"dup2/copy.cbl", "a.cbl"},           {"dup3/copy.cbl", "a.cbl"},
       {"dup1/empty.cpy", "dup0/empty.cpy"}, {"dup2/empty.cpy", "dup0/empty.cpy"},
       {"dup3/empty.cpy", "dup0/empty.cpy"}, {"dup2/eof.cbl", "dup0/eof.cbl"},
       {"dup3/eof.cbl", "dup1/eof.cbl"},     {"dup3/last.cbl", "dup0/last.cbl"},

@@ -86,12 +86,12 @@ TEST(ReadObserver, SeesEveryByteOnceWhenTheRestIsSkipped) {
     std::size_t chunkLimit;
     std::size_t records;  // read before the rest is skipped
   };
-  for (const Case& c : {Case{"records to the end, then nothing to skip", content, 4096, 0, 1000},
-                        Case{"a few records, the rest skipped", content, 100, 0, 3},
-                        Case{"short reads", content, 512, 37, 10},
-                        Case{"a one-byte buffer", content, 1, 0, 2},
-                        Case{"nothing read before the skip", content, 64, 0, 0},
-                        Case{"records ended by 0x1A", stopped, 256, 0, 1000}}) {
+  for (const Case& c :
+       {Case{"records to the end, then nothing to skip", content, 4096, 0, 1000},
+        Case{"a few records, the rest skipped", content, 100, 0, 3},
+        Case{"short reads", content, 512, 37, 10}, Case{"a one-byte buffer", content, 1, 0, 2},
+        Case{"nothing read before the skip", content, 64, 0, 0},
+        Case{"records ended by 0x1A", stopped, 256, 0, 1000}}) {
     SCOPED_TRACE(c.name);
     FakeSystem system;
     system.addFile("IN.CBL", c.content);
