@@ -19,10 +19,9 @@ struct ContentKey {
 };
 
 /// The files of a scan that each stand for a content, in the order they were added, found again
-/// by their content's key. Every file costs a few bytes beyond what its path differs from the
-/// path added before it (which in walk order shares most of it): the path is kept as that
-/// difference, and the key as 32 bits, enough to find the files that may have it. Runs in one
-/// thread.
+/// by their content's key. A file costs what its path adds to the path added before it (in walk
+/// order most of a path is the one before's), its size, and a slot of 8 bytes that keeps 32 bits
+/// of its key, enough to find the files that may have it. Runs in one thread.
 class ContentIndex {
  public:
   /// A file added: its path and its size.
@@ -48,10 +47,11 @@ class ContentIndex {
   static constexpr std::uint32_t kMaxFiles = 3'400'000'000U;
 
  private:
-  // Paths are decoded from a restart, a record holding its path whole, forward; a new restart
-  // comes once the records since the last one hold at least as many bytes as its path, and at
-  // least kRestartFiles of them, so that restarts cost at most as much again as the records
-  // and decoding one path reads about twice its length.
+  // A path is decoded forward from the last restart before it, a record that holds its path
+  // whole. The next restart comes once the records after one are kRestartFiles at least and hold
+  // at least as many bytes as it does: restarts take at most half of what is stored, and
+  // decoding reads at most twice a restart's bytes or kRestartFiles records. So a tree 10,000
+  // levels deep, whose paths run to 20,000 bytes, stores a path whole only now and then.
   struct Restart {
     std::uint32_t firstFile = 0;
     std::uint32_t block = 0;
