@@ -2,11 +2,26 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace loctaly::scan {
 
 namespace {
+
+// Keeps each copy statement in the row being built; the core's views die with the call.
+class CopyCollector final : public analysis::CopySink {
+ public:
+  explicit CopyCollector(std::vector<CopyReference>& copies) : copies_(copies) {}
+  void copied(const analysis::CopyStatement& statement) override {
+    copies_.push_back(
+        CopyReference{std::string(statement.name), std::string(statement.library), statement.line});
+  }
+
+ private:
+  std::vector<CopyReference>& copies_;
+};
 
 StepOutcome failed(const WalkItem& item, int error) {
   StepOutcome outcome;
@@ -33,14 +48,26 @@ Figures figuresOf(const analysis::Measurement& measurement, std::uint64_t bytes)
   figures.procedureComment = measurement.procedureCommentLines;
   figures.bytes = bytes;
   std::copy(measurement.verbCounts.begin(), measurement.verbCounts.end(), figures.verbs.begin());
+  switch (measurement.format) {
+    case analysis::FoundFormat::Fixed:
+      figures.fixedFiles = 1;
+      break;
+    case analysis::FoundFormat::Free:
+      figures.freeFiles = 1;
+      break;
+    case analysis::FoundFormat::Mixed:
+      figures.mixedFiles = 1;
+      break;
+  }
   return figures;
 }
 
 FileMeasurer::FileMeasurer(platform::System& reads, platform::TreeSystem& tree,
                            analysis::MeasureRules rules, std::span<const std::string> roots,
-                           std::vector<FileIdentity> neverMeasure)
+                           std::vector<FileIdentity> neverMeasure, bool collectCopies)
     : tree_(tree),
       rules_(rules),
+      collectCopies_(collectCopies),
       roots_(roots),
       neverMeasure_(std::move(neverMeasure)),
       file_(reads) {}
@@ -122,12 +149,14 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   if (!textio::openInputDescriptor(file_, fd).isSuccess()) {
     return failed(item, 0);  // the descriptor is closed already
   }
-  const analysis::Measurement measurement = analysis::measureFile(file_, rules_);
+  StepOutcome outcome;
+  CopyCollector copies(outcome.row.copies);
+  const analysis::Measurement measurement =
+      analysis::measureFile(file_, rules_, collectCopies_ ? &copies : nullptr);
   (void)textio::closeFile(file_);
   if (!measurement.readToEnd()) {
     return failed(item, measurement.readError);
   }
-  StepOutcome outcome;
   outcome.kind = StepOutcome::Kind::Measured;
   outcome.row.figures =
       figuresOf(measurement, static_cast<std::uint64_t>(std::max<std::int64_t>(info.size, 0)));
@@ -135,6 +164,7 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   outcome.row.path = std::move(item.path);
   outcome.row.root = item.root < roots_.size() ? roots_[item.root] : std::string(".");
   outcome.row.programId = std::string(measurement.programName.view());
+  outcome.row.format = measurement.format;
   outcome.directory = std::move(item.directory);
   return outcome;
 }

@@ -36,7 +36,8 @@ struct StepOutcome {
   std::shared_ptr<const DirectoryHandle> handle;
 };
 
-/// The figures of one file row from its measurement: `bytes` is the file's size.
+/// The figures of one file row from its measurement: `bytes` is the file's size, and the file
+/// counts in the figure of the layout it was read in.
 [[nodiscard]] Figures figuresOf(const analysis::Measurement& measurement, std::uint64_t bytes);
 
 /// Measures the files a walk hands out, one at a time. One per worker thread: it owns its read
@@ -45,9 +46,11 @@ class FileMeasurer {
  public:
   /// `reads` serves the reads of every file (it must allow calls from several threads);
   /// `roots` are the PATHs as printed in rows; files of `neverMeasure` are skipped even where
-  /// the walk could not tell them by their listing.
+  /// the walk could not tell them by their listing. With `collectCopies`, each row holds the
+  /// copybooks its file names; without, they are not looked for.
   FileMeasurer(platform::System& reads, platform::TreeSystem& tree, analysis::MeasureRules rules,
-               std::span<const std::string> roots, std::vector<FileIdentity> neverMeasure);
+               std::span<const std::string> roots, std::vector<FileIdentity> neverMeasure,
+               bool collectCopies = false);
 
   /// Called on the worker's own thread before its first file: gives the thread a table of
   /// descriptors of its own, so that its opens and closes do not wait for other workers', and
@@ -68,6 +71,7 @@ class FileMeasurer {
 
   platform::TreeSystem& tree_;
   analysis::MeasureRules rules_;
+  bool collectCopies_;
   std::span<const std::string> roots_;
   std::vector<FileIdentity> neverMeasure_;
   textio::TextRecordFile file_;

@@ -9,14 +9,15 @@ namespace loctaly::scan {
 
 namespace {
 
-std::uint64_t sortFigure(const Row& row, SortKey key) {
+template <typename RowFigures>
+std::uint64_t sortFigure(const RowFigures& figures, SortKey key) {
   switch (key) {
     case SortKey::Lines:
-      return row.figures.lines;
+      return figures.lines;
     case SortKey::Code:
-      return row.figures.code;
+      return figures.code;
     case SortKey::Statements:
-      return row.figures.statements;
+      return figures.statements;
     case SortKey::Path:
       break;
   }
@@ -84,8 +85,10 @@ void RowAssembly::take(StepOutcome& outcome) {
       directory.figures.add(outcome.row.figures);
       return;
     }
-    case GroupBy::Total:
     case GroupBy::Copybook:
+      copybooks_.add(outcome.row);
+      return;
+    case GroupBy::Total:
       return;
   }
 }
@@ -99,6 +102,10 @@ void RowAssembly::emit(Row& row) {
 }
 
 void RowAssembly::end() {
+  if (by_ == GroupBy::Copybook) {
+    endCopybooks();
+    return;
+  }
   // A walk cut short leaves directories open; their files still count.
   for (auto& [id, row] : openDirectories_) {
     emit(row);
@@ -106,7 +113,7 @@ void RowAssembly::end() {
   openDirectories_.clear();
   if (sort_ != SortKey::Path) {
     std::stable_sort(held_.begin(), held_.end(), [this](const Row& a, const Row& b) {
-      return sortFigure(a, sort_) > sortFigure(b, sort_);
+      return sortFigure(a.figures, sort_) > sortFigure(b.figures, sort_);
     });
     for (const Row& row : held_) {
       writer_.row(row);
@@ -114,6 +121,22 @@ void RowAssembly::end() {
     held_.clear();
   }
   writer_.end(totals_, errors_);
+}
+
+void RowAssembly::endCopybooks() {
+  std::vector<CopybookRow> rows = copybooks_.resolve();
+  if (sort_ != SortKey::Path) {
+    std::stable_sort(rows.begin(), rows.end(), [this](const CopybookRow& a, const CopybookRow& b) {
+      return sortFigure(a.figures, sort_) > sortFigure(b.figures, sort_);
+    });
+  }
+  CopybookRow totals;
+  totals.status = CopybookStatus::Total;
+  for (const CopybookRow& row : rows) {
+    writer_.copybook(row);
+    totals.figures.add(row.figures);
+  }
+  writer_.endCopybooks(totals, errors_);
 }
 
 }  // namespace loctaly::scan

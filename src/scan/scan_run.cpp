@@ -94,7 +94,21 @@ OutputOptions outputOptionsOf(const ScanOptions& options) {
   output.verbs = options.verbs;
   output.roots = options.paths.empty() ? std::vector<std::string>{"."} : options.paths;
   output.generator = std::string("loctaly-scan ") + LOCTALY_VERSION;
+  output.copies = options.copies;
   return output;
+}
+
+analysis::MeasureRules measureRulesOf(const ScanOptions& options) {
+  analysis::MeasureRules rules = analysis::kCodeBaseRules;
+  rules.format = options.sourceFormat;
+  return rules;
+}
+
+// Copy statements are looked for only where some output shows them: the copybook rows, and
+// the file rows of JSON or of --copies.
+bool copiesNeeded(const ScanOptions& options) {
+  return options.grouping == GroupBy::Copybook ||
+         (options.grouping == GroupBy::File && (options.format == Format::Json || options.copies));
 }
 
 // A WalkItem's share of the window: the item, then its outcome, each with the path.
@@ -149,8 +163,8 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink
   const std::size_t jobs = std::max<std::size_t>(options.jobs, 1);
   std::deque<FileMeasurer> measurers;
   for (std::size_t worker = 0; worker < jobs; ++worker) {
-    measurers.emplace_back(systems.reads, systems.tree, analysis::kCodeBaseRules,
-                           outputOptions.roots, neverMeasure);
+    measurers.emplace_back(systems.reads, systems.tree, measureRulesOf(options),
+                           outputOptions.roots, neverMeasure, copiesNeeded(options));
   }
 
   std::atomic<std::uint64_t> found{0};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "scan/copybook_row.hpp"
+#include "scan/row.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace loctaly::scan {
+
+/// The copybooks of a scan. Takes one small record per measured file as the files come, in
+/// path order (its path, its kind, the figures a copybook row shows and the copybooks it
+/// names), never a file's contents; once every file is in, resolves each copy statement to a
+/// file and gives one row per copybook.
+///
+/// A statement's name resolves to a measured file whose name without its extension (the text
+/// before the last '.', the whole name without one) equals it, ignoring ASCII case; a library,
+/// when given, must equal a directory on the file's path, ignoring ASCII case. Of several
+/// candidates, a statement takes, in this order of preference: a file other than the one that
+/// holds the statement (a file copies itself only when no other file has the name), a
+/// copybook before a program, the file nearest to its own (the fewest directories up and then
+/// down, so the same directory first), the first in path order. The candidates it did not take
+/// are the chosen file's `others`, and that file counts as ambiguous.
+class CopybookIndex {
+ public:
+  /// Takes a measured file's row; rows must come in path order.
+  void add(const Row& row);
+
+  /// The copybook rows in output order: every copybook file (a file of kind copybook, or one
+  /// that some statement resolves to) in path order, `found` when some program reaches it
+  /// (directly or through the copybooks it copies, cycles and self-copies counted once) and
+  /// `unused` otherwise; then the names that no file resolves, `missing`, in the order first
+  /// named, one row for each name and library. Each row's figures are filled in.
+  [[nodiscard]] std::vector<CopybookRow> resolve() const;
+
+  /// The files taken so far.
+  [[nodiscard]] std::size_t files() const { return files_.size(); }
+
+ private:
+  struct FileRecord {
+    std::size_t pathBegin = 0;
+    std::size_t pathLength = 0;
+    // This file's named copybooks in `fileTargets_`, each once, in the order first named.
+    std::size_t targetsBegin = 0;
+    std::size_t targetsEnd = 0;
+    bool program = false;
+    std::uint64_t lines = 0;
+    std::uint64_t code = 0;
+    std::uint64_t comment = 0;
+    std::uint64_t blank = 0;
+    std::uint64_t statements = 0;
+    std::uint64_t bytes = 0;
+  };
+
+  [[nodiscard]] std::string_view pathOf(const FileRecord& file) const {
+    return std::string_view(paths_).substr(file.pathBegin, file.pathLength);
+  }
+
+  std::vector<FileRecord> files_;
+  // Every path, one after another.
+  std::string paths_;
+  // The copybooks named, by name and library in ASCII upper case, each numbered once.
+  std::map<std::pair<std::string, std::string>, std::uint32_t> targetIds_;
+  std::vector<const std::pair<std::string, std::string>*> targets_;
+  std::vector<std::uint32_t> fileTargets_;
+};
+
+}  // namespace loctaly::scan
