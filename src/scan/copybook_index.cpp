@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <tuple>
 #include <unordered_map>
 
@@ -113,7 +114,7 @@ void CopybookIndex::add(const Row& row) {
   files_.push_back(file);
 }
 
-std::vector<CopybookRow> CopybookIndex::resolve() const {
+void CopybookIndex::resolve() {
   const auto fileCount = static_cast<std::uint32_t>(files_.size());
 
   // The files that each statement's name may mean, by name; then each named copybook's
@@ -122,7 +123,7 @@ std::vector<CopybookRow> CopybookIndex::resolve() const {
   for (std::uint32_t file = 0; file < fileCount; ++file) {
     byStem[upperCase(stemOf(pathOf(files_[file])))].push_back(file);
   }
-  std::vector<std::vector<std::uint32_t>> candidates(targets_.size());
+  candidates_.assign(targets_.size(), {});
   for (std::size_t target = 0; target < targets_.size(); ++target) {
     const auto& [name, library] = *targets_[target];
     const auto named = byStem.find(name);
@@ -131,61 +132,59 @@ std::vector<CopybookRow> CopybookIndex::resolve() const {
     }
     for (const std::uint32_t file : named->second) {
       if (library.empty() ||
-          anyDirectory(directoryOf(pathOf(files_[file])),
-                       [&library](std::string_view part) {
-                         return equalIgnoringCase(part, library);
-                       })) {
-        candidates[target].push_back(file);
+          anyDirectory(directoryOf(pathOf(files_[file])), [&library](std::string_view part) {
+            return equalIgnoringCase(part, library);
+          })) {
+        candidates_[target].push_back(file);
       }
     }
   }
+  byStem.clear();
 
   // The copy graph: a node for each file, then one for each name no file resolves, numbered
   // in the order first named; an edge from a file to each copybook it copies, each once.
   std::vector<std::uint32_t> missingNode(targets_.size(), kNone);
-  std::vector<std::uint32_t> missingTargets;
+  missingTargets_.clear();
   std::vector<std::size_t> edgeBegin(std::size_t{fileCount} + 1, 0);
   std::vector<std::uint32_t> edges;
   std::vector<std::uint32_t> lastCopier(fileCount + targets_.size(), kNone);
-  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> others;
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> choices;
   for (std::uint32_t file = 0; file < fileCount; ++file) {
     edgeBegin[file] = edges.size();
     const FileRecord& record = files_[file];
     const std::string_view from = directoryOf(pathOf(record));
     for (std::size_t index = record.targetsBegin; index < record.targetsEnd; ++index) {
       const std::uint32_t target = fileTargets_[index];
-      const std::vector<std::uint32_t>& choices = candidates[target];
+      const std::vector<std::uint32_t>& candidates = candidates_[target];
       std::uint32_t node = kNone;
-      if (choices.empty()) {
+      if (candidates.empty()) {
         if (missingNode[target] == kNone) {
-          missingNode[target] = fileCount + static_cast<std::uint32_t>(missingTargets.size());
-          missingTargets.push_back(target);
+          missingNode[target] = fileCount + static_cast<std::uint32_t>(missingTargets_.size());
+          missingTargets_.push_back(target);
         }
         node = missingNode[target];
       } else {
         // Lexicographic preference: not itself, a copybook, near, early in path order.
-        const bool selfOnly = choices.size() == 1 && choices.front() == file;
+        const bool selfOnly = candidates.size() == 1 && candidates.front() == file;
         std::tuple<bool, std::size_t, std::uint32_t> best{true, 0, kNone};
         std::size_t considered = 0;
-        for (const std::uint32_t choice : choices) {
-          if (choice == file && !selfOnly) {
+        for (const std::uint32_t candidate : candidates) {
+          if (candidate == file && !selfOnly) {
             continue;
           }
           ++considered;
           const std::tuple<bool, std::size_t, std::uint32_t> key{
-              files_[choice].program, stepsBetween(from, directoryOf(pathOf(files_[choice]))),
-              choice};
+              files_[candidate].program,
+              stepsBetween(from, directoryOf(pathOf(files_[candidate]))), candidate};
           if (std::get<2>(best) == kNone || key < best) {
             best = key;
           }
         }
         node = std::get<2>(best);
         if (considered > 1) {
-          std::vector<std::uint32_t>& list = others[node];
-          for (const std::uint32_t choice : choices) {
-            if (choice != file && choice != node) {
-              list.push_back(choice);
-            }
+          const auto [choice, added] = choices.try_emplace({node, target}, file);
+          if (!added && choice->second != file) {
+            choice->second = kNone;
           }
         }
       }
@@ -196,7 +195,12 @@ std::vector<CopybookRow> CopybookIndex::resolve() const {
     }
   }
   edgeBegin[fileCount] = edges.size();
-  const std::size_t nodeCount = std::size_t{fileCount} + missingTargets.size();
+  lastCopier.clear();
+  ambiguous_.clear();
+  for (const auto& [key, soleCopier] : choices) {
+    ambiguous_.push_back(AmbiguousChoice{key.first, key.second, soleCopier});
+  }
+  const std::size_t nodeCount = std::size_t{fileCount} + missingTargets_.size();
 
   std::vector<std::uint64_t> copiedBy(nodeCount, 0);
   for (const std::uint32_t node : edges) {
@@ -231,31 +235,24 @@ std::vector<CopybookRow> CopybookIndex::resolve() const {
     }
   }
 
-  std::vector<CopybookRow> rows;
+  rows_.clear();
+  auto choice = ambiguous_.begin();
   for (std::uint32_t file = 0; file < fileCount; ++file) {
     const FileRecord& record = files_[file];
     if (record.program && copiedBy[file] == 0) {
       continue;
     }
-    CopybookRow row;
-    row.name = upperCase(stemOf(pathOf(record)));
-    row.path = pathOf(record);
-    const bool reached = programs[file] > 0;
-    row.status = reached ? CopybookStatus::Found : CopybookStatus::Unused;
-    const auto other = others.find(file);
-    if (other != others.end()) {
-      std::vector<std::uint32_t> list = other->second;
-      std::sort(list.begin(), list.end());
-      list.erase(std::unique(list.begin(), list.end()), list.end());
-      for (const std::uint32_t candidate : list) {
-        row.others.emplace_back(pathOf(files_[candidate]));
-      }
+    while (choice != ambiguous_.end() && choice->node < file) {
+      ++choice;
     }
-    CopybookFigures& figures = row.figures;
+    RowEntry entry;
+    entry.node = file;
+    CopybookFigures& figures = entry.figures;
+    const bool reached = programs[file] > 0;
     figures.copybooks = 1;
     figures.found = reached ? 1 : 0;
     figures.unused = reached ? 0 : 1;
-    figures.ambiguous = row.others.empty() ? 0 : 1;
+    figures.ambiguous = choice != ambiguous_.end() && choice->node == file ? 1 : 0;
     figures.copiedBy = copiedBy[file];
     figures.programs = programs[file];
     figures.lines = record.lines;
@@ -264,21 +261,53 @@ std::vector<CopybookRow> CopybookIndex::resolve() const {
     figures.blank = record.blank;
     figures.statements = record.statements;
     figures.bytes = record.bytes;
-    rows.push_back(std::move(row));
+    rows_.push_back(entry);
   }
-  for (std::size_t missing = 0; missing < missingTargets.size(); ++missing) {
-    const auto& [name, library] = *targets_[missingTargets[missing]];
-    CopybookRow row;
+  for (std::size_t missing = 0; missing < missingTargets_.size(); ++missing) {
+    RowEntry entry;
+    entry.node = fileCount + static_cast<std::uint32_t>(missing);
+    entry.figures.copybooks = 1;
+    entry.figures.missing = 1;
+    entry.figures.copiedBy = copiedBy[entry.node];
+    entry.figures.programs = programs[entry.node];
+    rows_.push_back(entry);
+  }
+}
+
+CopybookRow CopybookIndex::row(std::size_t index) const {
+  const RowEntry& entry = rows_[index];
+  CopybookRow row;
+  row.figures = entry.figures;
+  if (entry.node >= files_.size()) {
+    const auto& [name, library] = *targets_[missingTargets_[entry.node - files_.size()]];
     row.status = CopybookStatus::Missing;
     row.name = name;
     row.library = library;
-    row.figures.copybooks = 1;
-    row.figures.missing = 1;
-    row.figures.copiedBy = copiedBy[fileCount + missing];
-    row.figures.programs = programs[fileCount + missing];
-    rows.push_back(std::move(row));
+    return row;
   }
-  return rows;
+  const FileRecord& record = files_[entry.node];
+  row.status = entry.figures.found != 0 ? CopybookStatus::Found : CopybookStatus::Unused;
+  row.name = upperCase(stemOf(pathOf(record)));
+  row.path = pathOf(record);
+  std::vector<std::uint32_t> others;
+  const auto first =
+      std::lower_bound(ambiguous_.begin(), ambiguous_.end(), entry.node,
+                       [](const AmbiguousChoice& choice, std::uint32_t node) {
+                         return choice.node < node;
+                       });
+  for (auto choice = first; choice != ambiguous_.end() && choice->node == entry.node; ++choice) {
+    for (const std::uint32_t candidate : candidates_[choice->target]) {
+      if (candidate != entry.node && candidate != choice->soleCopier) {
+        others.push_back(candidate);
+      }
+    }
+  }
+  std::sort(others.begin(), others.end());
+  others.erase(std::unique(others.begin(), others.end()), others.end());
+  for (const std::uint32_t other : others) {
+    row.others.emplace_back(pathOf(files_[other]));
+  }
+  return row;
 }
 
 }  // namespace loctaly::scan

@@ -28,15 +28,23 @@ namespace loctaly::scan {
 /// are the chosen file's `others`, and that file counts as ambiguous.
 class CopybookIndex {
  public:
-  /// Takes a measured file's row; rows must come in path order.
+  /// Takes a measured file's row; rows must come in path order, all before `resolve`.
   void add(const Row& row);
 
-  /// The copybook rows in output order: every copybook file (a file of kind copybook, or one
-  /// that some statement resolves to) in path order, `found` when some program reaches it
-  /// (directly or through the copybooks it copies, cycles and self-copies counted once) and
-  /// `unused` otherwise; then the names that no file resolves, `missing`, in the order first
-  /// named, one row for each name and library. Each row's figures are filled in.
-  [[nodiscard]] std::vector<CopybookRow> resolve() const;
+  /// Resolves every copy statement and numbers the copybook rows in output order: every
+  /// copybook file (a file of kind copybook, or one that some statement resolves to) in path
+  /// order, `found` when some program reaches it (directly or through the copybooks it copies,
+  /// cycles and self-copies counted once) and `unused` otherwise; then the names that no file
+  /// resolves, `missing`, in the order first named, one row for each name and library.
+  void resolve();
+
+  /// After `resolve`: how many rows there are, the figures of row `index`, and the whole row,
+  /// made when asked so that only one row's texts are held at a time.
+  [[nodiscard]] std::size_t rowCount() const { return rows_.size(); }
+  [[nodiscard]] const CopybookFigures& figures(std::size_t index) const {
+    return rows_[index].figures;
+  }
+  [[nodiscard]] CopybookRow row(std::size_t index) const;
 
   /// The files taken so far.
   [[nodiscard]] std::size_t files() const { return files_.size(); }
@@ -56,6 +64,19 @@ class CopybookIndex {
     std::uint64_t statements = 0;
     std::uint64_t bytes = 0;
   };
+  // A row: its node (a file, or fileCount + the number of a missing name) and its figures.
+  struct RowEntry {
+    std::uint32_t node = 0;
+    CopybookFigures figures;
+  };
+  // A copybook that a statement chose among several candidates of `target`; `soleCopier` is the
+  // file that made every such choice, or none when several did (a file is no other candidate
+  // of its own statement).
+  struct AmbiguousChoice {
+    std::uint32_t node = 0;
+    std::uint32_t target = 0;
+    std::uint32_t soleCopier = 0;
+  };
 
   [[nodiscard]] std::string_view pathOf(const FileRecord& file) const {
     return std::string_view(paths_).substr(file.pathBegin, file.pathLength);
@@ -68,6 +89,12 @@ class CopybookIndex {
   std::map<std::pair<std::string, std::string>, std::uint32_t> targetIds_;
   std::vector<const std::pair<std::string, std::string>*> targets_;
   std::vector<std::uint32_t> fileTargets_;
+  // What resolve() finds: the files each target may mean, the missing targets in the order
+  // first named, the ambiguous choices by node, and the rows.
+  std::vector<std::vector<std::uint32_t>> candidates_;
+  std::vector<std::uint32_t> missingTargets_;
+  std::vector<AmbiguousChoice> ambiguous_;
+  std::vector<RowEntry> rows_;
 };
 
 }  // namespace loctaly::scan

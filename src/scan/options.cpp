@@ -370,6 +370,17 @@ ParsedOptions parseScanOptions(std::span<const std::string_view> arguments,
   return options;
 }
 
+analysis::MeasureRules measureRulesOf(const ScanOptions& options) {
+  analysis::MeasureRules rules = analysis::kCodeBaseRules;
+  rules.format = options.sourceFormat;
+  return rules;
+}
+
+bool copiesNeeded(const ScanOptions& options) {
+  return options.grouping == GroupBy::Copybook ||
+         (options.grouping == GroupBy::File && (options.format == Format::Json || options.copies));
+}
+
 std::string_view helpText() {
   return kHelpText;
 }

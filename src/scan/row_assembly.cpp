@@ -124,17 +124,21 @@ void RowAssembly::end() {
 }
 
 void RowAssembly::endCopybooks() {
-  std::vector<CopybookRow> rows = copybooks_.resolve();
+  copybooks_.resolve();
+  std::vector<std::size_t> order(copybooks_.rowCount());
+  for (std::size_t index = 0; index < order.size(); ++index) {
+    order[index] = index;
+  }
   if (sort_ != SortKey::Path) {
-    std::stable_sort(rows.begin(), rows.end(), [this](const CopybookRow& a, const CopybookRow& b) {
-      return sortFigure(a.figures, sort_) > sortFigure(b.figures, sort_);
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+      return sortFigure(copybooks_.figures(a), sort_) > sortFigure(copybooks_.figures(b), sort_);
     });
   }
   CopybookRow totals;
   totals.status = CopybookStatus::Total;
-  for (const CopybookRow& row : rows) {
-    writer_.copybook(row);
-    totals.figures.add(row.figures);
+  for (const std::size_t index : order) {
+    writer_.copybook(copybooks_.row(index));
+    totals.figures.add(copybooks_.figures(index));
   }
   writer_.endCopybooks(totals, errors_);
 }

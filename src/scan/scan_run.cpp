@@ -98,18 +98,6 @@ OutputOptions outputOptionsOf(const ScanOptions& options) {
   return output;
 }
 
-analysis::MeasureRules measureRulesOf(const ScanOptions& options) {
-  analysis::MeasureRules rules = analysis::kCodeBaseRules;
-  rules.format = options.sourceFormat;
-  return rules;
-}
-
-// Copy statements are looked for only where some output shows them: the copybook rows, and
-// the file rows of JSON or of --copies.
-bool copiesNeeded(const ScanOptions& options) {
-  return options.grouping == GroupBy::Copybook ||
-         (options.grouping == GroupBy::File && (options.format == Format::Json || options.copies));
-}
 
 // A WalkItem's share of the window: the item, then its outcome, each with the path.
 std::size_t weightOf(const WalkItem& item, bool newDirectory) {

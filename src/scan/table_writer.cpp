@@ -178,8 +178,8 @@ void TableWriter::end(const Row& totals, std::span<const ScanError> /*errors*/) 
   if (figures.duplicates != 0) {
     line_ += "duplicates: ";
     appendNumber(line_, figures.duplicates);
-    line_ += plural(figures.duplicates, " file has", " files have");
-    line_ += " the bytes of a file before it\n";
+    line_ += plural(figures.duplicates, " file", " files");
+    line_ += " with the bytes of an earlier file\n";
   }
   if (!line_.empty()) {
     sink_.write(line_);

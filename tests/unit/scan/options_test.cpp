@@ -278,6 +278,43 @@ TEST(ParseScanOptions, ParsesAfreshAfterAnErrorInsideACluster) {
   }
 }
 
+TEST(MeasureRulesOf, TakesTheCodeBasesRulesInTheSourceFormatAsked) {
+  for (const auto format : {analysis::SourceFormat::Auto, analysis::SourceFormat::Fixed,
+                            analysis::SourceFormat::Free}) {
+    ScanOptions options = defaults();
+    options.sourceFormat = format;
+    analysis::MeasureRules expected = analysis::kCodeBaseRules;
+    expected.format = format;
+    EXPECT_TRUE(measureRulesOf(options) == expected);
+  }
+  EXPECT_EQ(measureRulesOf(defaults()).format, analysis::SourceFormat::Auto);
+}
+
+TEST(CopiesNeeded, OnlyWhereSomeOutputShowsThem) {
+  struct Case {
+    GroupBy by;
+    Format format;
+    bool copies;
+    bool needed;
+  };
+  const std::vector<Case> cases = {
+      {GroupBy::File, Format::Table, false, false},   {GroupBy::File, Format::Csv, false, false},
+      {GroupBy::File, Format::Markdown, false, false}, {GroupBy::File, Format::Json, false, true},
+      {GroupBy::File, Format::Csv, true, true},       {GroupBy::File, Format::Table, true, true},
+      {GroupBy::Copybook, Format::Table, false, true}, {GroupBy::Copybook, Format::Csv, false, true},
+      {GroupBy::Directory, Format::Json, true, false}, {GroupBy::Total, Format::Json, true, false},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(groupByName(row.by)) + " " + std::to_string(static_cast<int>(row.format)) +
+                 (row.copies ? " --copies" : ""));
+    ScanOptions options = defaults();
+    options.grouping = row.by;
+    options.format = row.format;
+    options.copies = row.copies;
+    EXPECT_EQ(copiesNeeded(options), row.needed);
+  }
+}
+
 TEST(HelpText, ListsEveryOptionWithinEightyColumns) {
   const std::string_view help = helpText();
   ASSERT_TRUE(help.starts_with("Usage: loctaly-scan [OPTION]... [PATH]...\n"));
