@@ -22,9 +22,9 @@ std::string upperCase(std::string_view text) {
 }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return upperAscii(x) == upperAscii(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return upperAscii(x) == upperAscii(y);
+         });
 }
 
 // The directories of a path as printed: everything before its last '/'.
@@ -50,8 +50,8 @@ bool anyDirectory(std::string_view directories, Each each) {
     if (each(directories.substr(0, slash))) {
       return true;
     }
-    directories = slash == std::string_view::npos ? std::string_view()
-                                                  : directories.substr(slash + 1);
+    directories =
+        slash == std::string_view::npos ? std::string_view() : directories.substr(slash + 1);
   }
   return false;
 }
@@ -99,9 +99,9 @@ void CopybookIndex::add(const Row& row) {
   file.bytes = row.figures.bytes;
   file.targetsBegin = fileTargets_.size();
   for (const CopyReference& copy : row.copies) {
-    const auto [entry, added] = targetIds_.try_emplace(
-        std::pair{upperCase(copy.name), upperCase(copy.library)},
-        static_cast<std::uint32_t>(targets_.size()));
+    const auto [entry, added] =
+        targetIds_.try_emplace(std::pair{upperCase(copy.name), upperCase(copy.library)},
+                               static_cast<std::uint32_t>(targets_.size()));
     if (added) {
       targets_.push_back(&entry->first);
     }
@@ -174,8 +174,8 @@ void CopybookIndex::resolve() {
           }
           ++considered;
           const std::tuple<bool, std::size_t, std::uint32_t> key{
-              files_[candidate].program,
-              stepsBetween(from, directoryOf(pathOf(files_[candidate]))), candidate};
+              files_[candidate].program, stepsBetween(from, directoryOf(pathOf(files_[candidate]))),
+              candidate};
           if (std::get<2>(best) == kNone || key < best) {
             best = key;
           }
@@ -290,11 +290,9 @@ CopybookRow CopybookIndex::row(std::size_t index) const {
   row.name = upperCase(stemOf(pathOf(record)));
   row.path = pathOf(record);
   std::vector<std::uint32_t> others;
-  const auto first =
-      std::lower_bound(ambiguous_.begin(), ambiguous_.end(), entry.node,
-                       [](const AmbiguousChoice& choice, std::uint32_t node) {
-                         return choice.node < node;
-                       });
+  const auto first = std::lower_bound(
+      ambiguous_.begin(), ambiguous_.end(), entry.node,
+      [](const AmbiguousChoice& choice, std::uint32_t node) { return choice.node < node; });
   for (auto choice = first; choice != ambiguous_.end() && choice->node == entry.node; ++choice) {
     for (const std::uint32_t candidate : candidates_[choice->target]) {
       if (candidate != entry.node && candidate != choice->soleCopier) {

@@ -98,7 +98,6 @@ OutputOptions outputOptionsOf(const ScanOptions& options) {
   return output;
 }
 
-
 // A WalkItem's share of the window: the item, then its outcome, each with the path.
 std::size_t weightOf(const WalkItem& item, bool newDirectory) {
   return sizeof(WalkItem) + sizeof(StepOutcome) + 2 * item.path.size() +

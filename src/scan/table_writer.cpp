@@ -124,9 +124,8 @@ void TableWriter::begin() {
     }
     line_ += ' ';
     appendRightAlignedText(line_, "others", kOthersWidth);
-    appendTextFields(line_, {{"status", false, kStatusWidth},
-                             {"name", false, kNameWidth},
-                             {"path", false, 0}});
+    appendTextFields(
+        line_, {{"status", false, kStatusWidth}, {"name", false, kNameWidth}, {"path", false, 0}});
     line_ += '\n';
     sink_.write(line_);
     return;
@@ -209,11 +208,11 @@ void TableWriter::writeLine(const Row& row) {
       line_.append(kCopiesWidth, ' ');
     }
   }
-  appendTextFields(line_, {{rowKindName(row.kind), false, kKindWidth},
-                           {file ? foundFormatName(row.format) : std::string_view(), false,
-                            kFormatWidth},
-                           {row.programId, true, kProgramIdWidth},
-                           {row.path, true, 0}});
+  appendTextFields(line_,
+                   {{rowKindName(row.kind), false, kKindWidth},
+                    {file ? foundFormatName(row.format) : std::string_view(), false, kFormatWidth},
+                    {row.programId, true, kProgramIdWidth},
+                    {row.path, true, 0}});
   line_ += '\n';
   sink_.write(line_);
 }

@@ -33,8 +33,7 @@ Row rowOf(const FileSpec& spec, std::uint64_t lines) {
     const std::size_t of = copy.find(" OF ");
     row.copies.push_back(CopyReference{
         std::string(copy.substr(0, of)),
-        of == std::string_view::npos ? std::string() : std::string(copy.substr(of + 4)),
-        ++line});
+        of == std::string_view::npos ? std::string() : std::string(copy.substr(of + 4)), ++line});
   }
   return row;
 }
@@ -81,10 +80,7 @@ struct ResolutionCase {
 TEST(CopybookIndex, ResolvesEachStatementAsTheRulesSay) {
   const std::vector<ResolutionCase> cases = {
       {"the same directory first; the others listed, in path order",
-       {{"REC.cpy", C, {}},
-        {"a/P.cbl", P, {"REC"}},
-        {"a/REC.cpy", C, {}},
-        {"b/REC.cpy", C, {}}},
+       {{"REC.cpy", C, {}}, {"a/P.cbl", P, {"REC"}}, {"a/REC.cpy", C, {}}, {"b/REC.cpy", C, {}}},
        {"unused REC REC.cpy 0 0", "found REC a/REC.cpy 1 1 REC.cpy,b/REC.cpy",
         "unused REC b/REC.cpy 0 0"}},
       {"the fewest steps up then down; a tie goes to the first in path order",
@@ -93,10 +89,13 @@ TEST(CopybookIndex, ResolvesEachStatementAsTheRulesSay) {
         {"x/y/P.cbl", P, {"REC"}},
         {"x/y/z/REC.cpy", C, {}},
         {"x/y/z/q/REC.cpy", C, {}}},
-       {"unused REC w/REC.cpy 0 0", "found REC x/REC.cpy 1 1 w/REC.cpy,x/y/z/REC.cpy,x/y/z/q/REC.cpy",
+       {"unused REC w/REC.cpy 0 0",
+        "found REC x/REC.cpy 1 1 w/REC.cpy,x/y/z/REC.cpy,x/y/z/q/REC.cpy",
         "unused REC x/y/z/REC.cpy 0 0", "unused REC x/y/z/q/REC.cpy 0 0"}},
       {"each includer takes its own nearest",
-       {{"a/P.cbl", P, {"REC"}}, {"a/REC.cpy", C, {}}, {"b/Q.cbl", P, {"REC"}},
+       {{"a/P.cbl", P, {"REC"}},
+        {"a/REC.cpy", C, {}},
+        {"b/Q.cbl", P, {"REC"}},
         {"b/REC.cpy", C, {}}},
        {"found REC a/REC.cpy 1 1 b/REC.cpy", "found REC b/REC.cpy 1 1 a/REC.cpy"}},
       {"a library is a directory anywhere on the path, in any case; others do not count",
@@ -104,7 +103,8 @@ TEST(CopybookIndex, ResolvesEachStatementAsTheRulesSay) {
         {"REC.cpy", C, {}},
         {"copylib/old/REC.cpy", C, {}},
         {"lib1/REC.cpy", C, {}}},
-       {"unused REC REC.cpy 0 0", "found REC copylib/old/REC.cpy 1 1", "unused REC lib1/REC.cpy 0 0"}},
+       {"unused REC REC.cpy 0 0", "found REC copylib/old/REC.cpy 1 1",
+        "unused REC lib1/REC.cpy 0 0"}},
       {"a library that no candidate's path holds leaves the name missing, with its library",
        {{"P.cbl", P, {"REC OF nope", "REC"}}, {"REC.cpy", C, {}}},
        {"found REC REC.cpy 1 1", "missing REC OF NOPE - 1 1"}},
@@ -115,7 +115,9 @@ TEST(CopybookIndex, ResolvesEachStatementAsTheRulesSay) {
        {{"P.cbl", P, {"rec", "Other"}}, {"cpy/Rec.CPY", C, {}}, {"cpy/OTHER.cpy", C, {}}},
        {"found REC cpy/Rec.CPY 1 1", "found OTHER cpy/OTHER.cpy 1 1"}},
       {"files without an extension, and names whose last '.' alone goes",
-       {{"P", P, {"REC", "A.B", "LEAD"}}, {"members/REC", C, {}}, {"a.b.cpy", C, {}},
+       {{"P", P, {"REC", "A.B", "LEAD"}},
+        {"members/REC", C, {}},
+        {"a.b.cpy", C, {}},
         {".lead", C, {}}},
        {"found REC members/REC 1 1", "found A.B a.b.cpy 1 1", "unused .LEAD .lead 0 0",
         "missing LEAD - 1 1"}},

@@ -1,12 +1,13 @@
 #include "scan/csv_writer.hpp"
 
 #include "support/csv_records.hpp"
-#include "unit/scan/sample_rows.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "unit/scan/sample_rows.hpp"
 
 namespace loctaly::scan {
 namespace {
@@ -100,8 +101,8 @@ TEST(CsvWriter, CopybookRowsHaveTheirOwnColumns) {
             "\"OLD,ONE\",,unused,\"app/cpy/OLD,ONE.cpy\",1,0,0,1,0,1,0,4,3,1,0,0,100,\n"
             "\"GONE\xFF|\n\",LIB\x01,missing,,1,0,1,0,0,2,2,0,0,0,0,0,0,\n"
             ",,total,,3,1,1,1,1,6,4,44,38,6,1,0,3300,\n");
-  const auto records = testing::readCsv(
-      renderCopybooks(sampleOptions(Format::Csv), sampleCopybookRows()));
+  const auto records =
+      testing::readCsv(renderCopybooks(sampleOptions(Format::Csv), sampleCopybookRows()));
   ASSERT_TRUE(records.has_value());
   ASSERT_EQ(records->size(), 5U);
   for (const std::vector<std::string>& record : *records) {

@@ -78,9 +78,11 @@ TEST(AppendCopyList, WritesReadableTextThatGivesEveryByteBack) {
   const std::vector<CopyListCase> cases = {
       {"none", {}, ""},
       {"a name", {{"CUSTREC", "", 12}}, "CUSTREC@12"},
-      {"a name and a library, then another", {{"REC", "CPYLIB", 3}, {"X-1", "", 40}},
+      {"a name and a library, then another",
+       {{"REC", "CPYLIB", 3}, {"X-1", "", 40}},
        "REC OF CPYLIB@3;X-1@40"},
-      {"a name with the separators and escapes in it", {{"a;b c\\d", "l ib;", 1}},
+      {"a name with the separators and escapes in it",
+       {{"a;b c\\d", "l ib;", 1}},
        "a\\;b\\ c\\\\d OF l\\ ib\\;@1"},
       {"a name that reads like a library", {{"A OF B", "", 2}}, "A\\ OF\\ B@2"},
       {"'@' and digits inside a name", {{"X@12", "", 7}}, "X@12@7"},

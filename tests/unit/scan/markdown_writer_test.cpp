@@ -1,11 +1,11 @@
 #include "scan/markdown_writer.hpp"
 
-#include "unit/scan/sample_rows.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "unit/scan/sample_rows.hpp"
 
 namespace loctaly::scan {
 namespace {
@@ -30,8 +30,9 @@ TEST(MarkdownWriter, WritesAPipeTableWithRightAlignedNumbers) {
 TEST(MarkdownWriter, CopiesAndCopybookRowsHaveTheCsvColumns) {
   const std::string copies = render(sampleOptions(Format::Markdown, false, true), sampleRows());
   EXPECT_NE(copies.find(" | duplicate_of | copies |\n"), std::string::npos);
-  EXPECT_NE(copies.find(" | 9600 | fixed | 1 | 0 | 0 | 0 |  | REC@12;CUST\\\\;REC OF LIB\\\\ A@30 |\n"),
-            std::string::npos);
+  EXPECT_NE(
+      copies.find(" | 9600 | fixed | 1 | 0 | 0 | 0 |  | REC@12;CUST\\\\;REC OF LIB\\\\ A@30 |\n"),
+      std::string::npos);
   EXPECT_EQ(renderCopybooks(sampleOptions(Format::Markdown, true, true), sampleCopybookRows()),
             "| name | library | status | path | copybooks | found | missing | unused | ambiguous "
             "| copied_by | programs | lines | code | comment | blank | statements | bytes "

@@ -55,9 +55,7 @@ TEST(ParseScanOptions, AcceptsEveryOptionInEveryForm) {
        {""},
        [](ScanOptions& o) { o.paths = {""}; }},
       {"--format=", {"--format=csv"}, [](ScanOptions& o) { o.format = Format::Csv; }},
-      {"--format VALUE",
-       {"--format", "json"},
-       [](ScanOptions& o) { o.format = Format::Json; }},
+      {"--format VALUE", {"--format", "json"}, [](ScanOptions& o) { o.format = Format::Json; }},
       {"-f VALUE", {"-f", "markdown"}, [](ScanOptions& o) { o.format = Format::Markdown; }},
       {"-fVALUE", {"-fcsv"}, [](ScanOptions& o) { o.format = Format::Csv; }},
       {"abbreviated --form=", {"--form=csv"}, [](ScanOptions& o) { o.format = Format::Csv; }},
@@ -69,9 +67,7 @@ TEST(ParseScanOptions, AcceptsEveryOptionInEveryForm) {
        {"--by=directory"},
        [](ScanOptions& o) { o.grouping = GroupBy::Directory; }},
       {"--by total", {"--by", "total"}, [](ScanOptions& o) { o.grouping = GroupBy::Total; }},
-      {"--by=copybook",
-       {"--by=copybook"},
-       [](ScanOptions& o) { o.grouping = GroupBy::Copybook; }},
+      {"--by=copybook", {"--by=copybook"}, [](ScanOptions& o) { o.grouping = GroupBy::Copybook; }},
       {"--source-format=auto, the default, given",
        {"--source-format=auto"},
        [](ScanOptions& o) { o.sourceFormat = analysis::SourceFormat::Auto; }},
@@ -298,15 +294,20 @@ TEST(CopiesNeeded, OnlyWhereSomeOutputShowsThem) {
     bool needed;
   };
   const std::vector<Case> cases = {
-      {GroupBy::File, Format::Table, false, false},   {GroupBy::File, Format::Csv, false, false},
-      {GroupBy::File, Format::Markdown, false, false}, {GroupBy::File, Format::Json, false, true},
-      {GroupBy::File, Format::Csv, true, true},       {GroupBy::File, Format::Table, true, true},
-      {GroupBy::Copybook, Format::Table, false, true}, {GroupBy::Copybook, Format::Csv, false, true},
-      {GroupBy::Directory, Format::Json, true, false}, {GroupBy::Total, Format::Json, true, false},
+      {GroupBy::File, Format::Table, false, false},
+      {GroupBy::File, Format::Csv, false, false},
+      {GroupBy::File, Format::Markdown, false, false},
+      {GroupBy::File, Format::Json, false, true},
+      {GroupBy::File, Format::Csv, true, true},
+      {GroupBy::File, Format::Table, true, true},
+      {GroupBy::Copybook, Format::Table, false, true},
+      {GroupBy::Copybook, Format::Csv, false, true},
+      {GroupBy::Directory, Format::Json, true, false},
+      {GroupBy::Total, Format::Json, true, false},
   };
   for (const Case& row : cases) {
-    SCOPED_TRACE(std::string(groupByName(row.by)) + " " + std::to_string(static_cast<int>(row.format)) +
-                 (row.copies ? " --copies" : ""));
+    SCOPED_TRACE(std::string(groupByName(row.by)) + " " +
+                 std::to_string(static_cast<int>(row.format)) + (row.copies ? " --copies" : ""));
     ScanOptions options = defaults();
     options.grouping = row.by;
     options.format = row.format;

@@ -1,11 +1,11 @@
 #include "scan/row_writer.hpp"
 
-#include "unit/scan/sample_rows.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "unit/scan/sample_rows.hpp"
 
 namespace loctaly::scan {
 namespace {
@@ -26,8 +26,8 @@ TEST(Figures, AddSumsEveryFigureAndVerb) {
   other.mixedFiles = 1400;
   other.duplicates = 1500;
   sum.add(other);
-  const Figures expected{101, 202, 303, 404, 505, 606, 707, 808, 909, 1010, 1111, {},
-                         1212, 1313, 1414, 1515};
+  const Figures expected{101, 202,  303,  404, 505,  606,  707,  808,
+                         909, 1010, 1111, {},  1212, 1313, 1414, 1515};
   for (const FigureColumn& column : kFigureColumns) {
     EXPECT_EQ(sum.*column.field, expected.*column.field) << column.name;
   }

@@ -26,7 +26,10 @@ inline std::size_t verbIndex(std::string_view verb) {
 /// backslash, a newline and a byte that is not UTF-8, whose name holds a non-ASCII letter and
 /// a control byte, and which names a copybook by such bytes.
 inline std::vector<Row> sampleRows() {
-  Row hello{RowKind::Program, "app/HELLO.cbl", "app", "HELLO",
+  Row hello{RowKind::Program,
+            "app/HELLO.cbl",
+            "app",
+            "HELLO",
             Figures{1, 1, 0, 120, 80, 30, 5, 42, 60, 10, 9600, {}},
             analysis::FoundFormat::Fixed,
             {{"REC", "", 12}, {"CUST;REC", "LIB A", 30}},
@@ -34,12 +37,20 @@ inline std::vector<Row> sampleRows() {
   hello.figures.verbs[verbIndex("DISPLAY")] = 3;
   hello.figures.verbs[verbIndex("MOVE")] = 12;
   hello.figures.fixedFiles = 1;
-  Row copybook{RowKind::Copybook, "app/cpy/CUST,REC.cpy", "app", "",
+  Row copybook{RowKind::Copybook,
+               "app/cpy/CUST,REC.cpy",
+               "app",
+               "",
                Figures{1, 0, 1, 40, 35, 5, 1, 0, 0, 0, 3200, {}},
-               analysis::FoundFormat::Free, {}, {}};
+               analysis::FoundFormat::Free,
+               {},
+               {}};
   copybook.figures.verbs[verbIndex("COPY")] = 1;
   copybook.figures.freeFiles = 1;
-  Row odd{RowKind::Program, "lib/a\"b|c\\d\n\xFF.cbl", "lib", "CAF\xC3\x89-\x01",
+  Row odd{RowKind::Program,
+          "lib/a\"b|c\\d\n\xFF.cbl",
+          "lib",
+          "CAF\xC3\x89-\x01",
           Figures{1, 2, 0, 7, 5, 2, 0, 3, 4, 1, 560, {}},
           analysis::FoundFormat::Mixed,
           {{"N\xFF\x01", "", 3}},
@@ -79,12 +90,20 @@ inline std::string render(const OutputOptions& options, const std::vector<Row>& 
 /// backslash), an unused one whose name and path hold a comma, and a missing one named with a
 /// library whose name holds a byte that is not UTF-8, a pipe, a newline and a control byte.
 inline std::vector<CopybookRow> sampleCopybookRows() {
-  CopybookRow found{CopybookStatus::Found, "REC", "", "app/cpy/REC.cpy",
+  CopybookRow found{CopybookStatus::Found,
+                    "REC",
+                    "",
+                    "app/cpy/REC.cpy",
                     {"lib/REC.cpy", "x;y\\z/REC"},
                     CopybookFigures{1, 1, 0, 0, 1, 3, 2, 40, 35, 5, 1, 0, 3200}};
-  CopybookRow unused{CopybookStatus::Unused, "OLD,ONE", "", "app/cpy/OLD,ONE.cpy", {},
-                     CopybookFigures{1, 0, 0, 1, 0, 1, 0, 4, 3, 1, 0, 0, 100}};
-  CopybookRow missing{CopybookStatus::Missing, "GONE\xFF|\n", "LIB\x01", "", {},
+  CopybookRow unused{
+      CopybookStatus::Unused, "OLD,ONE", "",
+      "app/cpy/OLD,ONE.cpy",  {},        CopybookFigures{1, 0, 0, 1, 0, 1, 0, 4, 3, 1, 0, 0, 100}};
+  CopybookRow missing{CopybookStatus::Missing,
+                      "GONE\xFF|\n",
+                      "LIB\x01",
+                      "",
+                      {},
                       CopybookFigures{1, 0, 1, 0, 0, 2, 2, 0, 0, 0, 0, 0, 0}};
   return {found, unused, missing};
 }
