@@ -125,7 +125,8 @@ void CopybookIndex::resolve() {
   }
   candidates_.assign(targets_.size(), {});
   for (std::size_t target = 0; target < targets_.size(); ++target) {
-    const auto& [name, library] = *targets_[target];
+    const std::string& name = targets_[target]->first;
+    const std::string& library = targets_[target]->second;
     const auto named = byStem.find(name);
     if (named == byStem.end()) {
       continue;
