@@ -85,11 +85,22 @@ std::size_t stepsBetween(std::string_view from, std::string_view to) {
 
 }  // namespace
 
+const char* CopybookIndex::keepPath(std::string_view path) {
+  constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+  if (paths_.empty() || paths_.back().capacity() - paths_.back().size() < path.size()) {
+    paths_.emplace_back();
+    paths_.back().reserve(std::max(path.size(), kBlockBytes));
+  }
+  std::string& block = paths_.back();
+  const std::size_t start = block.size();
+  block += path;
+  return block.data() + start;
+}
+
 void CopybookIndex::add(const Row& row) {
   FileRecord file;
-  file.pathBegin = paths_.size();
-  file.pathLength = row.path.size();
-  paths_ += row.path;
+  file.path = keepPath(row.path);
+  file.pathLength = static_cast<std::uint32_t>(row.path.size());
   file.program = row.kind == RowKind::Program;
   file.lines = row.figures.lines;
   file.code = row.figures.code;
@@ -110,8 +121,28 @@ void CopybookIndex::add(const Row& row) {
       fileTargets_.push_back(entry->second);
     }
   }
-  file.targetsEnd = fileTargets_.size();
   files_.push_back(file);
+}
+
+CopybookIndex::Choice CopybookIndex::choose(std::uint32_t file, std::string_view from,
+                                            const std::vector<std::uint32_t>& candidates) const {
+  // Lexicographic preference: not itself, a copybook, near, early in path order.
+  const bool selfOnly = candidates.size() == 1 && candidates.front() == file;
+  std::tuple<bool, std::size_t, std::uint32_t> best{true, 0, kNone};
+  std::size_t considered = 0;
+  for (const std::uint32_t candidate : candidates) {
+    if (candidate == file && !selfOnly) {
+      continue;
+    }
+    ++considered;
+    const std::tuple<bool, std::size_t, std::uint32_t> key{
+        files_[candidate].program, stepsBetween(from, directoryOf(pathOf(files_[candidate]))),
+        candidate};
+    if (std::get<2>(best) == kNone || key < best) {
+      best = key;
+    }
+  }
+  return Choice{std::get<2>(best), considered > 1};
 }
 
 void CopybookIndex::resolve() {
@@ -148,13 +179,23 @@ void CopybookIndex::resolve() {
   missingTargets_.clear();
   std::vector<std::size_t> edgeBegin(std::size_t{fileCount} + 1, 0);
   std::vector<std::uint32_t> edges;
+  edges.reserve(fileTargets_.size());
   std::vector<std::uint32_t> lastCopier(fileCount + targets_.size(), kNone);
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> choices;
+  // The files of a directory come one after another and mostly copy the same copybooks: the
+  // choices made for one serve the next, unless the file itself may be a candidate.
+  std::unordered_map<std::uint32_t, Choice> directoryChoices;
+  std::string_view directory;
   for (std::uint32_t file = 0; file < fileCount; ++file) {
     edgeBegin[file] = edges.size();
     const FileRecord& record = files_[file];
     const std::string_view from = directoryOf(pathOf(record));
-    for (std::size_t index = record.targetsBegin; index < record.targetsEnd; ++index) {
+    if (file == 0 || from != directory) {
+      directoryChoices.clear();
+      directory = from;
+    }
+    const std::string_view stem = stemOf(pathOf(record));
+    for (std::size_t index = record.targetsBegin; index < targetsEnd(file); ++index) {
       const std::uint32_t target = fileTargets_[index];
       const std::vector<std::uint32_t>& candidates = candidates_[target];
       std::uint32_t node = kNone;
@@ -165,27 +206,21 @@ void CopybookIndex::resolve() {
         }
         node = missingNode[target];
       } else {
-        // Lexicographic preference: not itself, a copybook, near, early in path order.
-        const bool selfOnly = candidates.size() == 1 && candidates.front() == file;
-        std::tuple<bool, std::size_t, std::uint32_t> best{true, 0, kNone};
-        std::size_t considered = 0;
-        for (const std::uint32_t candidate : candidates) {
-          if (candidate == file && !selfOnly) {
-            continue;
+        Choice choice;
+        if (equalIgnoringCase(stem, targets_[target]->first)) {
+          choice = choose(file, from, candidates);
+        } else {
+          const auto [known, added] = directoryChoices.try_emplace(target);
+          if (added) {
+            known->second = choose(file, from, candidates);
           }
-          ++considered;
-          const std::tuple<bool, std::size_t, std::uint32_t> key{
-              files_[candidate].program, stepsBetween(from, directoryOf(pathOf(files_[candidate]))),
-              candidate};
-          if (std::get<2>(best) == kNone || key < best) {
-            best = key;
-          }
+          choice = known->second;
         }
-        node = std::get<2>(best);
-        if (considered > 1) {
-          const auto [choice, added] = choices.try_emplace({node, target}, file);
-          if (!added && choice->second != file) {
-            choice->second = kNone;
+        node = choice.node;
+        if (choice.ambiguous) {
+          const auto [made, first] = choices.try_emplace({node, target}, file);
+          if (!first && made->second != file) {
+            made->second = kNone;
           }
         }
       }

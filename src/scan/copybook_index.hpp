@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -51,12 +52,12 @@ class CopybookIndex {
 
  private:
   struct FileRecord {
-    std::size_t pathBegin = 0;
-    std::size_t pathLength = 0;
-    // This file's named copybooks in `fileTargets_`, each once, in the order first named.
-    std::size_t targetsBegin = 0;
-    std::size_t targetsEnd = 0;
+    const char* path = nullptr;
+    std::uint32_t pathLength = 0;
     bool program = false;
+    // This file's named copybooks in `fileTargets_`, each once, in the order first named, up to
+    // the next file's.
+    std::size_t targetsBegin = 0;
     std::uint64_t lines = 0;
     std::uint64_t code = 0;
     std::uint64_t comment = 0;
@@ -78,17 +79,32 @@ class CopybookIndex {
     std::uint32_t soleCopier = 0;
   };
 
-  [[nodiscard]] std::string_view pathOf(const FileRecord& file) const {
-    return std::string_view(paths_).substr(file.pathBegin, file.pathLength);
-  }
+  // The file a statement of `file`, in directory `from`, takes among `candidates`, and whether
+  // it took it among several.
+  struct Choice {
+    std::uint32_t node = 0;
+    bool ambiguous = false;
+  };
+  [[nodiscard]] Choice choose(std::uint32_t file, std::string_view from,
+                              const std::vector<std::uint32_t>& candidates) const;
 
-  std::vector<FileRecord> files_;
-  // Every path, one after another.
-  std::string paths_;
+  static std::string_view pathOf(const FileRecord& file) { return {file.path, file.pathLength}; }
+  [[nodiscard]] std::size_t targetsEnd(std::size_t file) const {
+    return file + 1 < files_.size() ? files_[file + 1].targetsBegin : fileTargets_.size();
+  }
+  // A lasting copy of `path`, in the blocks of `paths_`.
+  const char* keepPath(std::string_view path);
+
+  // Deques, which grow without moving what they hold, so that the records of many files never
+  // need twice their room.
+  std::deque<FileRecord> files_;
+  // The paths, one after another in blocks, each filled only up to the room it was given so
+  // that what it holds never moves.
+  std::deque<std::string> paths_;
   // The copybooks named, by name and library in ASCII upper case, each numbered once.
   std::map<std::pair<std::string, std::string>, std::uint32_t> targetIds_;
   std::vector<const std::pair<std::string, std::string>*> targets_;
-  std::vector<std::uint32_t> fileTargets_;
+  std::deque<std::uint32_t> fileTargets_;
   // What resolve() finds: the files each target may mean, the missing targets in the order
   // first named, the ambiguous choices by node, and the rows.
   std::vector<std::vector<std::uint32_t>> candidates_;
