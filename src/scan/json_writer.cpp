@@ -20,17 +20,54 @@ void appendStringMember(std::string& out, std::string_view key, std::string_view
   }
 }
 
-void appendFigures(std::string& out, const Figures& figures) {
-  for (const FigureColumn& column : kFigureColumns) {
-    if (&column != kFigureColumns.data()) {
+// Appends `"key": [...]`, then `, "key_base64": [...]` with every string when any lost bytes.
+void appendStringArray(std::string& out, std::string_view key,
+                       std::span<const std::string> values) {
+  out += '"';
+  out += key;
+  out += "\": [";
+  bool loseBytes = false;
+  for (const std::string& value : values) {
+    if (&value != values.data()) {
+      out += ", ";
+    }
+    loseBytes = appendJsonString(out, value) || loseBytes;
+  }
+  out += ']';
+  if (!loseBytes) {
+    return;
+  }
+  out += ", \"";
+  out += key;
+  out += "_base64\": [";
+  for (const std::string& value : values) {
+    if (&value != values.data()) {
       out += ", ";
     }
     out += '"';
-    out += column.name;
-    out += "\": ";
-    appendNumber(out, figures.*column.field);
+    appendBase64(out, value);
+    out += '"';
   }
-  out += ", \"verbs\": {";
+  out += ']';
+}
+
+void appendNumberMember(std::string& out, std::string_view key, std::uint64_t value) {
+  out += '"';
+  out += key;
+  out += "\": ";
+  appendNumber(out, value);
+}
+
+void appendFigures(std::string& out, const Figures& figures) {
+  for (const FigureColumn& column : kFigureColumns) {
+    appendNumberMember(out, column.name, figures.*column.field);
+    out += ", ";
+  }
+  for (const FigureColumn& column : kLayoutColumns) {
+    appendNumberMember(out, column.name, figures.*column.field);
+    out += ", ";
+  }
+  out += "\"verbs\": {";
   bool first = true;
   for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
     if (figures.verbs[verb] == 0) {
@@ -40,12 +77,32 @@ void appendFigures(std::string& out, const Figures& figures) {
       out += ", ";
     }
     first = false;
-    out += '"';
-    out += kVerbNames[verb];
-    out += "\": ";
-    appendNumber(out, figures.verbs[verb]);
+    appendNumberMember(out, kVerbNames[verb], figures.verbs[verb]);
   }
   out += '}';
+}
+
+void appendCopybookFigures(std::string& out, const CopybookFigures& figures) {
+  for (const CopybookColumn& column : kCopybookColumns) {
+    if (&column != kCopybookColumns.data()) {
+      out += ", ";
+    }
+    appendNumberMember(out, column.name, figures.*column.field);
+  }
+}
+
+void appendCopies(std::string& out, std::span<const CopyReference> copies) {
+  out += "\"copies\": [";
+  for (const CopyReference& copy : copies) {
+    out += &copy == copies.data() ? "{" : ", {";
+    appendStringMember(out, "name", copy.name);
+    out += ", ";
+    appendStringMember(out, "library", copy.library);
+    out += ", ";
+    appendNumberMember(out, "line", copy.line);
+    out += '}';
+  }
+  out += ']';
 }
 
 }  // namespace
@@ -54,7 +111,7 @@ JsonWriter::JsonWriter(const OutputOptions& options, Sink& sink)
     : by_(options.by), roots_(options.roots), generator_(options.generator), sink_(sink) {}
 
 void JsonWriter::begin() {
-  line_ = "{\n  \"version\": 1,\n  \"generator\": ";
+  line_ = "{\n  \"version\": 2,\n  \"generator\": ";
   static_cast<void>(appendJsonString(line_, generator_));
   line_ += ",\n  \"roots\": [";
   bool rootsLoseBytes = false;
@@ -79,26 +136,42 @@ void JsonWriter::begin() {
   }
   line_ += "  \"by\": \"";
   line_ += groupByName(by_);
-  line_ += "\",\n  \"files\": [";
+  line_ += by_ == GroupBy::Copybook ? "\",\n  \"copybooks\": [" : "\",\n  \"files\": [";
   sink_.write(line_);
 }
 
-void JsonWriter::row(const Row& row) {
+void JsonWriter::openRow() {
   line_ = firstRow_ ? "\n    {" : ",\n    {";
   firstRow_ = false;
+}
+
+void JsonWriter::row(const Row& row) {
+  const bool file = row.kind == RowKind::Program || row.kind == RowKind::Copybook;
+  openRow();
   appendStringMember(line_, "path", row.path);
   line_ += ", ";
   appendStringMember(line_, "root", row.root);
   line_ += ", \"kind\": \"";
   line_ += rowKindName(row.kind);
   line_ += "\", ";
-  appendStringMember(line_, "program_id", row.programId);
-  if (!row.duplicateOf.empty()) {
-    line_ += ", ";
-    appendStringMember(line_, "duplicate_of", row.duplicateOf);
+  if (file) {
+    line_ += "\"format\": \"";
+    line_ += foundFormatName(row.format);
+    line_ += "\", ";
   }
+  appendStringMember(line_, "program_id", row.programId);
   line_ += ", ";
   appendFigures(line_, row.figures);
+  if (file) {
+    line_ += ", ";
+    if (row.duplicateOf.empty()) {
+      line_ += "\"duplicate_of\": null";
+    } else {
+      appendStringMember(line_, "duplicate_of", row.duplicateOf);
+    }
+    line_ += ", ";
+    appendCopies(line_, row.copies);
+  }
   line_ += '}';
   sink_.write(line_);
 }
@@ -107,7 +180,41 @@ void JsonWriter::end(const Row& totals, std::span<const ScanError> errors) {
   line_ = firstRow_ ? "],\n" : "\n  ],\n";
   line_ += "  \"totals\": {";
   appendFigures(line_, totals.figures);
-  line_ += "},\n  \"errors\": [";
+  line_ += "},\n";
+  closeDocument(errors);
+}
+
+void JsonWriter::copybook(const CopybookRow& row) {
+  openRow();
+  appendStringMember(line_, "name", row.name);
+  line_ += ", ";
+  appendStringMember(line_, "library", row.library);
+  line_ += ", \"status\": \"";
+  line_ += copybookStatusName(row.status);
+  line_ += "\", ";
+  if (row.status == CopybookStatus::Missing) {
+    line_ += "\"path\": null";
+  } else {
+    appendStringMember(line_, "path", row.path);
+  }
+  line_ += ", ";
+  appendCopybookFigures(line_, row.figures);
+  line_ += ", ";
+  appendStringArray(line_, "others", row.others);
+  line_ += '}';
+  sink_.write(line_);
+}
+
+void JsonWriter::endCopybooks(const CopybookRow& totals, std::span<const ScanError> errors) {
+  line_ = firstRow_ ? "],\n" : "\n  ],\n";
+  line_ += "  \"totals\": {";
+  appendCopybookFigures(line_, totals.figures);
+  line_ += "},\n";
+  closeDocument(errors);
+}
+
+void JsonWriter::closeDocument(std::span<const ScanError> errors) {
+  line_ += "  \"errors\": [";
   for (const ScanError& error : errors) {
     line_ += &error == errors.data() ? "\n    {" : ",\n    {";
     appendStringMember(line_, "path", error.path);

@@ -2,11 +2,26 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace loctaly::scan {
 
 namespace {
+
+// Keeps each copy statement in the row being built; the core's views die with the call.
+class CopyCollector final : public analysis::CopySink {
+ public:
+  explicit CopyCollector(std::vector<CopyReference>& copies) : copies_(copies) {}
+  void copied(const analysis::CopyStatement& statement) override {
+    copies_.push_back(
+        CopyReference{std::string(statement.name), std::string(statement.library), statement.line});
+  }
+
+ private:
+  std::vector<CopyReference>& copies_;
+};
 
 StepOutcome failed(const WalkItem& item, int error) {
   StepOutcome outcome;
@@ -33,18 +48,34 @@ Figures figuresOf(const analysis::Measurement& measurement, std::uint64_t bytes)
   figures.procedureComment = measurement.procedureCommentLines;
   figures.bytes = bytes;
   std::copy(measurement.verbCounts.begin(), measurement.verbCounts.end(), figures.verbs.begin());
+  switch (measurement.format) {
+    case analysis::FoundFormat::Fixed:
+      figures.fixedFiles = 1;
+      break;
+    case analysis::FoundFormat::Free:
+      figures.freeFiles = 1;
+      break;
+    case analysis::FoundFormat::Mixed:
+      figures.mixedFiles = 1;
+      break;
+  }
   return figures;
 }
 
 FileMeasurer::FileMeasurer(platform::System& reads, platform::TreeSystem& tree,
                            analysis::MeasureRules rules, std::span<const std::string> roots,
-                           std::vector<FileIdentity> neverMeasure)
+                           std::vector<FileIdentity> neverMeasure, bool collectCopies,
+                           bool digestContent)
     : tree_(tree),
       rules_(rules),
+      collectCopies_(collectCopies),
       roots_(roots),
       neverMeasure_(std::move(neverMeasure)),
-      file_(reads) {
-  file_.readBuffer().observeReads(&digester_);
+      file_(reads),
+      digestContent_(digestContent) {
+  if (digestContent_) {
+    file_.readBuffer().observeReads(&digester_);
+  }
 }
 
 void FileMeasurer::useOwnTable(int sharedTable) {
@@ -124,25 +155,33 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   if (!textio::openInputDescriptor(file_, fd).isSuccess()) {
     return failed(item, 0);  // the descriptor is closed already
   }
+  StepOutcome outcome;
+  CopyCollector copies(outcome.row.copies);
   digester_.hash.restart();
-  const analysis::Measurement measurement = analysis::measureFile(file_, rules_);
+  const analysis::Measurement measurement =
+      analysis::measureFile(file_, rules_, collectCopies_ ? &copies : nullptr);
   textio::ReadBuffer& buffer = file_.readBuffer();
-  const bool whole = measurement.readToEnd() && buffer.skipToEnd();
+  const bool whole = measurement.readToEnd() && (!digestContent_ || buffer.skipToEnd());
   const int readError = buffer.readError();
-  const std::uint64_t bytes = buffer.bytesRead();
+  // With a digest, what was read, as wc -c counts it, also where the file changed size since
+  // its status; without, reading stopped at a 0x1A, and the size is the status's.
+  const std::uint64_t bytes =
+      digestContent_ ? buffer.bytesRead()
+                     : static_cast<std::uint64_t>(std::max<std::int64_t>(info.size, 0));
   (void)textio::closeFile(file_);
   if (!whole) {
     return failed(item, readError);
   }
-  StepOutcome outcome;
   outcome.kind = StepOutcome::Kind::Measured;
-  // What was read, as wc -c counts it, also where the file changed size since its status.
-  outcome.content = ContentKey{bytes, digester_.hash.digest()};
+  if (digestContent_) {
+    outcome.content = ContentKey{bytes, digester_.hash.digest()};
+  }
   outcome.row.figures = figuresOf(measurement, bytes);
   outcome.row.kind = outcome.row.figures.copybooks != 0 ? RowKind::Copybook : RowKind::Program;
   outcome.row.path = std::move(item.path);
   outcome.row.root = item.root < roots_.size() ? roots_[item.root] : std::string(".");
   outcome.row.programId = std::string(measurement.programName.view());
+  outcome.row.format = measurement.format;
   outcome.directory = std::move(item.directory);
   return outcome;
 }

@@ -40,7 +40,8 @@ struct StepOutcome {
   std::shared_ptr<const DirectoryHandle> handle;
 };
 
-/// The figures of one file row from its measurement: `bytes` is the file's size.
+/// The figures of one file row from its measurement: `bytes` is the file's size, and the file
+/// counts in the figure of the layout it was read in.
 [[nodiscard]] Figures figuresOf(const analysis::Measurement& measurement, std::uint64_t bytes);
 
 /// Measures the files a walk hands out, one at a time. One per worker thread: it owns its read
@@ -49,9 +50,13 @@ class FileMeasurer {
  public:
   /// `reads` serves the reads of every file (it must allow calls from several threads);
   /// `roots` are the PATHs as printed in rows; files of `neverMeasure` are skipped even where
-  /// the walk could not tell them by their listing.
+  /// the walk could not tell them by their listing. With `collectCopies`, each row holds the
+  /// copybooks its file names; without, they are not looked for. With `digestContent`, each
+  /// file is read to its very end and its outcome carries the digest of its bytes; without,
+  /// reading stops where measuring does and the outcome's content key is left empty.
   FileMeasurer(platform::System& reads, platform::TreeSystem& tree, analysis::MeasureRules rules,
-               std::span<const std::string> roots, std::vector<FileIdentity> neverMeasure);
+               std::span<const std::string> roots, std::vector<FileIdentity> neverMeasure,
+               bool collectCopies = false, bool digestContent = true);
   // The read buffer points at the digest it feeds.
   FileMeasurer(const FileMeasurer&) = delete;
   FileMeasurer& operator=(const FileMeasurer&) = delete;
@@ -75,6 +80,7 @@ class FileMeasurer {
 
   platform::TreeSystem& tree_;
   analysis::MeasureRules rules_;
+  bool collectCopies_;
   std::span<const std::string> roots_;
   std::vector<FileIdentity> neverMeasure_;
   // Digests what the read buffer reads, as it reads it.
@@ -85,6 +91,7 @@ class FileMeasurer {
   };
 
   textio::TextRecordFile file_;
+  bool digestContent_;
   Digester digester_;
   // With a table of its own: the shared table's handle, and the copy of the last directory
   // files were opened in (it stays open until the next directory, or until the thread ends, as

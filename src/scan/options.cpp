@@ -34,12 +34,23 @@ constexpr std::string_view kHelpText =
     "      --exclude=GLOB    skip the entries whose name or path matches GLOB\n"
     "                          (repeatable); an excluded directory is not entered\n"
     "\n"
+    "Reading:\n"
+    "      --source-format=LAYOUT\n"
+    "                        read every file as fixed or free format, or each\n"
+    "                          as its own lines show: auto (the default), fixed\n"
+    "                          or free; directives switch it where they stand\n"
+    "\n"
     "Output:\n"
     "  -f, --format=FORMAT   table (the default), csv, json or markdown\n"
-    "      --by=ROW          one row per file (the default), per directory, or\n"
-    "                          the totals alone: file, directory or total\n"
+    "      --by=ROW          one row per file (the default), per directory, per\n"
+    "                          copybook, or the totals alone: file, directory,\n"
+    "                          copybook or total\n"
     "      --verbs           add a column for each of the 51 verbs\n"
     "                          (JSON always has them)\n"
+    "      --copies          add a column with the copybooks each file names\n"
+    "                          (JSON always has them)\n"
+    "      --unique          count each group of files with the same bytes once\n"
+    "                          in the totals\n"
     "      --sort=KEY        order the rows by path (walk order, the default), or\n"
     "                          by lines, code or statements, largest first\n"
     "  -o, --output=FILE     write to FILE, replacing it only once the output is\n"
@@ -72,12 +83,14 @@ enum LongOnly : int {
   Verbs,
   Sort,
   Progress,
+  SourceFormatOption,
+  Copies,
   Unique,
   Help,
   Version,
 };
 
-constexpr std::array<option, 16> kLongOptions = {{
+constexpr std::array<option, 18> kLongOptions = {{
     {"ext", required_argument, nullptr, Ext},
     {"all", no_argument, nullptr, All},
     {"hidden", no_argument, nullptr, Hidden},
@@ -90,6 +103,8 @@ constexpr std::array<option, 16> kLongOptions = {{
     {"jobs", required_argument, nullptr, 'j'},
     {"output", required_argument, nullptr, 'o'},
     {"progress", required_argument, nullptr, Progress},
+    {"source-format", required_argument, nullptr, SourceFormatOption},
+    {"copies", no_argument, nullptr, Copies},
     {"unique", no_argument, nullptr, Unique},
     {"help", no_argument, nullptr, Help},
     {"version", no_argument, nullptr, Version},
@@ -152,9 +167,10 @@ constexpr std::array<std::pair<std::string_view, Format>, 4> kFormats = {{
     {"json", Format::Json},
     {"markdown", Format::Markdown},
 }};
-constexpr std::array<std::pair<std::string_view, GroupBy>, 3> kGroupings = {{
+constexpr std::array<std::pair<std::string_view, GroupBy>, 4> kGroupings = {{
     {"file", GroupBy::File},
     {"directory", GroupBy::Directory},
+    {"copybook", GroupBy::Copybook},
     {"total", GroupBy::Total},
 }};
 constexpr std::array<std::pair<std::string_view, SortKey>, 4> kSortKeys = {{
@@ -162,6 +178,11 @@ constexpr std::array<std::pair<std::string_view, SortKey>, 4> kSortKeys = {{
     {"lines", SortKey::Lines},
     {"code", SortKey::Code},
     {"statements", SortKey::Statements},
+}};
+constexpr std::array<std::pair<std::string_view, analysis::SourceFormat>, 3> kSourceFormats = {{
+    {"auto", analysis::SourceFormat::Auto},
+    {"fixed", analysis::SourceFormat::Fixed},
+    {"free", analysis::SourceFormat::Free},
 }};
 constexpr std::array<std::pair<std::string_view, ProgressMode>, 3> kProgressModes = {{
     {"auto", ProgressMode::Auto},
@@ -259,6 +280,12 @@ std::optional<OptionError> applyOption(int code, std::string_view value, ScanOpt
     case Progress:
       accepted = matchWord(value, kProgressModes, options.progress);
       break;
+    case SourceFormatOption:
+      accepted = matchWord(value, kSourceFormats, options.sourceFormat);
+      break;
+    case Copies:
+      options.copies = true;
+      break;
     case Unique:
       options.unique = true;
       break;
@@ -341,6 +368,22 @@ ParsedOptions parseScanOptions(std::span<const std::string_view> arguments,
     options.paths.emplace_back(argv[static_cast<std::size_t>(index)]);
   }
   return options;
+}
+
+analysis::MeasureRules measureRulesOf(const ScanOptions& options) {
+  analysis::MeasureRules rules = analysis::kCodeBaseRules;
+  rules.format = options.sourceFormat;
+  return rules;
+}
+
+bool copiesNeeded(const ScanOptions& options) {
+  return options.grouping == GroupBy::Copybook ||
+         (options.grouping == GroupBy::File && (options.format == Format::Json || options.copies));
+}
+
+bool duplicatesNeeded(const ScanOptions& options) {
+  return options.unique ||
+         (options.grouping != GroupBy::Copybook && options.format != Format::Table);
 }
 
 std::string_view helpText() {

@@ -74,6 +74,17 @@ using ParsedOptions = std::variant<ScanOptions, OptionError>;
 [[nodiscard]] ParsedOptions parseScanOptions(std::span<const std::string_view> arguments,
                                              std::size_t defaultJobs);
 
+/// The rules every file is measured by: the code base's, in the source format asked for.
+[[nodiscard]] analysis::MeasureRules measureRulesOf(const ScanOptions& options);
+
+/// Whether the copy statements must be looked for: only where some output shows them, that is
+/// the copybook rows, and the file rows of JSON or of --copies.
+[[nodiscard]] bool copiesNeeded(const ScanOptions& options);
+/// Whether files with the same bytes are looked for: where the rows name them (CSV, JSON and
+/// Markdown by file or directory) and under --unique. The table leaves them out otherwise, so
+/// that a first look at a tree keeps one record per content neither in memory nor in time.
+[[nodiscard]] bool duplicatesNeeded(const ScanOptions& options);
+
 /// The text of --help, every line ended by LF and at most 80 columns wide.
 [[nodiscard]] std::string_view helpText();
 /// The text of --version: "loctaly-scan " and the project version, then LF.

@@ -43,4 +43,16 @@ std::string_view groupByName(GroupBy by) {
   return "total";
 }
 
+std::string_view foundFormatName(analysis::FoundFormat format) {
+  switch (format) {
+    case analysis::FoundFormat::Fixed:
+      return "fixed";
+    case analysis::FoundFormat::Free:
+      return "free";
+    case analysis::FoundFormat::Mixed:
+      return "mixed";
+  }
+  return "fixed";
+}
+
 }  // namespace loctaly::scan

@@ -91,13 +91,19 @@ struct OutputOptions {
   std::vector<std::string> roots;
   /// The program's name and version, "loctaly-scan X.Y.Z".
   std::string generator;
+  /// The copybooks each file names, in the table (a count), CSV and Markdown forms (JSON always
+  /// has them).
+  bool copies = false;
 };
 
 /// `kind` as printed: "program", "copybook", "directory" or "total".
 [[nodiscard]] std::string_view rowKindName(RowKind kind);
 
-/// `by` as printed: "file", "directory" or "total".
+/// `by` as printed: "file", "directory", "total" or "copybook".
 [[nodiscard]] std::string_view groupByName(GroupBy by);
+
+/// `format` as printed: "fixed", "free" or "mixed".
+[[nodiscard]] std::string_view foundFormatName(analysis::FoundFormat format);
 
 /// One figure column: its name in the CSV header and JSON keys, and where it is held.
 struct FigureColumn {
@@ -118,6 +124,15 @@ inline constexpr std::array<FigureColumn, 11> kFigureColumns = {{
     {"procedure_code", &Figures::procedureCode},
     {"procedure_comment", &Figures::procedureComment},
     {"bytes", &Figures::bytes},
+}};
+
+/// The figures of layouts and duplicates, in column order: in CSV and Markdown after the verb
+/// columns, in JSON after `bytes`.
+inline constexpr std::array<FigureColumn, 4> kLayoutColumns = {{
+    {"fixed", &Figures::fixedFiles},
+    {"free", &Figures::freeFiles},
+    {"mixed", &Figures::mixedFiles},
+    {"duplicates", &Figures::duplicates},
 }};
 
 }  // namespace loctaly::scan

@@ -9,14 +9,15 @@ namespace loctaly::scan {
 
 namespace {
 
-std::uint64_t sortFigure(const Row& row, SortKey key) {
+template <typename RowFigures>
+std::uint64_t sortFigure(const RowFigures& figures, SortKey key) {
   switch (key) {
     case SortKey::Lines:
-      return row.figures.lines;
+      return figures.lines;
     case SortKey::Code:
-      return row.figures.code;
+      return figures.code;
     case SortKey::Statements:
-      return row.figures.statements;
+      return figures.statements;
     case SortKey::Path:
       break;
   }
@@ -98,8 +99,10 @@ void RowAssembly::take(StepOutcome& outcome) {
       directory.figures.add(outcome.row.figures);
       return;
     }
-    case GroupBy::Total:
     case GroupBy::Copybook:
+      copybooks_.add(outcome.row);
+      return;
+    case GroupBy::Total:
       return;
   }
 }
@@ -113,6 +116,10 @@ void RowAssembly::emit(Row& row) {
 }
 
 void RowAssembly::end() {
+  if (by_ == GroupBy::Copybook) {
+    endCopybooks();
+    return;
+  }
   // A walk cut short leaves directories open; their files still count.
   for (auto& [id, row] : openDirectories_) {
     emit(row);
@@ -120,7 +127,7 @@ void RowAssembly::end() {
   openDirectories_.clear();
   if (sort_ != SortKey::Path) {
     std::stable_sort(held_.begin(), held_.end(), [this](const Row& a, const Row& b) {
-      return sortFigure(a, sort_) > sortFigure(b, sort_);
+      return sortFigure(a.figures, sort_) > sortFigure(b.figures, sort_);
     });
     for (const Row& row : held_) {
       writer_.row(row);
@@ -128,6 +135,26 @@ void RowAssembly::end() {
     held_.clear();
   }
   writer_.end(totals_, errors_);
+}
+
+void RowAssembly::endCopybooks() {
+  copybooks_.resolve();
+  std::vector<std::size_t> order(copybooks_.rowCount());
+  for (std::size_t index = 0; index < order.size(); ++index) {
+    order[index] = index;
+  }
+  if (sort_ != SortKey::Path) {
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+      return sortFigure(copybooks_.figures(a), sort_) > sortFigure(copybooks_.figures(b), sort_);
+    });
+  }
+  CopybookRow totals;
+  totals.status = CopybookStatus::Total;
+  for (const std::size_t index : order) {
+    writer_.copybook(copybooks_.row(index));
+    totals.figures.add(copybooks_.figures(index));
+  }
+  writer_.endCopybooks(totals, errors_);
 }
 
 }  // namespace loctaly::scan

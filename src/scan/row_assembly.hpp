@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scan/copybook_index.hpp"
 #include "scan/duplicate_files.hpp"
 #include "scan/measured_file.hpp"
 #include "scan/options.hpp"
@@ -16,7 +17,8 @@ namespace loctaly::scan {
 /// Turns the walk's outcomes, taken in walk order, into the rows of the output: file rows as
 /// they come, a directory's row once all its files are in (so a directory's row follows those
 /// of the directories inside it, as du lists them), and the totals at the end. Only a sort by
-/// a figure holds rows back, one per row until the end.
+/// a figure holds rows back, one per row until the end; grouped by copybook, every file is
+/// held as a small record (see CopybookIndex) until the end, where the copybook rows come.
 class RowAssembly {
  public:
   /// `showError` is told of every input that could not be measured, at its place in the walk.
@@ -40,6 +42,7 @@ class RowAssembly {
 
  private:
   void emit(Row& row);
+  void endCopybooks();
 
   GroupBy by_;
   SortKey sort_;
@@ -52,6 +55,7 @@ class RowAssembly {
   // The directories whose files are still coming, by the walk's directory id.
   std::map<std::uint64_t, Row> openDirectories_;
   std::vector<Row> held_;
+  CopybookIndex copybooks_;
 };
 
 }  // namespace loctaly::scan

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scan/copybook_row.hpp"
 #include "scan/row.hpp"
 #include "scan/sink.hpp"
 
@@ -10,7 +11,8 @@
 namespace loctaly::scan {
 
 /// Writes the rows of a run in one output form as they come: `begin` once, `row` for each row
-/// in output order, `end` once with the totals and the inputs that could not be measured.
+/// in output order, `end` once with the totals and the inputs that could not be measured; or,
+/// grouped by copybook, `copybook` for each row and `endCopybooks` instead.
 /// Each call writes its whole part to the sink before it returns, so nothing waits for later
 /// rows; the writers keep no row.
 class RowWriter {
@@ -20,13 +22,18 @@ class RowWriter {
   RowWriter& operator=(const RowWriter&) = delete;
   virtual ~RowWriter() = default;
 
-  /// Writes what comes before the first row (a header, the document's opening).
+  /// Writes what comes before the first row (a header, the document's opening), for the rows
+  /// the grouping of the options gives.
   virtual void begin() = 0;
   /// Writes one file or directory row.
   virtual void row(const Row& row) = 0;
   /// Writes the totals and closes the output. Only JSON shows `errors`; the other forms leave
   /// them to standard error (see errorLine).
   virtual void end(const Row& totals, std::span<const ScanError> errors) = 0;
+  /// Writes one copybook row.
+  virtual void copybook(const CopybookRow& row) = 0;
+  /// Writes the copybook rows' totals (status Total) and closes the output, as `end` does.
+  virtual void endCopybooks(const CopybookRow& totals, std::span<const ScanError> errors) = 0;
 };
 
 /// A writer of `options.format` into `sink`, which must outlive it. The options are copied.

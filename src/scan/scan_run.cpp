@@ -95,6 +95,7 @@ OutputOptions outputOptionsOf(const ScanOptions& options) {
   output.verbs = options.verbs;
   output.roots = options.paths.empty() ? std::vector<std::string>{"."} : options.paths;
   output.generator = std::string("loctaly-scan ") + LOCTALY_VERSION;
+  output.copies = options.copies;
   return output;
 }
 
@@ -145,15 +146,17 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink
   DuplicateFiles duplicates(systems.tree, systems.reads);
   RowAssembly assembly(
       options.grouping, options.sort, *writer,
-      [&progress](const ScanError& error) { progress.showLine(errorLine(error)); }, &duplicates,
+      [&progress](const ScanError& error) { progress.showLine(errorLine(error)); },
+      duplicatesNeeded(options) ? &duplicates : nullptr,
       options.unique);
 
   Walker walker(systems.tree, walkOptionsOf(options, neverMeasure));
   const std::size_t jobs = std::max<std::size_t>(options.jobs, 1);
   std::deque<FileMeasurer> measurers;
   for (std::size_t worker = 0; worker < jobs; ++worker) {
-    measurers.emplace_back(systems.reads, systems.tree, analysis::kCodeBaseRules,
-                           outputOptions.roots, neverMeasure);
+    measurers.emplace_back(systems.reads, systems.tree, measureRulesOf(options),
+                           outputOptions.roots, neverMeasure, copiesNeeded(options),
+                           duplicatesNeeded(options));
   }
 
   std::atomic<std::uint64_t> found{0};

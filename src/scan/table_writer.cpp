@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace loctaly::scan {
 namespace {
@@ -29,8 +30,28 @@ constexpr std::array<TableColumn, 7> kColumns = {{
     {"bytes", 10, &Figures::bytes},
 }};
 
+struct CopybookTableColumn {
+  std::string_view header;
+  std::size_t width;
+  std::uint64_t CopybookFigures::*field;
+};
+
+constexpr std::array<CopybookTableColumn, 6> kCopybookTableColumns = {{
+    {"copied_by", 9, &CopybookFigures::copiedBy},
+    {"programs", 8, &CopybookFigures::programs},
+    {"lines", 8, &CopybookFigures::lines},
+    {"code", 8, &CopybookFigures::code},
+    {"statements", 10, &CopybookFigures::statements},
+    {"bytes", 10, &CopybookFigures::bytes},
+}};
+
 constexpr std::size_t kKindWidth = 9;        // "directory"
+constexpr std::size_t kFormatWidth = 6;      // "format"
 constexpr std::size_t kProgramIdWidth = 10;  // "program_id", and most names
+constexpr std::size_t kCopiesWidth = 6;      // "copies"
+constexpr std::size_t kOthersWidth = 6;      // "others"
+constexpr std::size_t kStatusWidth = 7;      // "missing"
+constexpr std::size_t kNameWidth = 10;       // most copybook names
 constexpr std::size_t kVerbMinimumWidth = 6;
 
 std::size_t verbWidth(std::string_view verb) {
@@ -55,10 +76,60 @@ void padFrom(std::string& out, std::size_t start, std::size_t width) {
   }
 }
 
+// One text field after the numbers: its text, whether it is a name to escape, and its width
+// (0 for the last).
+struct TextField {
+  std::string_view text;
+  bool escaped;
+  std::size_t width;
+};
+
+// Appends the fields, each after a space, padding one only where a later field is not empty,
+// so that no line ends in spaces it did not have.
+void appendTextFields(std::string& out, std::initializer_list<TextField> fields) {
+  const TextField* last = fields.begin();
+  for (const TextField& field : fields) {
+    if (!field.text.empty()) {
+      last = &field;
+    }
+  }
+  for (const TextField* field = fields.begin(); field <= last; ++field) {
+    out += ' ';
+    const std::size_t start = out.size();
+    if (field->escaped) {
+      appendCEscaped(out, field->text);
+    } else {
+      out += field->text;
+    }
+    if (field != last) {
+      padFrom(out, start, field->width);
+    }
+  }
+}
+
+std::string_view plural(std::uint64_t count, std::string_view one, std::string_view many) {
+  return count == 1 ? one : many;
+}
+
 }  // namespace
 
 void TableWriter::begin() {
   line_.clear();
+  if (by_ == GroupBy::Copybook) {
+    for (const CopybookTableColumn& column : kCopybookTableColumns) {
+      if (&column != kCopybookTableColumns.data()) {
+        line_ += ' ';
+      }
+      appendRightAlignedText(line_, column.header, column.width);
+    }
+    line_ += ' ';
+    appendRightAlignedText(line_, "others", kOthersWidth);
+    appendTextFields(
+        line_, {{"status", false, kStatusWidth}, {"name", false, kNameWidth}, {"path", false, 0}});
+    line_ += '\n';
+    sink_.write(line_);
+    return;
+  }
   for (const TableColumn& column : kColumns) {
     if (&column != kColumns.data()) {
       line_ += ' ';
@@ -71,55 +142,128 @@ void TableWriter::begin() {
       appendRightAlignedText(line_, verb, verbWidth(verb));
     }
   }
-  line_ += ' ';
-  const std::size_t kindStart = line_.size();
-  line_ += "kind";
-  padFrom(line_, kindStart, kKindWidth);
-  line_ += ' ';
-  const std::size_t programIdStart = line_.size();
-  line_ += "program_id";
-  padFrom(line_, programIdStart, kProgramIdWidth);
-  line_ += " path\n";
+  if (copies_) {
+    line_ += ' ';
+    appendRightAlignedText(line_, "copies", kCopiesWidth);
+  }
+  appendTextFields(line_, {{"kind", false, kKindWidth},
+                           {"format", false, kFormatWidth},
+                           {"program_id", false, kProgramIdWidth},
+                           {"path", false, 0}});
+  line_ += '\n';
   sink_.write(line_);
 }
 
 void TableWriter::row(const Row& row) {
-  writeLine(row.figures, rowKindName(row.kind), row.programId, row.path);
+  writeLine(row);
 }
 
 void TableWriter::end(const Row& totals, std::span<const ScanError> /*errors*/) {
-  writeLine(totals.figures, rowKindName(RowKind::Total), {}, {});
+  Row row;
+  row.kind = RowKind::Total;
+  row.figures = totals.figures;
+  writeLine(row);
+  const Figures& figures = totals.figures;
+  line_.clear();
+  if (figures.freeFiles != 0 || figures.mixedFiles != 0) {
+    line_ += "formats: ";
+    appendNumber(line_, figures.fixedFiles);
+    line_ += " fixed, ";
+    appendNumber(line_, figures.freeFiles);
+    line_ += " free, ";
+    appendNumber(line_, figures.mixedFiles);
+    line_ += " mixed\n";
+  }
+  if (figures.duplicates != 0) {
+    line_ += "duplicates: ";
+    appendNumber(line_, figures.duplicates);
+    line_ += plural(figures.duplicates, " file", " files");
+    line_ += " with the bytes of an earlier file\n";
+  }
+  if (!line_.empty()) {
+    sink_.write(line_);
+  }
 }
 
-void TableWriter::writeLine(const Figures& figures, std::string_view kind,
-                            std::string_view programId, std::string_view path) {
+void TableWriter::writeLine(const Row& row) {
+  const bool file = row.kind == RowKind::Program || row.kind == RowKind::Copybook;
   line_.clear();
   for (const TableColumn& column : kColumns) {
     if (&column != kColumns.data()) {
       line_ += ' ';
     }
-    appendRightAligned(line_, figures.*column.field, column.width);
+    appendRightAligned(line_, row.figures.*column.field, column.width);
   }
   if (verbs_) {
     for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
       line_ += ' ';
-      appendRightAligned(line_, figures.verbs[verb], verbWidth(kVerbNames[verb]));
+      appendRightAligned(line_, row.figures.verbs[verb], verbWidth(kVerbNames[verb]));
     }
   }
-  // Padding only where a field follows, so that no line ends in spaces it did not have.
-  line_ += ' ';
-  line_ += kind;
-  if (!programId.empty() || !path.empty()) {
-    padFrom(line_, line_.size() - kind.size(), kKindWidth);
+  if (copies_) {
     line_ += ' ';
-    const std::size_t programIdStart = line_.size();
-    appendCEscaped(line_, programId);
-    if (!path.empty()) {
-      padFrom(line_, programIdStart, kProgramIdWidth);
-      line_ += ' ';
-      appendCEscaped(line_, path);
+    if (file) {
+      appendRightAligned(line_, row.copies.size(), kCopiesWidth);
+    } else {
+      line_.append(kCopiesWidth, ' ');
     }
   }
+  appendTextFields(line_,
+                   {{rowKindName(row.kind), false, kKindWidth},
+                    {file ? foundFormatName(row.format) : std::string_view(), false, kFormatWidth},
+                    {row.programId, true, kProgramIdWidth},
+                    {row.path, true, 0}});
+  line_ += '\n';
+  sink_.write(line_);
+}
+
+void TableWriter::copybook(const CopybookRow& row) {
+  std::string name;
+  appendCEscaped(name, row.name);
+  if (!row.library.empty()) {
+    name += " OF ";
+    appendCEscaped(name, row.library);
+  }
+  writeCopybookLine(row, name);
+}
+
+void TableWriter::endCopybooks(const CopybookRow& totals, std::span<const ScanError> /*errors*/) {
+  const CopybookFigures& figures = totals.figures;
+  std::string counts;
+  appendNumber(counts, figures.copybooks);
+  counts += plural(figures.copybooks, " copybook: ", " copybooks: ");
+  appendNumber(counts, figures.found);
+  counts += " found, ";
+  appendNumber(counts, figures.missing);
+  counts += " missing, ";
+  appendNumber(counts, figures.unused);
+  counts += " unused, ";
+  appendNumber(counts, figures.ambiguous);
+  counts += " ambiguous";
+  CopybookRow row;
+  row.status = CopybookStatus::Total;
+  row.figures = figures;
+  writeCopybookLine(row, counts);
+}
+
+// `text` stands in the name's place, escaped already.
+void TableWriter::writeCopybookLine(const CopybookRow& row, std::string_view text) {
+  line_.clear();
+  for (const CopybookTableColumn& column : kCopybookTableColumns) {
+    if (&column != kCopybookTableColumns.data()) {
+      line_ += ' ';
+    }
+    appendRightAligned(line_, row.figures.*column.field, column.width);
+  }
+  line_ += ' ';
+  if (row.status == CopybookStatus::Total) {
+    line_.append(kOthersWidth, ' ');
+  } else {
+    appendRightAligned(line_, row.others.size(), kOthersWidth);
+  }
+  appendTextFields(line_, {{copybookStatusName(row.status), false, kStatusWidth},
+                           {text, false, kNameWidth},
+                           {row.path, true, 0}});
   line_ += '\n';
   sink_.write(line_);
 }

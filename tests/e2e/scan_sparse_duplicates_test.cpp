@@ -40,10 +40,10 @@ TEST(ScanSparseDuplicates, GigabyteFilesAreComparedToTheirLastByte) {
   const nlohmann::json document = nlohmann::json::parse(run.out);
   const nlohmann::json& files = document["files"];
   ASSERT_EQ(files.size(), 3U);
-  EXPECT_FALSE(files[0].contains("duplicate_of"));
+  EXPECT_TRUE(files[0]["duplicate_of"].is_null());
   EXPECT_EQ(files[1]["path"], "b.cbl");
   EXPECT_EQ(files[1]["duplicate_of"], "a.cbl");
-  EXPECT_FALSE(files[2].contains("duplicate_of"));
+  EXPECT_TRUE(files[2]["duplicate_of"].is_null());
   for (const auto& file : files) {
     EXPECT_EQ(file["bytes"], kGiB);
   }

@@ -55,9 +55,7 @@ TEST(ParseScanOptions, AcceptsEveryOptionInEveryForm) {
        {""},
        [](ScanOptions& o) { o.paths = {""}; }},
       {"--format=", {"--format=csv"}, [](ScanOptions& o) { o.format = Format::Csv; }},
-      {"--format VALUE",
-       {"--format", "json"},
-       [](ScanOptions& o) { o.format = Format::Json; }},
+      {"--format VALUE", {"--format", "json"}, [](ScanOptions& o) { o.format = Format::Json; }},
       {"-f VALUE", {"-f", "markdown"}, [](ScanOptions& o) { o.format = Format::Markdown; }},
       {"-fVALUE", {"-fcsv"}, [](ScanOptions& o) { o.format = Format::Csv; }},
       {"abbreviated --form=", {"--form=csv"}, [](ScanOptions& o) { o.format = Format::Csv; }},
@@ -69,11 +67,30 @@ TEST(ParseScanOptions, AcceptsEveryOptionInEveryForm) {
        {"--by=directory"},
        [](ScanOptions& o) { o.grouping = GroupBy::Directory; }},
       {"--by total", {"--by", "total"}, [](ScanOptions& o) { o.grouping = GroupBy::Total; }},
+      {"--by=copybook", {"--by=copybook"}, [](ScanOptions& o) { o.grouping = GroupBy::Copybook; }},
+      {"--source-format=auto, the default, given",
+       {"--source-format=auto"},
+       [](ScanOptions& o) { o.sourceFormat = analysis::SourceFormat::Auto; }},
+      {"--source-format=fixed",
+       {"--source-format=fixed"},
+       [](ScanOptions& o) { o.sourceFormat = analysis::SourceFormat::Fixed; }},
+      {"abbreviated --sou free",
+       {"--sou", "free"},
+       [](ScanOptions& o) { o.sourceFormat = analysis::SourceFormat::Free; }},
+      {"the last --source-format wins",
+       {"--source-format=free", "--source-format=auto"},
+       [](ScanOptions& o) { o.sourceFormat = analysis::SourceFormat::Auto; }},
+      {"--copies and --unique",
+       {"--copies", "--uniq"},
+       [](ScanOptions& o) {
+         o.copies = true;
+         o.unique = true;
+       }},
       {"--verbs", {"--verbs"}, [](ScanOptions& o) { o.verbs = true; }},
       {"abbreviated --verb", {"--verb"}, [](ScanOptions& o) { o.verbs = true; }},
       {"--sort=path", {"--sort=path"}, [](ScanOptions& o) { o.sort = SortKey::Path; }},
       {"--sort=lines", {"--sort=lines"}, [](ScanOptions& o) { o.sort = SortKey::Lines; }},
-      {"--sort=code", {"--so=code"}, [](ScanOptions& o) { o.sort = SortKey::Code; }},
+      {"--sort=code", {"--sor=code"}, [](ScanOptions& o) { o.sort = SortKey::Code; }},
       {"--sort=statements",
        {"--sort", "statements"},
        [](ScanOptions& o) { o.sort = SortKey::Statements; }},
@@ -154,7 +171,18 @@ TEST(ParseScanOptions, RejectsEveryBadOptionAndValueNamingIt) {
       {{"--format=CSV"}, "loctaly-scan: invalid argument 'CSV' for '--format'"},
       {{"--format=js"}, "loctaly-scan: invalid argument 'js' for '--format'"},
       {{"--by=dir"}, "loctaly-scan: invalid argument 'dir' for '--by'"},
+      {{"--by=copybooks"}, "loctaly-scan: invalid argument 'copybooks' for '--by'"},
+      {{"--by=COPYBOOK"}, "loctaly-scan: invalid argument 'COPYBOOK' for '--by'"},
       {{"--sort=size"}, "loctaly-scan: invalid argument 'size' for '--sort'"},
+      {{"--source-format=FREE"}, "loctaly-scan: invalid argument 'FREE' for '--source-format'"},
+      {{"--source-format=variable"},
+       "loctaly-scan: invalid argument 'variable' for '--source-format'"},
+      {{"--source-format="}, "loctaly-scan: invalid argument '' for '--source-format'"},
+      {{"--source-format"}, "loctaly-scan: option '--source-format' requires an argument"},
+      {{"--so=code"},
+       "loctaly-scan: option '--so=code' is ambiguous; possibilities: '--sort' '--source-format'"},
+      {{"--copies=yes"}, "loctaly-scan: option '--copies' doesn't allow an argument"},
+      {{"--unique=1"}, "loctaly-scan: option '--unique' doesn't allow an argument"},
       {{"--progress=yes"}, "loctaly-scan: invalid argument 'yes' for '--progress'"},
       {{"-j", "0"}, "loctaly-scan: invalid argument '0' for '--jobs'"},
       {{"-j", "abc"}, "loctaly-scan: invalid argument 'abc' for '--jobs'"},
@@ -246,6 +274,75 @@ TEST(ParseScanOptions, ParsesAfreshAfterAnErrorInsideACluster) {
   }
 }
 
+TEST(MeasureRulesOf, TakesTheCodeBasesRulesInTheSourceFormatAsked) {
+  for (const auto format : {analysis::SourceFormat::Auto, analysis::SourceFormat::Fixed,
+                            analysis::SourceFormat::Free}) {
+    ScanOptions options = defaults();
+    options.sourceFormat = format;
+    analysis::MeasureRules expected = analysis::kCodeBaseRules;
+    expected.format = format;
+    EXPECT_TRUE(measureRulesOf(options) == expected);
+  }
+  EXPECT_EQ(measureRulesOf(defaults()).format, analysis::SourceFormat::Auto);
+}
+
+TEST(CopiesNeeded, OnlyWhereSomeOutputShowsThem) {
+  struct Case {
+    GroupBy by;
+    Format format;
+    bool copies;
+    bool needed;
+  };
+  const std::vector<Case> cases = {
+      {GroupBy::File, Format::Table, false, false},
+      {GroupBy::File, Format::Csv, false, false},
+      {GroupBy::File, Format::Markdown, false, false},
+      {GroupBy::File, Format::Json, false, true},
+      {GroupBy::File, Format::Csv, true, true},
+      {GroupBy::File, Format::Table, true, true},
+      {GroupBy::Copybook, Format::Table, false, true},
+      {GroupBy::Copybook, Format::Csv, false, true},
+      {GroupBy::Directory, Format::Json, true, false},
+      {GroupBy::Total, Format::Json, true, false},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(groupByName(row.by)) + " " +
+                 std::to_string(static_cast<int>(row.format)) + (row.copies ? " --copies" : ""));
+    ScanOptions options = defaults();
+    options.grouping = row.by;
+    options.format = row.format;
+    options.copies = row.copies;
+    EXPECT_EQ(copiesNeeded(options), row.needed);
+  }
+}
+
+// The table names no duplicate unless --unique asks for them, so that a first look at a tree
+// costs no record per content; every other form names them in its rows.
+TEST(DuplicatesNeeded, WhereRowsNameThemOrUniqueAsks) {
+  struct Case {
+    GroupBy by;
+    Format format;
+    bool unique;
+    bool needed;
+  };
+  const std::vector<Case> cases = {
+      {GroupBy::File, Format::Table, false, false},  {GroupBy::File, Format::Table, true, true},
+      {GroupBy::File, Format::Csv, false, true},     {GroupBy::File, Format::Json, false, true},
+      {GroupBy::File, Format::Markdown, false, true}, {GroupBy::Directory, Format::Csv, false, true},
+      {GroupBy::Total, Format::Table, true, true},   {GroupBy::Copybook, Format::Json, false, false},
+      {GroupBy::Copybook, Format::Csv, true, true},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(groupByName(row.by)) + " " +
+                 std::to_string(static_cast<int>(row.format)) + (row.unique ? " --unique" : ""));
+    ScanOptions options = defaults();
+    options.grouping = row.by;
+    options.format = row.format;
+    options.unique = row.unique;
+    EXPECT_EQ(duplicatesNeeded(options), row.needed);
+  }
+}
+
 TEST(HelpText, ListsEveryOptionWithinEightyColumns) {
   const std::string_view help = helpText();
   ASSERT_TRUE(help.starts_with("Usage: loctaly-scan [OPTION]... [PATH]...\n"));
@@ -268,6 +365,12 @@ TEST(HelpText, ListsEveryOptionWithinEightyColumns) {
                                         "--by=ROW",
                                         "--verbs",
                                         "--sort=KEY",
+                                        "--copies",
+                                        "--unique",
+                                        "--source-format=LAYOUT",
+                                        "copybook",
+                                        "fixed",
+                                        "free",
                                         "-j, --jobs=N",
                                         "-o, --output=FILE",
                                         "--progress=WHEN",

@@ -42,6 +42,16 @@ class RecordingWriter final : public RowWriter {
     }
     return shown;
   }
+  void copybook(const CopybookRow& row) override {
+    calls.push_back(std::string(copybookStatusName(row.status)) + " " + row.name + " " +
+                    std::to_string(row.figures.lines));
+  }
+  void endCopybooks(const CopybookRow& totals, std::span<const ScanError> errors) override {
+    calls.push_back("end " + std::to_string(totals.figures.copybooks) + " copybooks " +
+                    std::to_string(totals.figures.missing) + " missing " +
+                    std::to_string(totals.figures.lines) + " lines " +
+                    std::to_string(errors.size()) + " errors");
+  }
 };
 
 std::shared_ptr<const WalkDirectory> directory(std::uint64_t id, std::string path) {
@@ -132,6 +142,55 @@ TEST(RowAssembly, RowsComeAsTheGroupingAndSortAsk) {
     EXPECT_EQ(writer.calls, row.calls);
     EXPECT_EQ(shown, std::vector<std::string>{"app/b/y.cbl"});
     EXPECT_TRUE(assembly.anyError());
+  }
+}
+
+// The walk of app, with a.cbl copying REC and GONE, b/x.cbl a copybook that nothing copies and
+// c.cbl the copybook REC, of 500 lines.
+std::vector<StepOutcome> walkOfAppWithCopies() {
+  std::vector<StepOutcome> steps = walkOfApp();
+  steps[0].row.copies = {{"REC", "", 3}, {"GONE", "", 4}};
+  steps[1].row.kind = RowKind::Copybook;
+  steps[5].row.kind = RowKind::Copybook;
+  steps[5].row.path = "app/REC.cpy";
+  steps[5].row.figures.lines = 500;
+  return steps;
+}
+
+TEST(RowAssembly, CopybookRowsComeOnceEveryFileIsIn) {
+  struct Case {
+    const char* name;
+    SortKey sort;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      {"in path order, then the missing ones",
+       SortKey::Path,
+       {"begin", "unused X 300", "found REC 500", "missing GONE 0",
+        "end 3 copybooks 1 missing 800 lines 1 errors"}},
+      {"by lines",
+       SortKey::Lines,
+       {"begin", "found REC 500", "unused X 300", "missing GONE 0",
+        "end 3 copybooks 1 missing 800 lines 1 errors"}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    RecordingWriter writer;
+    std::vector<std::string> shown;
+    RowAssembly assembly(GroupBy::Copybook, row.sort, writer,
+                         [&shown, &writer](const ScanError& error) {
+                           // An error shows as it comes, before any copybook row.
+                           EXPECT_EQ(writer.calls.size(), 1U);
+                           shown.push_back(error.path);
+                         });
+    assembly.begin();
+    for (StepOutcome& step : walkOfAppWithCopies()) {
+      assembly.take(step);
+    }
+    EXPECT_EQ(writer.calls.size(), 1U);
+    assembly.end();
+    EXPECT_EQ(writer.calls, row.calls);
+    EXPECT_EQ(shown, std::vector<std::string>{"app/b/y.cbl"});
   }
 }
 

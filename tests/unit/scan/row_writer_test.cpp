@@ -1,11 +1,11 @@
 #include "scan/row_writer.hpp"
 
-#include "unit/scan/sample_rows.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "unit/scan/sample_rows.hpp"
 
 namespace loctaly::scan {
 namespace {
@@ -17,9 +17,21 @@ TEST(Figures, AddSumsEveryFigureAndVerb) {
     sum.verbs[verb] = verb;
     other.verbs[verb] = 1000 * verb;
   }
+  sum.fixedFiles = 12;
+  sum.freeFiles = 13;
+  sum.mixedFiles = 14;
+  sum.duplicates = 15;
+  other.fixedFiles = 1200;
+  other.freeFiles = 1300;
+  other.mixedFiles = 1400;
+  other.duplicates = 1500;
   sum.add(other);
-  const Figures expected{101, 202, 303, 404, 505, 606, 707, 808, 909, 1010, 1111, {}};
+  const Figures expected{101, 202,  303,  404, 505,  606,  707,  808,
+                         909, 1010, 1111, {},  1212, 1313, 1414, 1515};
   for (const FigureColumn& column : kFigureColumns) {
+    EXPECT_EQ(sum.*column.field, expected.*column.field) << column.name;
+  }
+  for (const FigureColumn& column : kLayoutColumns) {
     EXPECT_EQ(sum.*column.field, expected.*column.field) << column.name;
   }
   for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
@@ -42,34 +54,74 @@ struct EmptyCase {
 TEST(RowWriter, AnEmptyTreeGivesTheHeaderAndZeroTotals) {
   const std::vector<EmptyCase> cases = {
       {Format::Table,
-       "files    lines     code  comment   blank statements      bytes kind      program_id path\n"
+       "files    lines     code  comment   blank statements      bytes kind      format "
+       "program_id path\n"
        "    0        0        0        0       0          0          0 total\n"},
       {Format::Csv,
        "path,kind,program_id,files,programs,copybooks,lines,code,comment,blank,statements,"
-       "procedure_code,procedure_comment,bytes\n"
-       ",total,,0,0,0,0,0,0,0,0,0,0,0\n"},
+       "procedure_code,procedure_comment,bytes,format,fixed,free,mixed,duplicates,duplicate_of\n"
+       ",total,,0,0,0,0,0,0,0,0,0,0,0,,0,0,0,0,\n"},
       {Format::Markdown,
        "| path | kind | program_id | files | programs | copybooks | lines | code | comment "
-       "| blank | statements | procedure_code | procedure_comment | bytes |\n"
+       "| blank | statements | procedure_code | procedure_comment | bytes | format | fixed "
+       "| free | mixed | duplicates | duplicate_of |\n"
        "| --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: "
-       "| ---: | ---: |\n"
-       "|  | total |  | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 |\n"},
+       "| ---: | ---: | --- | ---: | ---: | ---: | ---: | --- |\n"
+       "|  | total |  | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 |  | 0 | 0 | 0 | 0 |  |\n"},
       {Format::Json,
        "{\n"
-       "  \"version\": 1,\n"
+       "  \"version\": 2,\n"
        "  \"generator\": \"loctaly-scan 1.0.1\",\n"
        "  \"roots\": [\"app\", \"lib\"],\n"
        "  \"by\": \"file\",\n"
        "  \"files\": [],\n"
        "  \"totals\": {\"files\": 0, \"programs\": 0, \"copybooks\": 0, \"lines\": 0, "
        "\"code\": 0, \"comment\": 0, \"blank\": 0, \"statements\": 0, "
-       "\"procedure_code\": 0, \"procedure_comment\": 0, \"bytes\": 0, \"verbs\": {}},\n"
+       "\"procedure_code\": 0, \"procedure_comment\": 0, \"bytes\": 0, \"fixed\": 0, "
+       "\"free\": 0, \"mixed\": 0, \"duplicates\": 0, \"verbs\": {}},\n"
        "  \"errors\": []\n"
        "}\n"},
   };
   for (const EmptyCase& emptyCase : cases) {
     SCOPED_TRACE(static_cast<int>(emptyCase.format));
     EXPECT_EQ(render(sampleOptions(emptyCase.format), {}), emptyCase.output);
+  }
+}
+
+TEST(RowWriter, NoCopybookGivesTheHeaderAndZeroTotals) {
+  const std::vector<EmptyCase> cases = {
+      {Format::Table,
+       "copied_by programs    lines     code statements      bytes others status  name       "
+       "path\n"
+       "        0        0        0        0          0          0        total   0 copybooks: "
+       "0 found, 0 missing, 0 unused, 0 ambiguous\n"},
+      {Format::Csv,
+       "name,library,status,path,copybooks,found,missing,unused,ambiguous,copied_by,programs,"
+       "lines,code,comment,blank,statements,bytes,others\n"
+       ",,total,,0,0,0,0,0,0,0,0,0,0,0,0,0,\n"},
+      {Format::Markdown,
+       "| name | library | status | path | copybooks | found | missing | unused | ambiguous "
+       "| copied_by | programs | lines | code | comment | blank | statements | bytes "
+       "| others |\n"
+       "| --- | --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: "
+       "| ---: | ---: | ---: | ---: | ---: | --- |\n"
+       "|  |  | total |  | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 |  |\n"},
+      {Format::Json,
+       "{\n"
+       "  \"version\": 2,\n"
+       "  \"generator\": \"loctaly-scan 1.0.1\",\n"
+       "  \"roots\": [\"app\", \"lib\"],\n"
+       "  \"by\": \"copybook\",\n"
+       "  \"copybooks\": [],\n"
+       "  \"totals\": {\"copybooks\": 0, \"found\": 0, \"missing\": 0, \"unused\": 0, "
+       "\"ambiguous\": 0, \"copied_by\": 0, \"programs\": 0, \"lines\": 0, \"code\": 0, "
+       "\"comment\": 0, \"blank\": 0, \"statements\": 0, \"bytes\": 0},\n"
+       "  \"errors\": []\n"
+       "}\n"},
+  };
+  for (const EmptyCase& emptyCase : cases) {
+    SCOPED_TRACE(static_cast<int>(emptyCase.format));
+    EXPECT_EQ(renderCopybooks(sampleOptions(emptyCase.format), {}), emptyCase.output);
   }
 }
 

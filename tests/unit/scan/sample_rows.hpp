@@ -19,24 +19,45 @@ inline std::size_t verbIndex(std::string_view verb) {
                                   kVerbNames.begin());
 }
 
-/// Three rows that between them need every kind of quoting: a plain program, a copybook whose
-/// path holds a comma and which has no program name, and a program whose path holds a quote, a
-/// pipe, a backslash, a newline and a byte that is not UTF-8, and whose name holds a non-ASCII
-/// letter and a control byte.
+/// Three rows that between them need every kind of quoting: a plain fixed-format program that
+/// names two copybooks, one of them with a library and with a space and a ';' in its names; a
+/// free-format copybook whose path holds a comma and which has no program name; and a
+/// mixed-format program, a duplicate, whose path and first file's path hold a quote, a pipe, a
+/// backslash, a newline and a byte that is not UTF-8, whose name holds a non-ASCII letter and
+/// a control byte, and which names a copybook by such bytes.
 inline std::vector<Row> sampleRows() {
-  Row hello{RowKind::Program, "app/HELLO.cbl", "app", "HELLO",
+  Row hello{RowKind::Program,
+            "app/HELLO.cbl",
+            "app",
+            "HELLO",
             Figures{1, 1, 0, 120, 80, 30, 5, 42, 60, 10, 9600, {}},
-            analysis::FoundFormat::Fixed, {}, {}};
+            analysis::FoundFormat::Fixed,
+            {{"REC", "", 12}, {"CUST;REC", "LIB A", 30}},
+            {}};
   hello.figures.verbs[verbIndex("DISPLAY")] = 3;
   hello.figures.verbs[verbIndex("MOVE")] = 12;
-  Row copybook{RowKind::Copybook, "app/cpy/CUST,REC.cpy", "app", "",
+  hello.figures.fixedFiles = 1;
+  Row copybook{RowKind::Copybook,
+               "app/cpy/CUST,REC.cpy",
+               "app",
+               "",
                Figures{1, 0, 1, 40, 35, 5, 1, 0, 0, 0, 3200, {}},
-               analysis::FoundFormat::Fixed, {}, {}};
+               analysis::FoundFormat::Free,
+               {},
+               {}};
   copybook.figures.verbs[verbIndex("COPY")] = 1;
-  Row odd{RowKind::Program, "lib/a\"b|c\\d\n\xFF.cbl", "lib", "CAF\xC3\x89-\x01",
+  copybook.figures.freeFiles = 1;
+  Row odd{RowKind::Program,
+          "lib/a\"b|c\\d\n\xFF.cbl",
+          "lib",
+          "CAF\xC3\x89-\x01",
           Figures{1, 2, 0, 7, 5, 2, 0, 3, 4, 1, 560, {}},
-          analysis::FoundFormat::Fixed, {}, {}};
+          analysis::FoundFormat::Mixed,
+          {{"N\xFF\x01", "", 3}},
+          "lib/first|\xFE\n.cbl"};
   odd.figures.verbs[verbIndex("STOP")] = 1;
+  odd.figures.mixedFiles = 1;
+  odd.figures.duplicates = 1;
   return {hello, copybook, odd};
 }
 
@@ -48,8 +69,8 @@ inline Row totalsOf(const std::vector<Row>& rows) {
   return totals;
 }
 
-inline OutputOptions sampleOptions(Format format, bool verbs = false) {
-  return OutputOptions{format, GroupBy::File, verbs, {"app", "lib"}, "loctaly-scan 1.0.1"};
+inline OutputOptions sampleOptions(Format format, bool verbs = false, bool copies = false) {
+  return OutputOptions{format, GroupBy::File, verbs, {"app", "lib"}, "loctaly-scan 1.0.1", copies};
 }
 
 /// The whole output of a run that gives `rows`, then the totals of `rows`, and `errors`.
@@ -62,6 +83,45 @@ inline std::string render(const OutputOptions& options, const std::vector<Row>& 
     writer->row(row);
   }
   writer->end(totalsOf(rows), errors);
+  return sink.text();
+}
+
+/// Three copybook rows: a found one chosen among others (one of whose paths holds a ';' and a
+/// backslash), an unused one whose name and path hold a comma, and a missing one named with a
+/// library whose name holds a byte that is not UTF-8, a pipe, a newline and a control byte.
+inline std::vector<CopybookRow> sampleCopybookRows() {
+  CopybookRow found{CopybookStatus::Found,
+                    "REC",
+                    "",
+                    "app/cpy/REC.cpy",
+                    {"lib/REC.cpy", "x;y\\z/REC"},
+                    CopybookFigures{1, 1, 0, 0, 1, 3, 2, 40, 35, 5, 1, 0, 3200}};
+  CopybookRow unused{
+      CopybookStatus::Unused, "OLD,ONE", "",
+      "app/cpy/OLD,ONE.cpy",  {},        CopybookFigures{1, 0, 0, 1, 0, 1, 0, 4, 3, 1, 0, 0, 100}};
+  CopybookRow missing{CopybookStatus::Missing,
+                      "GONE\xFF|\n",
+                      "LIB\x01",
+                      "",
+                      {},
+                      CopybookFigures{1, 0, 1, 0, 0, 2, 2, 0, 0, 0, 0, 0, 0}};
+  return {found, unused, missing};
+}
+
+/// The whole output of a run grouped by copybook that gives `rows`, their totals and `errors`.
+inline std::string renderCopybooks(OutputOptions options, const std::vector<CopybookRow>& rows,
+                                   std::span<const ScanError> errors = {}) {
+  options.by = GroupBy::Copybook;
+  StringSink sink;
+  const auto writer = makeWriter(options, sink);
+  writer->begin();
+  CopybookRow totals;
+  totals.status = CopybookStatus::Total;
+  for (const CopybookRow& row : rows) {
+    writer->copybook(row);
+    totals.figures.add(row.figures);
+  }
+  writer->endCopybooks(totals, errors);
   return sink.text();
 }
 

@@ -44,7 +44,7 @@ using testing::WorkingDirectory;
 
 constexpr std::string_view kCsvHeader =
     "path,kind,program_id,files,programs,copybooks,lines,code,comment,blank,statements,"
-    "procedure_code,procedure_comment,bytes\n";
+    "procedure_code,procedure_comment,bytes,format,fixed,free,mixed,duplicates,duplicate_of\n";
 
 // Five lines: four of code, one comment; two statements, both after the header, and one comment
 // there too.
@@ -60,7 +60,7 @@ std::string program(std::string_view name) {
 // The CSV row of a file made by program().
 std::string programRow(std::string_view path, std::string_view name) {
   return std::string(path) + ",program," + std::string(name) + ",1,1,0,5,4,1,0,2,2,1," +
-         std::to_string(program(name).size()) + "\n";
+         std::to_string(program(name).size()) + ",fixed,1,0,0,0,\n";
 }
 
 struct RunResult {
@@ -110,7 +110,8 @@ class ScanRun : public ::testing::Test {
   }
 
   static constexpr std::string_view kCopybook = "       01  REC PIC X.\n";
-  static constexpr std::string_view kCopybookRow = "z.cpy,copybook,,1,0,1,1,1,0,0,0,0,0,22\n";
+  static constexpr std::string_view kCopybookRow =
+      "z.cpy,copybook,,1,0,1,1,1,0,0,0,0,0,22,fixed,1,0,0,0,\n";
 
   TempDir dir;
   WorkingDirectory inside{dir.path()};
@@ -133,7 +134,8 @@ TEST_F(ScanRun, InputsThatCannotBeMeasuredAreErrorsAndCountNowhere) {
   const std::string cRow = programRow("sub/c.cbl", "C");
   const std::string twoPrograms = ",total,,3,2,1,11,9,2,0,4,4,2,";
   const std::size_t programBytes = program("A").size();
-  const std::string withoutOne = twoPrograms + std::to_string(2 * programBytes + 22) + "\n";
+  const std::string withoutOne =
+      twoPrograms + std::to_string(2 * programBytes + 22) + ",,3,0,0,0,\n";
   const std::vector<Row> rows = {
       {"a file without read permission",
        [](Scan& scan) { scan.tree.fail(TreeCall::OpenFile, "b.cbl", EACCES); }, "b.cbl",
@@ -268,7 +270,7 @@ TEST_F(ScanRun, EveryJobCountNamesTheSameDuplicates) {
   const nlohmann::json all = nlohmann::json::parse(one.out);
   std::map<std::string, std::string> found;
   for (const auto& file : all["files"]) {
-    if (file.contains("duplicate_of")) {
+    if (!file["duplicate_of"].is_null()) {
       found[file["path"]] = file["duplicate_of"];
     }
   }
@@ -296,6 +298,23 @@ TEST_F(ScanRun, EveryJobCountNamesTheSameDuplicates) {
   const std::size_t copyBytes = program("A").size();
   EXPECT_EQ(all["totals"]["bytes"].get<std::size_t>() - once["totals"]["bytes"].get<std::size_t>(),
             4 * copyBytes + 2 * (program("E").size() + 2) + (tail.size() + 1));
+}
+
+// Grouped by copybook, the rows come once the walk is over, sorted as asked, and the errors as
+// they come.
+TEST_F(ScanRun, CopybookRowsFollowTheWholeWalk) {
+  writeFile(dir.path() / "sub/y.cpy", "      * NOTHING\n");
+  Scan scan;
+  scan.tree.fail(TreeCall::OpenFile, "b.cbl", EACCES);
+  const RunResult run = scan.run({"--by=copybook", "-f", "csv", "--sort=code", "-j", "3"});
+  EXPECT_EQ(run.end.status, 1);
+  EXPECT_EQ(run.err, "loctaly-scan: b.cbl: Permission denied\n");
+  EXPECT_EQ(run.out,
+            "name,library,status,path,copybooks,found,missing,unused,ambiguous,copied_by,programs,"
+            "lines,code,comment,blank,statements,bytes,others\n"
+            "Z,,unused,z.cpy,1,0,0,1,0,0,0,1,1,0,0,0,22,\n"
+            "Y,,unused,sub/y.cpy,1,0,0,1,0,0,0,1,0,1,0,0,16,\n"
+            ",,total,,2,0,0,2,0,0,0,2,1,1,0,0,38,\n");
 }
 
 // Output that cannot be written: a reader that went away ends the run quietly; a full device
@@ -421,6 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(JobsForm{"CsvWithVerbs", {"-f", "csv", "--verbs"}},
                       JobsForm{"Json", {"--format=json"}},
                       JobsForm{"TableByDirectory", {"--by=directory"}},
+                      JobsForm{"CopybooksJson", {"--by=copybook", "-f", "json"}},
                       JobsForm{"MarkdownSortedByLines", {"--sort=lines", "-f", "markdown"}}),
     [](const ::testing::TestParamInfo<JobsForm>& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,1 @@
+       01  ACCT-REC PIC 9(10).

@@ -1,0 +1,1 @@
+       01  DATE-REC PIC 9(8).

@@ -1,0 +1,2 @@
+      * INNER COPIES ITSELF BY MISTAKE
+           COPY INNER.

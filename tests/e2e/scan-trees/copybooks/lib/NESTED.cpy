@@ -1,0 +1,2 @@
+           COPY INNER.
+           DISPLAY 'NESTED'.

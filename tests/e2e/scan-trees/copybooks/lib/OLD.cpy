@@ -1,0 +1,1 @@
+       01  OLD-REC PIC X.

@@ -1,0 +1,3 @@
+      * CUSTOMER RECORD
+       01  CUST-REC.
+           05  CUST-ID  PIC X(8).
