@@ -33,10 +33,15 @@ std::string_view directoryOf(std::string_view path) {
   return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
 }
 
+// The file's name: everything after its path's last '/'.
+std::string_view nameOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 // The file's name without its extension; a name whose only '.' leads it has none.
 std::string_view stemOf(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::string_view name = nameOf(path);
   const std::size_t dot = name.rfind('.');
   return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
 }
@@ -152,7 +157,12 @@ void CopybookIndex::resolve() {
   // candidates, its library applied.
   std::unordered_map<std::string, std::vector<std::uint32_t>> byStem;
   for (std::uint32_t file = 0; file < fileCount; ++file) {
-    byStem[upperCase(stemOf(pathOf(files_[file])))].push_back(file);
+    // A statement may also name the file whole, as `COPY "acctrec.cpy"` does.
+    const std::string_view path = pathOf(files_[file]);
+    byStem[upperCase(stemOf(path))].push_back(file);
+    if (stemOf(path).size() != nameOf(path).size()) {
+      byStem[upperCase(nameOf(path))].push_back(file);
+    }
   }
   candidates_.assign(targets_.size(), {});
   for (std::size_t target = 0; target < targets_.size(); ++target) {
@@ -195,6 +205,7 @@ void CopybookIndex::resolve() {
       directory = from;
     }
     const std::string_view stem = stemOf(pathOf(record));
+    const std::string_view wholeName = nameOf(pathOf(record));
     for (std::size_t index = record.targetsBegin; index < targetsEnd(file); ++index) {
       const std::uint32_t target = fileTargets_[index];
       const std::vector<std::uint32_t>& candidates = candidates_[target];
@@ -207,7 +218,8 @@ void CopybookIndex::resolve() {
         node = missingNode[target];
       } else {
         Choice choice;
-        if (equalIgnoringCase(stem, targets_[target]->first)) {
+        if (equalIgnoringCase(stem, targets_[target]->first) ||
+            equalIgnoringCase(wholeName, targets_[target]->first)) {
           choice = choose(file, from, candidates);
         } else {
           const auto [known, added] = directoryChoices.try_emplace(target);
