@@ -2,10 +2,14 @@
 
 #include "analysis/source_columns.hpp"
 #include "analysis/source_directive.hpp"
+#include "textio/byte_blocks.hpp"
 #include "textio/record_reader.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace loctaly::analysis {
@@ -32,8 +36,9 @@ bool isIndicator(char indicator, char next) {
   }
 }
 
+// The bytes a record read treats on its own, and the other control bytes up to 0x1A.
 bool isSpecial(char c) {
-  return c == '\t' || c == '\r' || c == '\0' || c == '\x1A';
+  return static_cast<unsigned char>(c) <= textio::kHighestSpecialByte;
 }
 
 // Where the text that is no space begins from `from` on, tabs taken for spaces.
@@ -49,13 +54,12 @@ bool setsLayoutFrom(std::string_view text, std::size_t at) {
          setsLayout(readSourceDirective(text.substr(at)));
 }
 
-// Whether `line` sets a layout by a directive, read as a free line or as a fixed one.
-bool setsLayoutEitherWay(std::string_view line) {
-  return setsLayoutFrom(line, textFrom(line, 0)) ||
-         (line.size() > kIndicatorIndex &&
-          setsLayoutFrom(line.substr(0, std::min(line.size(), kAnalysedEnd)),
-                         textFrom(line, kIndicatorIndex)));
-}
+/// What one opening line tells.
+struct LineEvidence {
+  bool reaches = false;  // it reaches column 7, with no TAB, CR or NUL before
+  bool free = false;     // and holds free evidence
+  bool setsLayout = false;
+};
 
 // Where the line that begins at `from` ends: its LF, the end of `data`, or a 0x1A (`stop`).
 std::size_t lineEnd(std::string_view data, std::size_t from, bool& stop) {
@@ -77,28 +81,82 @@ std::size_t lineEnd(std::string_view data, std::size_t from, bool& stop) {
   }
 }
 
+// The rule as written, for every line.
+LineEvidence judge(std::string_view line) {
+  LineEvidence evidence;
+  if (line.size() > kIndicatorIndex &&
+      std::none_of(line.begin(), line.begin() + kIndicatorIndex + 1, isSpecial)) {
+    evidence.reaches = true;
+    const char next = line.size() > kIndicatorIndex + 1 ? line[kIndicatorIndex + 1] : ' ';
+    const bool sequenceText =
+        std::any_of(line.begin(), line.begin() + kIndicatorIndex, [](char c) { return c != ' '; });
+    evidence.free = sequenceText && !isIndicator(line[kIndicatorIndex], next);
+  }
+  evidence.setsLayout = setsLayoutFrom(line, textFrom(line, 0)) ||
+                        (line.size() > kIndicatorIndex &&
+                         setsLayoutFrom(line.substr(0, std::min(line.size(), kAnalysedEnd)),
+                                        textFrom(line, kIndicatorIndex)));
+  return evidence;
+}
+
+// The same for a line with no NUL and no 0x1A, with 16 readable bytes from its start: the
+// first 16 bytes' spaces and tabs are found at once, and only a line whose text begins with
+// '>' or '$', in either reading, is looked at further.
+LineEvidence judgeQuickly(std::string_view line) {
+  const std::size_t held = std::min(line.size(), textio::kBlockSize);
+  const std::uint32_t inLine = (std::uint32_t{1} << held) - 1;
+  const std::uint32_t blank = textio::spaces(line.data()) | textio::tabs(line.data());
+  const std::uint32_t text = ~blank & inLine;
+  const auto at = [&](std::uint32_t bits) {
+    return bits != 0 ? static_cast<std::size_t>(std::countr_zero(bits)) : held;
+  };
+  const std::size_t first = at(text);
+  const std::size_t fromIndicator = at(text & ~((std::uint32_t{1} << kIndicatorIndex) - 1));
+  const auto mark = [&line](std::size_t index) {
+    return index < line.size() && (line[index] == '>' || line[index] == '$');
+  };
+  // Spaces beyond the first 16 bytes: the rule as written finds where the text begins.
+  if (mark(first) || mark(fromIndicator) || fromIndicator == held) {
+    return judge(line);
+  }
+  LineEvidence evidence;
+  if (line.size() > kIndicatorIndex) {
+    const std::uint32_t special = textio::lowBytes(line.data());
+    if ((special & ((std::uint32_t{1} << (kIndicatorIndex + 1)) - 1)) == 0) {
+      const char next = line.size() > kIndicatorIndex + 1 ? line[kIndicatorIndex + 1] : ' ';
+      evidence.reaches = true;
+      evidence.free = first < kIndicatorIndex && !isIndicator(line[kIndicatorIndex], next);
+    }
+  }
+  return evidence;
+}
+
 }  // namespace
 
 bool opensFree(std::string_view opening) {
+  // Without a NUL or a 0x1A, lines end at their LF alone.
+  const bool plain = std::memchr(opening.data(), '\0', opening.size()) == nullptr &&
+                     std::memchr(opening.data(), '\x1A', opening.size()) == nullptr;
   std::size_t reaching = 0;
   std::size_t evidence = 0;
   std::size_t from = 0;
   bool stop = false;
   for (std::size_t lines = 0; lines < kOpeningLines && from < opening.size() && !stop; ++lines) {
-    const std::size_t end = lineEnd(opening, from, stop);
+    std::size_t end = opening.size();
+    if (plain) {
+      const void* feed = std::memchr(opening.data() + from, '\n', opening.size() - from);
+      if (feed != nullptr) {
+        end = static_cast<std::size_t>(static_cast<const char*>(feed) - opening.data());
+      }
+    } else {
+      end = lineEnd(opening, from, stop);
+    }
     const std::string_view line = opening.substr(from, end - from);
     from = end + 1;
-    if (line.size() > kIndicatorIndex &&
-        std::none_of(line.begin(), line.begin() + kIndicatorIndex + 1, isSpecial)) {
-      ++reaching;
-      const char next = line.size() > kIndicatorIndex + 1 ? line[kIndicatorIndex + 1] : ' ';
-      const bool sequenceText = std::any_of(line.begin(), line.begin() + kIndicatorIndex,
-                                            [](char c) { return c != ' '; });
-      if (sequenceText && !isIndicator(line[kIndicatorIndex], next)) {
-        ++evidence;
-      }
-    }
-    if (setsLayoutEitherWay(line)) {
+    const LineEvidence judged = plain ? judgeQuickly(line) : judge(line);
+    reaching += judged.reaches ? 1U : 0U;
+    evidence += judged.free ? 1U : 0U;
+    if (judged.setsLayout) {
       break;
     }
   }

@@ -8,6 +8,7 @@
 #include "analysis/measure_file.hpp"
 #include "analysis/source_columns.hpp"
 #include "analysis/source_directive.hpp"
+#include "analysis/verb_lookup.hpp"
 
 #include <algorithm>
 #include <array>
@@ -21,6 +22,7 @@ namespace loctaly::analysis::line_scan {
 /// How many bytes of a free line, from its first that is no space, are recognised: keywords,
 /// names and directives further on are not looked for. The copy search reads every byte.
 inline constexpr std::size_t kFreeLineHead = 256;
+static_assert(kFreeLineHead <= verb_lookup::kLongestWord);
 
 /// The layout in force, and the code lines read in each layout but directive lines.
 struct LayoutTally {
@@ -110,8 +112,7 @@ inline bool mayHoldCopyKeyword(const char* text, std::size_t size) {
 }
 
 // A valid fixed line whose text from column 7 on, at `first`, begins with '>' or '$'.
-[[gnu::noinline, gnu::cold]] inline bool fixedDirective(const Line line, std::size_t first,
-                                                        Scan& scan) {
+[[gnu::noinline]] inline bool fixedDirective(const Line line, std::size_t first, Scan& scan) {
   return scan.layout.take(
       readSourceDirective(std::string_view(line.bytes + first, line.limit - first)),
       scan.tally.validLines);
@@ -153,7 +154,7 @@ inline bool scanFixedLine(std::string_view text, Scan& scan) {
   }
   if constexpr (Rules.layouts) {
     const char initial = line.bytes[first];
-    if ((initial == '>') | (initial == '$')) [[unlikely]] {
+    if ((initial == '>') | (initial == '$')) {
       return fixedDirective(line, first, scan);
     }
   }

@@ -311,12 +311,8 @@ inline void recogniseWord(const Line line, std::size_t word2, Tally& tally) {
   }
   // Once the flag is on, a repeated header changes nothing: PROCEDURE is no verb either.
   const std::size_t word2End = line.wordEnd(word2);
-  std::size_t length = word2End - word2;
-  if constexpr (Rules.layouts) {
-    // A free line's word may be longer than any word of the analysed columns: no verb is.
-    length = std::min(length, verb_lookup::kLongestWord);
-  }
-  const std::uint8_t verb = verb_lookup::findOr<kAnyCase>(line.bytes + word2, length, kNoVerb);
+  const std::uint8_t verb =
+      verb_lookup::findOr<kAnyCase>(line.bytes + word2, word2End - word2, kNoVerb);
   const bool isVerb = verb < kNoVerb;
   // Whether word 3 may be SECTION, or word 2 PROGRAM-ID, is found without a branch, and only
   // such a line is looked at again. Word 3 begins right after word 2's separator unless that
