@@ -145,10 +145,10 @@ inline bool scanFixedLine(std::string_view text, Scan& scan) {
   recognise<Rules>(line, first, tally);
   if constexpr (Rules.copies) {
     // A valid line reaches column 7; a page-eject line is a comment for the copy search.
-    const bool mayCopy =
-        scan.copies->pending() | mayHoldCopyKeyword<Marks>(line.bytes + kIndicatorIndex + 1,
-                                                           line.limit - kIndicatorIndex - 1);
-    if (mayCopy & (line.bytes[kIndicatorIndex] != '/')) [[unlikely]] {
+    const bool keyword = mayHoldCopyKeyword<Marks>(line.bytes + kIndicatorIndex + 1,
+                                                   line.limit - kIndicatorIndex - 1);
+    const bool pending = scan.copies->pending();
+    if ((keyword | pending) & (line.bytes[kIndicatorIndex] != '/')) [[unlikely]] {
       searchFixedCopies(line, scan);
     }
   }
