@@ -37,6 +37,22 @@ void CopySearch::feed(std::string_view text) {
   }
 }
 
+void CopySearch::searchLinePart(std::uint64_t number, std::string_view text, std::size_t from,
+                                std::size_t quietFrom) {
+  beginLine(number);
+  for (std::size_t at = from; at < text.size() && !lineOver_; ++at) {
+    if (at >= quietFrom && state_ == State::Idle && !inWord_ && quote_ == 0 && !star_) {
+      break;
+    }
+    if (quote_ != 0) {
+      takeQuoted(text[at]);
+    } else {
+      take(text[at]);
+    }
+  }
+  endLine();
+}
+
 void CopySearch::take(char c) {
   if (star_) {
     star_ = false;

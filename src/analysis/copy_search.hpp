@@ -40,6 +40,12 @@ class CopySearch {
     endLine();
   }
 
+  /// A whole line, read from `from` on, where the caller knows that the text before holds no
+  /// keyword, quote or '*', and that none after `quietFrom` begins a statement: the reading
+  /// stops there once no statement waits.
+  void searchLinePart(std::uint64_t number, std::string_view text, std::size_t from,
+                      std::size_t quietFrom);
+
  private:
   enum class State {
     Idle,       // between statements

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -87,28 +88,82 @@ struct Scan {
   }
 };
 
-/// Whether the `size` bytes at `text` may hold a copy statement's keyword: a line where neither
-/// COPY's "PY" nor EXEC's "XE" stands, in any case, holds none. Reads 64 bytes past `text + size`.
+/// The pairs of letters that begin to show a copy statement's keyword in the `size` bytes at
+/// `text`, 64 at a time from `at`: bit i for the bytes at `at + i`, `at + i + 1` that are COPY's
+/// "PY" or EXEC's "XE", in any case. A line where neither stands holds no keyword. Reads 64
+/// bytes past `text + size`.
+template <typename Marks>
+inline std::uint64_t copyKeywordPairs(const char* text, std::size_t size, std::size_t at = 0) {
+  constexpr std::size_t kStarts = 64;
+  if (at + 1 >= size) {
+    return 0;
+  }
+  std::uint64_t pairs = Marks::pairs64(text + at, 'p', 'y', 'x', 'e');
+  const std::size_t starts = size - 1 - at;  // the pairs that lie within the text
+  if (starts < kStarts) {
+    pairs &= (std::uint64_t{1} << starts) - 1;
+  }
+  return pairs;
+}
+
+/// Whether the `size` bytes at `text` may hold a copy statement's keyword.
 template <typename Marks>
 inline bool mayHoldCopyKeyword(const char* text, std::size_t size) {
-  constexpr std::size_t kStarts = 64;
-  for (std::size_t at = 0; at + 1 < size; at += kStarts) {
-    std::uint64_t pairs = Marks::pairs64(text + at, 'p', 'y', 'x', 'e');
-    const std::size_t starts = size - 1 - at;  // the pairs that lie within the text
-    if (starts < kStarts) {
-      pairs &= (std::uint64_t{1} << starts) - 1;
-    }
-    if (pairs != 0) {
+  for (std::size_t at = 0; at + 1 < size; at += 64) {
+    if (copyKeywordPairs<Marks>(text, size, at) != 0) {
       return true;
     }
   }
   return false;
 }
 
-// The copy statements of a fixed code line stand in columns 8 to 72.
-[[gnu::noinline, gnu::cold]] inline void searchFixedCopies(const Line line, Scan& scan) {
-  scan.copies->searchLine(scan.linesCounted(), std::string_view(line.bytes + kIndicatorIndex + 1,
-                                                                line.limit - kIndicatorIndex - 1));
+// Whether the copy search could read a word `keyword` (four lower-case letters) at `at`: the
+// letters in any case, with no byte of a word on either side. Says yes where in doubt.
+inline bool mayBeKeyword(std::string_view text, std::size_t at, std::string_view keyword) {
+  const auto separates = [](char c) {
+    return c == ' ' || c == ',' || c == ';' || c == '.' || c == '\'' || c == '"';
+  };
+  if (at + keyword.size() > text.size() || (at > 0 && !separates(text[at - 1]))) {
+    return false;
+  }
+  for (std::size_t i = 0; i < keyword.size(); ++i) {
+    if (static_cast<char>(text[at + i] | 0x20) != keyword[i]) {
+      return false;
+    }
+  }
+  const std::size_t after = at + keyword.size();
+  return after == text.size() || separates(text[after]) || text[after] == '*';
+}
+
+// The copy statements of a fixed code line stand in columns 8 to 72; `pairs` are its keyword
+// pairs. Only a line whose pairs begin a keyword, or where a statement waits, is read: from
+// the keyword on where nothing before it may open a literal or a comment, and up to where no
+// statement waits past its last keyword.
+[[gnu::noinline, gnu::cold]] inline void searchFixedCopies(const Line line, Scan& scan,
+                                                           std::uint64_t pairs) {
+  const std::string_view area(line.bytes + kIndicatorIndex + 1, line.limit - kIndicatorIndex - 1);
+  CopySearch& copies = *scan.copies;
+  std::size_t first = area.size();
+  std::size_t last = 0;
+  for (; pairs != 0; pairs &= pairs - 1) {
+    const auto pair = static_cast<std::size_t>(std::countr_zero(pairs));
+    const bool copy = (area[pair] | 0x20) == 'p';
+    const std::size_t word = copy ? pair - std::min<std::size_t>(pair, 2) : pair - (pair > 0);
+    if (mayBeKeyword(area, word, copy ? "copy" : "exec")) {
+      first = std::min(first, word);
+      last = word + 4;
+    }
+  }
+  if (copies.pending()) {
+    // The statement begun before takes the line's first words.
+    copies.searchLinePart(scan.linesCounted(), area, 0, last);
+    return;
+  }
+  if (first == area.size()) {
+    return;
+  }
+  const bool plainBefore = area.substr(0, first).find_first_of("'\"*") == std::string_view::npos;
+  copies.searchLinePart(scan.linesCounted(), area, plainBefore ? first : 0, last);
 }
 
 // A valid fixed line whose text from column 7 on, at `first`, begins with '>' or '$'.
@@ -145,11 +200,11 @@ inline bool scanFixedLine(std::string_view text, Scan& scan) {
   recognise<Rules>(line, first, tally);
   if constexpr (Rules.copies) {
     // A valid line reaches column 7; a page-eject line is a comment for the copy search.
-    const bool keyword = mayHoldCopyKeyword<Marks>(line.bytes + kIndicatorIndex + 1,
-                                                   line.limit - kIndicatorIndex - 1);
+    const std::uint64_t pairs =
+        copyKeywordPairs<Marks>(line.bytes + kIndicatorIndex + 1, line.limit - kIndicatorIndex - 1);
     const bool pending = scan.copies->pending();
-    if ((keyword | pending) & (line.bytes[kIndicatorIndex] != '/')) [[unlikely]] {
-      searchFixedCopies(line, scan);
+    if (((pairs != 0) | pending) & (line.bytes[kIndicatorIndex] != '/')) [[unlikely]] {
+      searchFixedCopies(line, scan, pairs);
     }
   }
   if constexpr (Rules.layouts) {
