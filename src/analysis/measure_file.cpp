@@ -1,426 +1,222 @@
 #include "analysis/measure_file.hpp"
 
-#include "analysis/verb_lookup.hpp"
+#include "analysis/copy_search.hpp"
+#include "analysis/format_detection.hpp"
+#include "analysis/layout_scan.hpp"
+#include "analysis/line_scan.hpp"
 #include "textio/byte_blocks.hpp"
+#include "textio/free_line_reader.hpp"
+#include "textio/read_buffer.hpp"
 #include "textio/record_reader.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace loctaly::analysis {
 
 namespace {
 
-using namespace std::string_view_literals;
+using line_scan::FixedLineSink;
+using line_scan::FreeLineHead;
+using line_scan::FreeLineSink;
+using line_scan::Scan;
+using line_scan::ScanRules;
 
-// A line is scanned as the bytes it holds; the record's space padding behind them is never
-// written. Every scan reads whole blocks, and the words read a verb key too, so the bytes
-// behind the end of the analysed columns must be readable.
-constexpr std::size_t kLineReadable = textio::kSimpleLineReadable;
-static_assert(kAnalysedEnd - 1 + textio::kBlockSize <= kLineReadable);
-static_assert(kAnalysedEnd - 1 + verb_lookup::kBytesRead <= kLineReadable);
-static_assert(kLineReadable >= textio::kRecordLength);
-static_assert(kAnalysedColumns <= verb_lookup::kLongestWord);
-static_assert(kAnalysedEnd + 1 + sizeof(std::uint64_t) <= kLineReadable);
-
-constexpr std::uint32_t kBlockBits = (std::uint32_t{1} << textio::kBlockSize) - 1;
-
-/// The counts of the records scanned so far. The scan counts as little as it can per line:
-/// every line is valid, starred or blank, every statement has its verb, and the lines of the
-/// procedure division are those counted after its header.
-struct Tally {
-  std::uint64_t validLines = 0;
-  std::uint64_t starredLines = 0;  // comment lines with '*' in column 7
-  std::uint64_t blankLines = 0;
-  // The counts when the header was found, the header line among the valid ones.
-  std::uint64_t validBeforeProcedure = 0;
-  std::uint64_t commentBeforeProcedure = 0;
-  // In the order of the verb table, and one behind them that the line scan counts the lines
-  // without a statement in, so that it need not branch on them; it is never reported.
-  std::array<std::uint64_t, kVerbCount + 1> verbCounts{};
-  bool inProcedureDivision = false;
-  std::uint64_t programIdLines = 0;
-  ProgramName firstProgramName;
-  ProgramName lastProgramName;
-  ProgramName programName;
-  // The first PROGRAM-ID line declared no name on its own line: the next valid line holds it.
-  bool namePending = false;
-
-  [[nodiscard]] std::uint64_t commentLines() const { return starredLines + blankLines; }
-
-  /// Records that the line just counted is the PROCEDURE DIVISION header.
-  void enterProcedureDivision() {
-    inProcedureDivision = true;
-    validBeforeProcedure = validLines;
-    commentBeforeProcedure = commentLines();
-  }
-
-  void takeProgramName(std::string_view name) {
-    const ProgramName taken(name);
-    if (programIdLines == 0) {
-      firstProgramName = taken;
-    }
-    lastProgramName = taken;
-    ++programIdLines;
-  }
-
-  [[nodiscard]] Measurement measurement(const textio::FileStatus& ending, int readError) const {
-    Measurement m;
-    m.validLines = validLines;
-    m.commentLines = commentLines();
-    m.blankLines = blankLines;
-    m.allLines = m.validLines + m.commentLines;
-    for (std::size_t i = 0; i < kVerbCount; ++i) {
-      m.verbCounts[i] = verbCounts[i];
-      m.statements += verbCounts[i];
-    }
-    m.procedureDivision = inProcedureDivision;
-    if (inProcedureDivision) {
-      m.procedureValidLines = validLines - validBeforeProcedure;
-      m.procedureCommentLines = m.commentLines - commentBeforeProcedure;
-    }
-    m.programIdLines = programIdLines;
-    m.firstProgramName = firstProgramName;
-    m.lastProgramName = lastProgramName;
-    m.programName = programName;
-    m.ending = ending;
-    m.readError = readError;
-    return m;
-  }
+/// The line searches of one measurement: the runs of simple fixed lines, and of plain free
+/// lines, each in the form the processor runs best.
+struct LineTakers {
+  void (*fixed)(textio::TextRecordFile&, Scan&);
+  void (*free)(textio::TextRecordFile&, Scan&);
 };
 
-// One line as the scan sees it: `limit` is where the analysed columns end, at column 72 or
-// earlier where the line's bytes do; everything from there on counts as spaces.
-struct Line {
-  const char* bytes;
-  std::size_t limit;
-
-  /// The first index from `from` on that holds no space, or `limit`.
-  [[nodiscard]] std::size_t skipSpaces(std::size_t from) const {
-    for (; from < limit; from += textio::kBlockSize) {
-      const std::uint32_t other = ~textio::spaces(bytes + from) & kBlockBits;
-      if (other != 0) {
-        return std::min(from + static_cast<std::size_t>(std::countr_zero(other)), limit);
-      }
-    }
-    return limit;
-  }
-
-  /// Where the word that begins at `from` ends: its first space or period, or `limit`.
-  [[nodiscard]] std::size_t wordEnd(std::size_t from) const {
-    for (; from < limit; from += textio::kBlockSize) {
-      const std::uint32_t stops = textio::separators(bytes + from);
-      if (stops != 0) {
-        return std::min(from + static_cast<std::size_t>(std::countr_zero(stops)), limit);
-      }
-    }
-    return limit;
-  }
-
-  /// Where the word after the one that ended at `end` begins. A space ending a word takes the
-  /// spaces after it along; a period goes alone, so the next word may begin on a space, and it
-  /// is then empty.
-  [[nodiscard]] std::size_t nextWord(std::size_t end) const {
-    if (end >= limit) {
-      return limit;
-    }
-    return bytes[end] == ' ' ? skipSpaces(end + 1) : end + 1;
-  }
-
-  [[nodiscard]] bool equals(std::size_t start, std::size_t end, std::string_view keyword) const {
-    return end - start == keyword.size() &&
-           std::memcmp(bytes + start, keyword.data(), keyword.size()) == 0;
-  }
-
-  /// Whether the word from `start` to `end` is `keyword`, written in upper case, as `Keywords`
-  /// has keywords written.
-  template <KeywordCase Keywords>
-  [[nodiscard]] bool is(std::size_t start, std::size_t end, std::string_view keyword) const {
-    if constexpr (Keywords == KeywordCase::UpperOnly) {
-      return equals(start, end, keyword);
-    } else {
-      return end - start == keyword.size() &&
-             std::equal(keyword.begin(), keyword.end(), bytes + start,
-                        [](char upper, char c) { return upperCase(c) == upper; });
-    }
-  }
-
-  static constexpr char upperCase(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
-  }
-};
-
-/// Whether `c` can begin a keyword whose initial is `upper`, an upper-case letter, as `Keywords`
-/// has keywords written.
-template <KeywordCase Keywords>
-constexpr bool beginsKeyword(char c, char upper) {
-  if constexpr (Keywords == KeywordCase::UpperOnly) {
-    return c == upper;
-  } else {
-    // Only a letter and its lower-case form differ in bit 5 alone.
-    return (c | 0x20) == (upper | 0x20);
-  }
-}
-
-// A declared name from `from` on, where the line holds no space: the text between quotes, or a
-// word.
-ProgramName declaredNameAt(const Line& line, std::size_t from) {
-  const char quote = line.bytes[from];
-  if (quote != '\'' && quote != '"') {
-    const std::size_t length = std::min(line.wordEnd(from) - from, kDeclaredNameLength);
-    return ProgramName(std::string_view(line.bytes + from, length));
-  }
-  const std::string_view rest(line.bytes + from + 1, line.limit - from - 1);
-  const std::size_t closing = rest.find(quote);
-  if (closing != std::string_view::npos) {
-    return ProgramName(rest.substr(0, std::min(closing, kDeclaredNameLength)));
-  }
-  // Unclosed, the name runs into the spaces that pad the line, which are no part of it.
-  std::string_view name = rest.substr(0, kDeclaredNameLength);
-  name = name.substr(0, name.find_last_not_of(' ') + 1);
-  return ProgramName(name);
-}
-
-// The first PROGRAM-ID line's declared name, on its line after the keyword that ends at
-// `keywordEnd`, or on the next valid line when nothing follows here.
-void takeDeclaredName(const Line& line, std::size_t keywordEnd, Tally& tally) {
-  std::size_t at = line.skipSpaces(keywordEnd);
-  if (at < line.limit && line.bytes[at] == '.') {
-    at = line.skipSpaces(at + 1);
-  }
-  if (at >= line.limit) {
-    tally.namePending = true;
-    return;
-  }
-  tally.programName = declaredNameAt(line, at);
-}
-
-// The valid line after a PROGRAM-ID line that declared no name of its own holds the name from
-// column 8 on, past the indicator.
-[[gnu::noinline, gnu::cold]] void takeDeclaredNameFromNextLine(const Line& line, Tally& tally) {
-  tally.namePending = false;
-  const std::size_t at = line.skipSpaces(kIndicatorIndex + 1);
-  if (at < line.limit) {
-    tally.programName = declaredNameAt(line, at);
-  }
-}
-
-template <MeasureRules Rules>
-void takeProgramId(const Line& line, std::size_t word2End, Tally& tally) {
-  if constexpr (Rules.names == ProgramNameRule::Declared) {
-    if (tally.programIdLines == 0) {
-      takeDeclaredName(line, word2End, tally);
-    }
-  }
-  // The name is word 4, after "PROGRAM-ID. ": word 3 is then the empty word after the period.
-  const std::size_t word3 = line.nextWord(word2End);
-  const std::size_t word4 = line.nextWord(line.wordEnd(word3));
-  tally.takeProgramName(std::string_view(line.bytes + word4, line.wordEnd(word4) - word4));
-}
-
-// Before the header only PROCEDURE DIVISION and PROGRAM-ID lines matter, and both begin with P.
-template <MeasureRules Rules>
-void recogniseBeforeHeader(const Line& line, std::size_t word2, Tally& tally) {
-  constexpr KeywordCase kKeywords = Rules.keywords;
-  const std::size_t word2End = line.wordEnd(word2);
-  if (line.is<kKeywords>(word2, word2End, "PROCEDURE"sv)) {
-    const std::size_t word3 = line.nextWord(word2End);
-    if (line.is<kKeywords>(word3, line.wordEnd(word3), "DIVISION"sv)) {
-      tally.enterProcedureDivision();
-    }
-  } else if (line.is<kKeywords>(word2, word2End, "PROGRAM-ID"sv)) {
-    takeProgramId<Rules>(line, word2End, tally);
-  }
-}
-
-// Word 2 of a line whose column 7 is no space: word 1 takes the bytes from column 7 on.
-std::size_t wordAfterIndicator(const Line& line) {
-  return line.nextWord(line.wordEnd(kIndicatorIndex));
-}
-
-// Where `verb_lookup::findOr` puts a word that is no verb: the count behind the verbs'.
-constexpr auto kNoVerb = static_cast<std::uint8_t>(kVerbCount);
-
-// Eight bytes at `at`, in memory order as the constants below are.
-inline std::uint64_t eightBytesAt(const char* at) {
-  std::uint64_t bytes = 0;
-  std::memcpy(&bytes, at, sizeof(bytes));
-  return bytes;
-}
-
-constexpr std::uint64_t kSectionHead = verb_lookup::headOf("SECTION");
-static_assert(verb_lookup::foldsExactly("SECTION"));
-constexpr std::uint64_t kSevenBytes = verb_lookup::headOf("\xFF\xFF\xFF\xFF\xFF\xFF\xFF");
-
-// A line that may hold a verb before SECTION, or PROGRAM-ID: recognised by the words as they
-// are. Returns the count the line goes to.
-template <MeasureRules Rules>
-[[gnu::noinline, gnu::cold]] std::size_t recogniseAgain(const Line line, std::size_t word2,
-                                                        std::size_t word2End, std::uint8_t verb,
-                                                        Tally& tally) {
-  constexpr KeywordCase kKeywords = Rules.keywords;
-  if (verb < kNoVerb) {
-    const std::size_t word3 = line.nextWord(word2End);
-    const bool section = word3 < line.limit && beginsKeyword<kKeywords>(line.bytes[word3], 'S') &&
-                         line.is<kKeywords>(word3, line.wordEnd(word3), "SECTION"sv);
-    return section ? kNoVerb : verb;
-  }
-  if (line.is<kKeywords>(word2, word2End, "PROGRAM-ID"sv)) {
-    takeProgramId<Rules>(line, word2End, tally);
-  }
-  return kNoVerb;
-}
-
-// Recognises a valid line whose first byte that is no space, from column 7 on, is at `first`.
-template <MeasureRules Rules>
-inline void recognise(const Line line, std::size_t first, Tally& tally) {
-  constexpr bool kAnyCase = Rules.keywords == KeywordCase::AnyCase;
-  // Word 1 begins in column 7; when that is a space, word 1 is empty and takes the spaces.
-  const std::size_t word2 = first > kIndicatorIndex ? first : wordAfterIndicator(line);
-  if (word2 >= line.limit) {
-    return;
-  }
-  const char initial = line.bytes[word2];
-  if (!tally.inProcedureDivision) {
-    if (beginsKeyword<Rules.keywords>(initial, 'P')) {
-      recogniseBeforeHeader<Rules>(line, word2, tally);
-    }
-    return;
-  }
-  // Once the flag is on, a repeated header changes nothing: PROCEDURE is no verb either.
-  const std::size_t word2End = line.wordEnd(word2);
-  const std::uint8_t verb =
-      verb_lookup::findOr<kAnyCase>(line.bytes + word2, word2End - word2, kNoVerb);
-  const bool isVerb = verb < kNoVerb;
-  // Whether word 3 may be SECTION, or word 2 PROGRAM-ID, is found without a branch, and only
-  // such a line is looked at again. Word 3 begins right after word 2's separator unless that
-  // is a space followed by more spaces; such a line is looked at again too.
-  const char separator = line.bytes[word2End];
-  const char following = line.bytes[word2End + 1];
-  std::uint64_t afterWord2 = eightBytesAt(line.bytes + word2End + 1);
-  if constexpr (kAnyCase) {
-    afterWord2 = verb_lookup::caseFolded(afterWord2);
-  }
-  const bool maySection =
-      isVerb & (word2End < line.limit) &
-      (((afterWord2 & kSevenBytes) == kSectionHead) | ((separator == ' ') & (following == ' ')));
-  const bool mayProgram = verb == verb_lookup::kProgramIdWord;
-  std::size_t counted = verb;
-  if (maySection | mayProgram) [[unlikely]] {
-    counted = recogniseAgain<Rules>(line, word2, word2End, verb, tally);
-  }
-  // The count behind the verbs' takes every line that holds no statement.
-  ++tally.verbCounts[counted];
-}
-
-/// Classifies and recognises one record given as its bytes, padding or not; kLineReadable
-/// bytes from `text.data()` must be readable.
-template <MeasureRules Rules>
-inline void scanLine(std::string_view text, Tally& tally) {
-  const Line line{text.data(), std::min(text.size(), kAnalysedEnd)};
-  if (line.limit > kIndicatorIndex && line.bytes[kIndicatorIndex] == '*') {
-    ++tally.starredLines;
-    return;
-  }
-  const std::size_t first = line.skipSpaces(kIndicatorIndex);
-  if (first >= line.limit) {
-    ++tally.blankLines;
-    return;
-  }
-  // Counted before the line is recognised, so that the header line itself is no line of the
-  // procedure division.
-  ++tally.validLines;
-  if constexpr (Rules.names == ProgramNameRule::Declared) {
-    if (tally.namePending) [[unlikely]] {
-      takeDeclaredNameFromNextLine(line, tally);
-    }
-  }
-  recognise<Rules>(line, first, tally);
-}
-
-template <MeasureRules Rules>
-struct LineSink {
-  Tally& tally;
-  void operator()(std::string_view line) const { scanLine<Rules>(line, tally); }
-};
-
-using LineTaker = void (*)(textio::TextRecordFile&, Tally&);
-
-template <MeasureRules Rules>
-void takeLinesBaseline(textio::TextRecordFile& source, Tally& tally) {
-  textio::takeSimpleLines<LineSink<Rules>, textio::BaselineMarks>(source, LineSink<Rules>{tally});
+template <ScanRules Rules>
+void takeFixedBaseline(textio::TextRecordFile& source, Scan& scan) {
+  using Sink = FixedLineSink<Rules, textio::BaselineMarks>;
+  textio::takeSimpleLines<Sink, textio::BaselineMarks>(source, Sink{scan});
 }
 
 // Only the runs of simple lines are compiled for AVX2, the line scan inlined into them: the
 // records around them go through readRecord, compiled for every processor of the build, and
 // are cheaper to reach from code of the same kind.
-template <MeasureRules Rules>
-LOCTALY_COMPILED_FOR_AVX2 void takeLinesAvx2(textio::TextRecordFile& source, Tally& tally) {
-  textio::takeSimpleLines<LineSink<Rules>, textio::Avx2Marks>(source, LineSink<Rules>{tally});
+template <ScanRules Rules>
+LOCTALY_COMPILED_FOR_AVX2 void takeFixedAvx2(textio::TextRecordFile& source, Scan& scan) {
+  using Sink = FixedLineSink<Rules, textio::Avx2Marks>;
+  textio::takeSimpleLines<Sink, textio::Avx2Marks>(source, Sink{scan});
 }
 
-template <MeasureRules Rules>
-Measurement measureWith(textio::TextRecordFile& source, LineTaker takeLines) {
-  Tally tally;
-  const textio::FileStatus ending = textio::readEveryRecord(
-      source, [takeLines, &tally](textio::TextRecordFile& file) { takeLines(file, tally); },
-      LineSink<Rules>{tally});
-  return tally.measurement(ending, source.readBuffer().readError());
+template <ScanRules Rules>
+void takeFreeBaseline(textio::TextRecordFile& source, Scan& scan) {
+  using Sink = FreeLineSink<Rules, textio::BaselineMarks>;
+  textio::takePlainFreeLines<Sink, textio::BaselineMarks>(source, Sink{scan});
 }
 
-template <MeasureRules Rules>
-LineTaker lineTakerFor(LineSearch search) {
-  return search == LineSearch::Avx2 ? takeLinesAvx2<Rules> : takeLinesBaseline<Rules>;
+template <ScanRules Rules>
+LOCTALY_COMPILED_FOR_AVX2 void takeFreeAvx2(textio::TextRecordFile& source, Scan& scan) {
+  using Sink = FreeLineSink<Rules, textio::Avx2Marks>;
+  textio::takePlainFreeLines<Sink, textio::Avx2Marks>(source, Sink{scan});
 }
 
-template <MeasureRules Rules>
-Measurement measureBy(textio::TextRecordFile& source, LineSearch search) {
-  return measureWith<Rules>(source, lineTakerFor<Rules>(search));
+template <ScanRules Rules>
+LineTakers lineTakersFor(LineSearch search) {
+  if constexpr (Rules.layouts) {
+    if (search == LineSearch::Avx2) {
+      return {takeFixedAvx2<Rules>, takeFreeAvx2<Rules>};
+    }
+    return {takeFixedBaseline<Rules>, takeFreeBaseline<Rules>};
+  } else {
+    // Fixed throughout: no free line ever comes.
+    if (search == LineSearch::Avx2) {
+      return {takeFixedAvx2<Rules>, nullptr};
+    }
+    return {takeFixedBaseline<Rules>, nullptr};
+  }
+}
+
+/// The layout `source` begins in: `format`, or under Auto what its opening bytes show, which
+/// the read buffer holds from here on whatever its read size.
+SourceFormat startingLayout(textio::TextRecordFile& source, SourceFormat format) {
+  if (format != SourceFormat::Auto) {
+    return format;
+  }
+  if (source.mode != textio::FileMode::Input || source.atEnd) {
+    return SourceFormat::Fixed;
+  }
+  textio::ReadBuffer& in = source.readBuffer();
+  static_cast<void>(in.ensure(kOpeningBytes));  // a shorter file, or a failed read, shows less
+  const std::string_view opening(in.next(), std::min(in.available(), kOpeningBytes));
+  return opensFree(opening) ? SourceFormat::Free : SourceFormat::Fixed;
+}
+
+/// Reads every line of `source` in the layout in force, from the first record to the end of
+/// the data or the first failed read, whose status it returns.
+template <ScanRules Rules>
+textio::FileStatus readInLayouts(textio::TextRecordFile& source, Scan& scan,
+                                 const LineTakers& takers) {
+  textio::PaddedRecord padded;
+  textio::Record record;
+  FreeLineHead head(scan);
+  for (;;) {
+    if (scan.layout.current == SourceFormat::Fixed) {
+      // A record that begins with a tab or an escape is never simple: no line search for it.
+      const char first = *source.readBuffer().next();
+      if (first != '\t' && first != '\0') {
+        takers.fixed(source, scan);
+        if (scan.layout.current != SourceFormat::Fixed) {
+          continue;
+        }
+      }
+      const textio::FileStatus status = textio::readRecord(source, record);
+      if (status != textio::FileStatus::success() && status != textio::FileStatus::escapeAtEnd()) {
+        return status;
+      }
+      static_cast<void>(
+          line_scan::scanFixedLine<Rules, textio::BaselineMarks>(padded.hold(record), scan));
+    } else {
+      takers.free(source, scan);
+      if (scan.layout.current != SourceFormat::Free) {
+        continue;
+      }
+      head.clear();
+      const textio::FileStatus status = textio::readFreeLine(source, head);
+      if (status != textio::FileStatus::success() && status != textio::FileStatus::escapeAtEnd()) {
+        return status;
+      }
+      static_cast<void>(head.scan<Rules>());
+    }
+  }
+}
+
+template <ScanRules Rules>
+Measurement measureWith(textio::TextRecordFile& source, const MeasureRules& rules, CopySink* sink,
+                        LineSearch search) {
+  const LineTakers takers = lineTakersFor<Rules>(search);
+  Scan scan;
+  std::optional<CopySearch> copies;
+  if constexpr (Rules.copies) {
+    copies.emplace(*sink, Rules.keywords);
+    scan.copies = &*copies;
+  }
+  textio::FileStatus ending;
+  if constexpr (Rules.layouts) {
+    scan.layout.directives = rules.directives;
+    scan.layout.current = startingLayout(source, rules.format);
+    ending = readInLayouts<Rules>(source, scan, takers);
+  } else {
+    ending = textio::readEveryRecord(
+        source, [&takers, &scan](textio::TextRecordFile& file) { takers.fixed(file, scan); },
+        FixedLineSink<Rules, textio::BaselineMarks>{scan});
+  }
+  if constexpr (Rules.copies) {
+    if (ending.isEndOfFile()) {
+      copies->finish();
+    }
+  }
+  Measurement m = scan.tally.measurement(ending, source.readBuffer().readError());
+  if constexpr (Rules.layouts) {
+    m.format = scan.layout.found(scan.tally.validLines);
+  }
+  return m;
+}
+
+template <KeywordCase Keywords, ProgramNameRule Names, bool Layouts>
+Measurement measureByCopies(textio::TextRecordFile& source, const MeasureRules& rules,
+                            CopySink* sink, LineSearch search) {
+  if (sink != nullptr) {
+    return measureWith<ScanRules{Keywords, Names, Layouts, true}>(source, rules, sink, search);
+  }
+  return measureWith<ScanRules{Keywords, Names, Layouts, false}>(source, rules, sink, search);
+}
+
+template <KeywordCase Keywords, ProgramNameRule Names>
+Measurement measureByLayouts(textio::TextRecordFile& source, const MeasureRules& rules,
+                             CopySink* sink, LineSearch search) {
+  if (rules.format != SourceFormat::Fixed || rules.directives) {
+    return measureByCopies<Keywords, Names, true>(source, rules, sink, search);
+  }
+  return measureByCopies<Keywords, Names, false>(source, rules, sink, search);
 }
 
 template <KeywordCase Keywords>
-Measurement measureByNames(textio::TextRecordFile& source, ProgramNameRule names,
-                           LineSearch search) {
-  switch (names) {
+Measurement measureByNames(textio::TextRecordFile& source, const MeasureRules& rules,
+                           CopySink* sink, LineSearch search) {
+  switch (rules.names) {
     case ProgramNameRule::Word4:
       break;
     case ProgramNameRule::Declared:
-      return measureBy<MeasureRules{Keywords, ProgramNameRule::Declared}>(source, search);
+      return measureByLayouts<Keywords, ProgramNameRule::Declared>(source, rules, sink, search);
   }
-  return measureBy<MeasureRules{Keywords, ProgramNameRule::Word4}>(source, search);
+  return measureByLayouts<Keywords, ProgramNameRule::Word4>(source, rules, sink, search);
 }
 
 /// The measurement by `rules`, through `search`, a search this processor runs.
-Measurement measureBy(textio::TextRecordFile& source, const MeasureRules& rules,
+Measurement measureBy(textio::TextRecordFile& source, const MeasureRules& rules, CopySink* sink,
                       LineSearch search) {
   switch (rules.keywords) {
     case KeywordCase::UpperOnly:
       break;
     case KeywordCase::AnyCase:
-      return measureByNames<KeywordCase::AnyCase>(source, rules.names, search);
+      return measureByNames<KeywordCase::AnyCase>(source, rules, sink, search);
   }
-  return measureByNames<KeywordCase::UpperOnly>(source, rules.names, search);
+  return measureByNames<KeywordCase::UpperOnly>(source, rules, sink, search);
 }
 
 }  // namespace
 
 Measurement measureFile(textio::TextRecordFile& source, const MeasureRules& rules,
-                        CopySink* /*copies*/) {
+                        CopySink* copies) {
   // Best always resolves to a search that runs here.
-  return measureBy(source, rules, *runnableLineSearch(LineSearch::Best));
+  return measureBy(source, rules, copies, *runnableLineSearch(LineSearch::Best));
 }
 
 std::optional<Measurement> measureFileWith(LineSearch search, textio::TextRecordFile& source,
-                                           const MeasureRules& rules, CopySink* /*copies*/) {
+                                           const MeasureRules& rules, CopySink* copies) {
   const std::optional<LineSearch> runnable = runnableLineSearch(search);
   if (!runnable) {
     return std::nullopt;
   }
-  return measureBy(source, rules, *runnable);
+  return measureBy(source, rules, copies, *runnable);
 }
 
 }  // namespace loctaly::analysis

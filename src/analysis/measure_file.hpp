@@ -36,12 +36,26 @@ enum class ProgramNameRule {
   Declared,
 };
 
-/// How a file's lines are laid out. Compiler directives in the file switch between the two
-/// layouts where they stand, under every choice.
+/// How a file's lines are laid out, at its start. Where the rules obey directives, a directive
+/// line switches the layout from the next line on, anywhere in the file: `>>SOURCE [FORMAT]
+/// [IS] FREE|FIXED` and `$SET` with `SOURCEFORMAT"FREE"`, `SOURCEFORMAT'FREE'`,
+/// `SOURCEFORMAT(FREE)` or FIXED (VARIABLE, the fixed layout with longer lines, reads as FIXED),
+/// in any case: in fixed layout as the first text from column 7 on, in free layout as the first
+/// text of the line. Directive lines are code lines; one that asks for the layout in force
+/// changes nothing.
 enum class SourceFormat {
-  Fixed,  // 80-column records: sequence area, indicator in column 7, code in columns 8 to 72
-  Free,   // a line is one record whatever its length, with no sequence or identification area
-  Auto,   // fixed, unless the file's own opening lines show it is free
+  /// 80-column records: sequence area, indicator in column 7, code in columns 8 to 72.
+  Fixed,
+  /// A line is one record up to its LF whatever its length, read with the fixed records'
+  /// special bytes (a CR is dropped, a NUL takes the next byte as it is, 0x1A ends the data), a
+  /// TAB as one space. A line whose first text is `*>` is a comment, a line of spaces alone a
+  /// blank comment; every other line is code, a `*>` after code included. Keywords are looked
+  /// for from the line's first word, wherever it begins, within the 256 bytes from it; a
+  /// line beginning `>>D ` is a debugging line, looked at from the word after `>>D`.
+  Free,
+  /// Fixed, unless the file's own opening lines show it is free (`opensFree`, in
+  /// format_detection.hpp, says how).
+  Auto,
 };
 
 /// The layouts a measured file's code lines were read in.
@@ -56,15 +70,18 @@ struct MeasureRules {
   KeywordCase keywords = KeywordCase::UpperOnly;
   ProgramNameRule names = ProgramNameRule::Word4;
   SourceFormat format = SourceFormat::Fixed;
+  /// Whether directives in the file switch the layout.
+  bool directives = false;
 
   friend constexpr bool operator==(const MeasureRules&, const MeasureRules&) = default;
 };
 
 /// The rules of a report on one directory in loctaly's fixed layout: the default.
 inline constexpr MeasureRules kReportRules{};
-/// The rules for measuring a whole code base: keywords as compilers read them, and the name each
-/// program declares.
-inline constexpr MeasureRules kCodeBaseRules{KeywordCase::AnyCase, ProgramNameRule::Declared};
+/// The rules for measuring a whole code base: keywords as compilers read them, the name each
+/// program declares, and each file in the layout it shows and its directives ask for.
+inline constexpr MeasureRules kCodeBaseRules{KeywordCase::AnyCase, ProgramNameRule::Declared,
+                                             SourceFormat::Auto, true};
 
 /// A program name as a rule takes it from its line, neither padded nor changed: word 4 whole, up
 /// to its first space or period or the end of the analysed columns; or a declared name. A value
@@ -97,7 +114,8 @@ struct Measurement {
   std::uint64_t allLines = 0;
   std::uint64_t validLines = 0;
   std::uint64_t commentLines = 0;
-  /// The comment lines whose columns 7 to 72 are all spaces.
+  /// The comment lines whose columns 7 to 72 are all spaces (fixed layout) or that hold nothing
+  /// but spaces (free layout).
   std::uint64_t blankLines = 0;
   /// The lines counted as statements: the sum of `verbCounts`.
   std::uint64_t statements = 0;
@@ -117,7 +135,9 @@ struct Measurement {
   ProgramName programName;
   /// Whether a PROCEDURE DIVISION header was found.
   bool procedureDivision = false;
-  /// The layouts the code lines were read in: Fixed under SourceFormat::Fixed without directives.
+  /// The layouts the code lines other than directive lines were read in; in a file without
+  /// such lines, the layout in force at its end. Fixed under SourceFormat::Fixed without
+  /// directives.
   FoundFormat format = FoundFormat::Fixed;
   /// How the reading ended: "10" at the end of the file, else the status of the failed read.
   textio::FileStatus ending = textio::FileStatus::endOfFile();
@@ -130,10 +150,17 @@ struct Measurement {
   friend bool operator==(const Measurement&, const Measurement&) = default;
 };
 
+/// The longest copybook or library name a copy statement hands on; longer ones are cut.
+inline constexpr std::size_t kCopyNameLength = 255;
+
 /// One copybook a file names, by `COPY name [OF|IN library]` or `EXEC SQL INCLUDE name`: the name
 /// and library as written, without quotes (library empty when none is given), and the number of
 /// the line (as counted in `allLines`, from 1) on which the name stands. The views last until
-/// the sink's call returns.
+/// the sink's call returns. Statements are looked for in the code lines' text (columns 8 to 72
+/// of fixed lines whose indicator is neither * nor /; all of a free line), outside literals and
+/// before a `*>`; keywords are written as the rules' KeywordCase says. The words of one
+/// statement may stand on several lines, comment lines between them. SQLCA and SQLDA, which the
+/// SQL precompiler supplies, are no copybooks. Names longer than kCopyNameLength are cut.
 struct CopyStatement {
   std::string_view name;
   std::string_view library;
@@ -154,10 +181,10 @@ class CopySink {
 /// read, after which nothing more is read. Shows nothing and changes nothing but `source`;
 /// calls on different files may run on several threads at once.
 /// With `copies`, every copy statement outside comments is handed to it as the file is read;
-/// without, none is looked for.
+/// without, none is looked for. A read that fails may leave some statements of the line it
+/// cut short handed on.
 [[nodiscard]] Measurement measureFile(textio::TextRecordFile& source,
-                                      const MeasureRules& rules = {},
-                                      CopySink* copies = nullptr);
+                                      const MeasureRules& rules = {}, CopySink* copies = nullptr);
 
 /// `measureFile` through the line search `search`, so that tests can hold every search to the
 /// same results. Empty, reading nothing, when this processor or build cannot run it.

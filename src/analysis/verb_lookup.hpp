@@ -60,8 +60,9 @@ constexpr std::array<Unsigned, Count> prefixMasks() {
   return masks;
 }
 
-/// The longest word `find` is asked about: the words of columns 7 to 72.
-inline constexpr std::size_t kLongestWord = 66;
+/// The longest word `find` is asked about: the words of columns 7 to 72, and those of the part
+/// of a free line that is recognised.
+inline constexpr std::size_t kLongestWord = 256;
 
 /// Keeps the first min(n, 8) bytes of a loaded head, for a word of n bytes, or the first n
 /// bytes (0 to 2) of a tail.

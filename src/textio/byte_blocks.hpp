@@ -63,6 +63,21 @@ inline std::uint32_t tabs(const char* at) {
   return blockBits(at, [](unsigned char c) { return c == '\t'; });
 }
 
+/// The first letters of two pairs, in any ASCII case: bit i is set when `at[i]` and `at[i + 1]`,
+/// each with bit 5 set, are `a1` and `b1`, or `a2` and `b2`, each a lower-case letter (setting
+/// bit 5 leaves only the letter and its upper case equal to it). Reads 17 bytes.
+inline std::uint32_t letterPairs(const char* at, char a1, char b1, char a2, char b2) {
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < kBlockSize; ++i) {
+    const auto first = static_cast<char>(at[i] | 0x20);
+    const auto second = static_cast<char>(at[i + 1] | 0x20);
+    if ((first == a1 && second == b1) || (first == a2 && second == b2)) {
+      bits |= std::uint32_t{1} << i;
+    }
+  }
+  return bits;
+}
+
 }  // namespace portable
 
 #if defined(__SSE2__)
@@ -109,8 +124,20 @@ inline std::uint32_t tabs(const char* at) {
   return bitsOf(_mm_cmpeq_epi8(load(at), _mm_set1_epi8('\t')));
 }
 
+inline std::uint32_t letterPairs(const char* at, char a1, char b1, char a2, char b2) {
+  const __m128i bit5 = _mm_set1_epi8(0x20);
+  const __m128i first = _mm_or_si128(load(at), bit5);
+  const __m128i second = _mm_or_si128(load(at + 1), bit5);
+  const __m128i one = _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8(a1)),
+                                    _mm_cmpeq_epi8(second, _mm_set1_epi8(b1)));
+  const __m128i two = _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8(a2)),
+                                    _mm_cmpeq_epi8(second, _mm_set1_epi8(b2)));
+  return bitsOf(_mm_or_si128(one, two));
+}
+
 }  // namespace sse2
 
+using sse2::letterPairs;
 using sse2::lowBytes;
 using sse2::separators;
 using sse2::spaces;
@@ -119,6 +146,7 @@ using sse2::tabs;
 
 #else
 
+using portable::letterPairs;
 using portable::lowBytes;
 using portable::separators;
 using portable::spaces;
@@ -134,9 +162,23 @@ inline std::uint64_t lowBytes64(const char* at) {
          (std::uint64_t{lowBytes(at + 3 * kBlockSize)} << 48U);
 }
 
-/// `lowBytes64` as the line search takes it, in the form every processor of the build runs.
+/// `letterPairs` over four blocks: bit i stands for `at[i]`, i from 0 to 63. Reads 65 bytes.
+inline std::uint64_t letterPairs64(const char* at, char a1, char b1, char a2, char b2) {
+  std::uint64_t bits = 0;
+  for (std::size_t block = 0; block < 4; ++block) {
+    bits |= std::uint64_t{letterPairs(at + block * kBlockSize, a1, b1, a2, b2)}
+            << (block * kBlockSize);
+  }
+  return bits;
+}
+
+/// `lowBytes64` and `letterPairs64` as the line search takes them, in the form every processor
+/// of the build runs.
 struct BaselineMarks {
   static std::uint64_t low64(const char* at) { return lowBytes64(at); }
+  static std::uint64_t pairs64(const char* at, char a1, char b1, char a2, char b2) {
+    return letterPairs64(at, a1, b1, a2, b2);
+  }
 };
 
 #if defined(__SSE2__)
@@ -151,6 +193,24 @@ struct Avx2Marks {
   }
   [[gnu::target("avx2")]] static inline std::uint64_t low64(const char* at) {
     return std::uint64_t{low32(at)} | (std::uint64_t{low32(at + 2 * kBlockSize)} << 32U);
+  }
+  [[gnu::target("avx2")]] static inline std::uint32_t pairs32(const char* at, char a1, char b1,
+                                                              char a2, char b2) {
+    const __m256i bit5 = _mm256_set1_epi8(0x20);
+    const __m256i first =
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), bit5);
+    const __m256i second =
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1)), bit5);
+    const __m256i one = _mm256_and_si256(_mm256_cmpeq_epi8(first, _mm256_set1_epi8(a1)),
+                                         _mm256_cmpeq_epi8(second, _mm256_set1_epi8(b1)));
+    const __m256i two = _mm256_and_si256(_mm256_cmpeq_epi8(first, _mm256_set1_epi8(a2)),
+                                         _mm256_cmpeq_epi8(second, _mm256_set1_epi8(b2)));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(one, two)));
+  }
+  [[gnu::target("avx2")]] static inline std::uint64_t pairs64(const char* at, char a1, char b1,
+                                                              char a2, char b2) {
+    return std::uint64_t{pairs32(at, a1, b1, a2, b2)} |
+           (std::uint64_t{pairs32(at + 2 * kBlockSize, a1, b1, a2, b2)} << 32U);
   }
 };
 

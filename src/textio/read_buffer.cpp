@@ -12,11 +12,13 @@ namespace loctaly::textio {
 // written.
 ReadBuffer::ReadBuffer(std::size_t readSize)
     : storage_(std::make_unique<char[]>(  // NOLINT(modernize-avoid-c-arrays)
-          2 * (kCopyAlignment - 1) + std::max<std::size_t>(readSize, 1) + 1 + kSimpleLineReadable)),
+          2 * (kCopyAlignment - 1) + std::max(readSize, kLookAheadBytes) + 1 +
+          kSimpleLineReadable)),
       buffer_(storage_.get() +
               (kCopyAlignment - reinterpret_cast<std::uintptr_t>(storage_.get()) % kCopyAlignment) %
                   kCopyAlignment),
-      readSize_(std::max<std::size_t>(readSize, 1)) {
+      readSize_(std::max<std::size_t>(readSize, 1)),
+      capacity_(std::max(readSize_, kLookAheadBytes)) {
   markEnd();
 }
 
@@ -55,8 +57,11 @@ bool ReadBuffer::refill(std::size_t count) {
     begin_ = front;
     end_ = front + kept;
   }
+  // Up to one read size held, or `count` when more is asked for: the reads of one record (one
+  // or two bytes ahead) stay those of a buffer of the read size.
+  const std::size_t reach = std::min(std::max(readSize_, count), capacity_) + 1;
   while (end_ - front < count && !exhausted_ && readError_ == 0) {
-    readOnce(std::min(readSize_, readSize_ + 1 - (end_ - front)));
+    readOnce(std::min(readSize_, reach - (end_ - front)));
   }
   markEnd();
   return end_ - front >= count;

@@ -26,6 +26,10 @@ class ReadObserver {
   ReadObserver& operator=(const ReadObserver&) = default;
 };
 
+/// The most bytes `ReadBuffer::ensure` may ask for: a buffer holds that many whatever its read
+/// size, so that a reader can look at the opening bytes of a file before it takes any of them.
+inline constexpr std::size_t kLookAheadBytes = 16 * 1024;
+
 /// The bytes read ahead of one input file, and the reads that fill it. Its memory is allocated
 /// once, when it is made, and never grows; it serves one file after another.
 class ReadBuffer {
@@ -46,8 +50,8 @@ class ReadBuffer {
   /// How many bytes have been read from the file since `startReading`.
   [[nodiscard]] std::uint64_t bytesRead() const { return readOffset_; }
 
-  /// True when at least `count` (1 or 2) unread bytes are held, reading more when needed.
-  /// False at the end of the data or after a failed read (see `failed`).
+  /// True when at least `count` (1 to kLookAheadBytes) unread bytes are held, reading more when
+  /// needed. False at the end of the data or after a failed read (see `failed`).
   [[nodiscard]] bool ensure(std::size_t count) { return available() >= count || refill(count); }
   /// How many unread bytes are held.
   [[nodiscard]] std::size_t available() const { return end_ - begin_; }
@@ -83,11 +87,12 @@ class ReadBuffer {
   int fd_ = -1;
   ReadObserver* observer_ = nullptr;
   // At buffer_, which is kCopyAlignment-aligned: up to kCopyAlignment - 1 bytes before the
-  // data, readSize_ + 1 bytes of data (room to keep one peeked byte), then
+  // data, capacity_ + 1 bytes of data (room to keep one peeked byte), then
   // kSimpleLineReadable bytes that reads never fill. The byte at end_ is always kEndMark.
   std::unique_ptr<char[]> storage_;  // NOLINT(modernize-avoid-c-arrays)
   char* buffer_;
   std::size_t readSize_;
+  std::size_t capacity_;          // readSize_, or kLookAheadBytes when that is more
   std::size_t begin_ = 0;         // next unread byte in buffer_
   std::size_t end_ = 0;           // one past the last byte read into buffer_
   std::uint64_t readOffset_ = 0;  // bytes read from the file so far: where the next read begins

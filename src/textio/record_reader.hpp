@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace loctaly::textio {
 
@@ -23,11 +24,17 @@ namespace loctaly::textio {
 /// before its LF or CR LF and no LF, CR, TAB, NUL or 0x1A among them: its record is exactly its
 /// bytes padded with spaces, and readRecord would leave the status "00".
 ///
+/// Whether `Sink`, called with a line, answers whether to go on.
+template <typename Sink>
+inline constexpr bool kSinkMayStop =
+    std::is_same_v<std::invoke_result_t<Sink&, std::string_view>, bool>;
+
 /// Hands every simple line from the read position on to `sink`, a callable taking the line's
 /// bytes as a std::string_view, each with kSimpleLineReadable readable bytes; each line is
 /// consumed with its terminator. Stops before
 /// the first record that is not simple or not wholly in the buffer, which `readRecord` then
-/// reads, and leaves the status "00" when it handed on any line.
+/// reads, and leaves the status "00" when it handed on any line. A sink that returns bool
+/// stops the run by answering false: the line it was given is consumed, the next is not.
 /// `Marks::low64` gives the low-byte marks of 64 bytes, as `lowBytes64` does.
 template <typename Sink, typename Marks = BaselineMarks>
 void takeSimpleLines(TextRecordFile& file, Sink&& sink) {
@@ -59,14 +66,30 @@ void takeSimpleLines(TextRecordFile& file, Sink&& sink) {
     low &= low - 1;
     const char byte = data[at];
     if (byte == '\n') {
-      sink(std::string_view(data + line, at - line));
-      line = at + 1;
+      if constexpr (kSinkMayStop<Sink>) {
+        const std::string_view text(data + line, at - line);
+        line = at + 1;
+        if (!sink(text)) {
+          break;
+        }
+      } else {
+        sink(std::string_view(data + line, at - line));
+        line = at + 1;
+      }
       continue;
     }
     if (byte == '\r') {
       if (data[at + 1] == '\n') {  // never the end mark's place
-        sink(std::string_view(data + line, at - line));
-        line = at + 2;
+        if constexpr (kSinkMayStop<Sink>) {
+          const std::string_view text(data + line, at - line);
+          line = at + 2;
+          if (!sink(text)) {
+            break;
+          }
+        } else {
+          sink(std::string_view(data + line, at - line));
+          line = at + 2;
+        }
         low &= low - 1;  // the LF, when it is in this chunk
         continue;
       }

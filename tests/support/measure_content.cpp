@@ -49,6 +49,43 @@ analysis::Measurement measureContent(std::string_view content, const ReadPlan& p
   });
 }
 
+namespace {
+
+class KeptCopies : public analysis::CopySink {
+ public:
+  void copied(const analysis::CopyStatement& statement) override {
+    found.push_back(
+        FoundCopy{std::string(statement.name), std::string(statement.library), statement.line});
+  }
+  std::vector<FoundCopy> found;
+};
+
+}  // namespace
+
+MeasuredCopies measureContentCopies(std::string_view content, const ReadPlan& plan,
+                                    analysis::LineSearch search,
+                                    const analysis::MeasureRules& rules) {
+  KeptCopies copies;
+  const analysis::Measurement measured =
+      onFakeFile(content, plan, [search, &rules, &copies](textio::TextRecordFile& source) {
+        std::optional<analysis::Measurement> m =
+            analysis::measureFileWith(search, source, rules, &copies);
+        EXPECT_TRUE(m.has_value()) << "line search " << static_cast<int>(search);
+        return m.value_or(analysis::Measurement{});
+      });
+  return MeasuredCopies{measured, copies.found};
+}
+
+std::string describe(const std::vector<FoundCopy>& copies) {
+  std::string text;
+  for (const FoundCopy& copy : copies) {
+    text += "[" + visible(copy.name) +
+            (copy.library.empty() ? "" : " of " + visible(copy.library)) + " @" +
+            std::to_string(copy.line) + "]";
+  }
+  return text.empty() ? "(none)" : text;
+}
+
 analysis::Measurement measureContentByTheRules(std::string_view content, const ReadPlan& plan,
                                                const analysis::MeasureRules& rules) {
   return onFakeFile(content, plan, [&rules](textio::TextRecordFile& source) {
@@ -80,7 +117,8 @@ std::string describe(const analysis::Measurement& m) {
       " proc=" + (m.procedureDivision ? "on" : "off") + " ids=" + std::to_string(m.programIdLines) +
       " first=[" + visible(m.firstProgramName.view()) + "] last=[" +
       visible(m.lastProgramName.view()) + "] declared=[" + visible(m.programName.view()) +
-      "] ending=" + visible(m.ending.text()) + " errno=" + std::to_string(m.readError);
+      "] ending=" + visible(m.ending.text()) + " errno=" + std::to_string(m.readError) +
+      " format=" + std::to_string(static_cast<int>(m.format));
   for (std::size_t i = 0; i < analysis::kVerbCount; ++i) {
     if (m.verbCounts[i] != 0) {
       text += " " + std::string(analysis::kVerbNames[i]) + "=" + std::to_string(m.verbCounts[i]);

@@ -6,10 +6,12 @@
 #include "textio/text_record_file.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace loctaly::testing {
 
@@ -33,6 +35,30 @@ struct ReadPlan {
     std::string_view content, const ReadPlan& plan = {},
     analysis::LineSearch search = analysis::LineSearch::Best,
     const analysis::MeasureRules& rules = {});
+
+/// One copy statement as a sink received it.
+struct FoundCopy {
+  std::string name;
+  std::string library;
+  std::uint64_t line = 0;
+
+  friend bool operator==(const FoundCopy&, const FoundCopy&) = default;
+};
+
+/// A measurement and the copy statements its sink received, in order.
+struct MeasuredCopies {
+  analysis::Measurement measurement;
+  std::vector<FoundCopy> copies;
+};
+
+/// `content` measured as `measureContent` does, with a sink that keeps every copy statement.
+[[nodiscard]] MeasuredCopies measureContentCopies(
+    std::string_view content, const ReadPlan& plan = {},
+    analysis::LineSearch search = analysis::LineSearch::Best,
+    const analysis::MeasureRules& rules = analysis::kCodeBaseRules);
+
+/// The copy statements of `copies` in one line, for failure messages.
+[[nodiscard]] std::string describe(const std::vector<FoundCopy>& copies);
 
 /// `content` measured by `measureByTheRules` with `rules`, read as `plan` says.
 [[nodiscard]] analysis::Measurement measureContentByTheRules(

@@ -35,7 +35,10 @@ using testing::ReadPlan;
 using testing::visible;
 
 constexpr MeasureRules kAnyCaseWord4{KeywordCase::AnyCase, ProgramNameRule::Word4};
-constexpr std::array kAnyCaseRules = {kAnyCaseWord4, kCodeBaseRules};
+// The code base's keywords and names, in the fixed layout throughout: what the rules as written
+// here measure. The layouts and their directives have tests of their own.
+constexpr MeasureRules kCodeBaseFixedRules{KeywordCase::AnyCase, ProgramNameRule::Declared};
+constexpr std::array kAnyCaseRules = {kAnyCaseWord4, kCodeBaseFixedRules};
 constexpr std::array kSearches = {LineSearch::Best, LineSearch::Baseline, LineSearch::Avx2};
 
 char upperCase(char c) {
@@ -254,7 +257,7 @@ TEST(MeasureAnyCase, CountsWhatUpperCaseCountsOnRandomFiles) {
       return;
     }
     const Measurement upperOnly = measureContent(content);
-    const Measurement anyCase = measureContent(content, {}, LineSearch::Best, kCodeBaseRules);
+    const Measurement anyCase = measureContent(content, {}, LineSearch::Best, kCodeBaseFixedRules);
     statementsOnlyInAnyCase += anyCase.statements - upperOnly.statements;
     namesOnlyInAnyCase += anyCase.programIdLines - upperOnly.programIdLines;
   }
@@ -273,7 +276,7 @@ TEST(MeasureAnyCase, DefaultRulesKeepUpperCaseOnly) {
   EXPECT_TRUE(upperOnly.programName.empty());
   EXPECT_EQ(upperOnly.statements, 1U);
   EXPECT_EQ(upperOnly.procedureValidLines, 2U);
-  const Measurement anyCase = measureContent(content, {}, LineSearch::Best, kCodeBaseRules);
+  const Measurement anyCase = measureContent(content, {}, LineSearch::Best, kCodeBaseFixedRules);
   EXPECT_EQ(anyCase.programIdLines, 2U);
   EXPECT_EQ(anyCase.firstProgramName.view(), "lower");
   EXPECT_EQ(anyCase.lastProgramName.view(), "UPPER");
@@ -360,10 +363,11 @@ TEST(MeasureDeclaredName, Table) {
   for (const NameRow& row : kNameRows) {
     SCOPED_TRACE(row.name);
     const std::string content = fileOfRecords(linesFromColumn7(row.lines));
-    const Measurement m = measureContent(content, {}, LineSearch::Best, kCodeBaseRules);
+    const Measurement m = measureContent(content, {}, LineSearch::Best, kCodeBaseFixedRules);
     EXPECT_EQ(visible(m.programName.view()), visible(row.declared));
     EXPECT_EQ(m.programIdLines, row.programIdLines);
-    expectSame(m, measureContentByTheRules(content, ReadPlan{.bufferSize = 1}, kCodeBaseRules));
+    expectSame(m,
+               measureContentByTheRules(content, ReadPlan{.bufferSize = 1}, kCodeBaseFixedRules));
     // The name rule changes no count, and the default rule leaves the declared name alone.
     Measurement word4 = measureContent(content, {}, LineSearch::Best, kAnyCaseWord4);
     EXPECT_TRUE(word4.programName.empty());
@@ -403,11 +407,11 @@ TEST(MeasureDeclaredName, RecordsAsTheReaderMakesThem) {
   for (const RawNameRow& row : kRawNameRows) {
     SCOPED_TRACE(row.name);
     const Measurement reference =
-        measureContentByTheRules(row.content, ReadPlan{.bufferSize = 1}, kCodeBaseRules);
+        measureContentByTheRules(row.content, ReadPlan{.bufferSize = 1}, kCodeBaseFixedRules);
     EXPECT_EQ(visible(reference.programName.view()), visible(row.declared));
     for (const LineSearch search : kSearches) {
       if (lineSearchAvailable(search)) {
-        expectSame(measureContent(row.content, {}, search, kCodeBaseRules), reference);
+        expectSame(measureContent(row.content, {}, search, kCodeBaseFixedRules), reference);
       }
     }
   }
@@ -443,7 +447,7 @@ TEST(MeasureDeclaredName, BeginsWithTheEightCharactersTheReportShows) {
     content.insert(lineStarts[random() % lineStarts.size()], line + "\n");
     SCOPED_TRACE(visible(content));
     const Measurement report = measureContent(content);
-    const Measurement codeBase = measureContent(content, {}, LineSearch::Best, kCodeBaseRules);
+    const Measurement codeBase = measureContent(content, {}, LineSearch::Best, kCodeBaseFixedRules);
     if (report.programIdLines != 1 || codeBase.programIdLines != 1 ||
         report.lastProgramName.empty()) {
       continue;

@@ -1,0 +1,22 @@
+>>SOURCE FORMAT IS FREE
+*>****************************************************************
+*> Monthly report, three-space indents.
+*>****************************************************************
+IDENTIFICATION DIVISION.
+PROGRAM-ID. MONRPT.
+ENVIRONMENT DIVISION.
+INPUT-OUTPUT SECTION.
+FILE-CONTROL.
+   SELECT RPT-FILE ASSIGN TO "monrpt.txt"
+      ORGANIZATION IS LINE SEQUENTIAL.
+DATA DIVISION.
+FILE SECTION.
+FD RPT-FILE.
+01 RPT-LINE PIC X(132).
+WORKING-STORAGE SECTION.
+   COPY RPTHDR IN RPTLIB.
+PROCEDURE DIVISION.
+   OPEN OUTPUT RPT-FILE
+   WRITE RPT-LINE FROM HDR-LINE
+   CLOSE RPT-FILE
+   GOBACK.
