@@ -196,7 +196,12 @@ void expectAgreement(const std::vector<std::pair<std::string, std::string>>& fil
 
 std::vector<std::pair<std::string, std::string>> samplePrograms(bool withLowerCase) {
   std::vector<std::pair<std::string, std::string>> files;
+  // loctaly measures one directory: the samples in free format, in a folder of their own, are
+  // none of its.
   for (const auto& entry : fs::directory_iterator(LOCTALY_EXAMPLES)) {
+    if (!entry.is_regular_file()) {
+      continue;
+    }
     std::string content = readFileBytes(entry.path());
     if (hasLowerCase(content) == withLowerCase) {
       files.emplace_back(entry.path().filename().string(), std::move(content));
