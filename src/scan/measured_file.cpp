@@ -13,14 +13,20 @@ namespace {
 // Keeps each copy statement in the row being built; the core's views die with the call.
 class CopyCollector final : public analysis::CopySink {
  public:
-  explicit CopyCollector(std::vector<CopyReference>& copies) : copies_(copies) {}
+  CopyCollector(std::vector<CopyReference>& copies, std::uint64_t& leftOut)
+      : copies_(copies), leftOut_(leftOut) {}
   void copied(const analysis::CopyStatement& statement) override {
+    if (copies_.size() >= kMostCopiesListed) {
+      ++leftOut_;
+      return;
+    }
     copies_.push_back(
         CopyReference{std::string(statement.name), std::string(statement.library), statement.line});
   }
 
  private:
   std::vector<CopyReference>& copies_;
+  std::uint64_t& leftOut_;
 };
 
 StepOutcome failed(const WalkItem& item, int error) {
@@ -156,7 +162,7 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
     return failed(item, 0);  // the descriptor is closed already
   }
   StepOutcome outcome;
-  CopyCollector copies(outcome.row.copies);
+  CopyCollector copies(outcome.row.copies, outcome.copiesLeftOut);
   digester_.hash.restart();
   const analysis::Measurement measurement =
       analysis::measureFile(file_, rules_, collectCopies_ ? &copies : nullptr);

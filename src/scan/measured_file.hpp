@@ -31,6 +31,8 @@ struct StepOutcome {
   Row row;
   /// Measured: the size and digest of every byte of the file, read to its end.
   ContentKey content;
+  /// Measured: the copy statements past the first kMostCopiesListed, counted and not listed.
+  std::uint64_t copiesLeftOut = 0;
   std::string path;
   int error = 0;
   std::shared_ptr<const WalkDirectory> directory;
@@ -39,6 +41,11 @@ struct StepOutcome {
   /// thread that uses that table.
   std::shared_ptr<const DirectoryHandle> handle;
 };
+
+/// The most copy statements one file row lists. A file is measured while it is read and its
+/// row held until it is written; its list, unlike its figures, would grow with the file, and no
+/// program names this many copybooks.
+inline constexpr std::size_t kMostCopiesListed = 10000;
 
 /// The figures of one file row from its measurement: `bytes` is the file's size, and the file
 /// counts in the figure of the layout it was read in.

@@ -218,6 +218,13 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink
       if (outcome.kind == StepOutcome::Kind::Measured) {
         ++done;
         bytes += outcome.row.figures.bytes;
+        if (outcome.copiesLeftOut > 0) {
+          // The row is written whole but for its list: said where the errors are said.
+          progress.showLine(errorLine(ScanError{
+              outcome.row.path, std::to_string(outcome.copiesLeftOut) +
+                                    " copy statements past the first " +
+                                    std::to_string(kMostCopiesListed) + " not listed"}));
+        }
       }
       assembly.take(outcome);
       if (showProgress) {

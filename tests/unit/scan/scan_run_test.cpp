@@ -1,5 +1,6 @@
 // Whole runs of loctaly-scan in-process, on real trees, with faults and delays put in through the
 // platform seam: what reaches the output and standard error, and the exit status.
+#include "scan/measured_file.hpp"
 #include "scan/scan_run.hpp"
 
 #include "platform/posix_system.hpp"
@@ -298,6 +299,25 @@ TEST_F(ScanRun, EveryJobCountNamesTheSameDuplicates) {
   const std::size_t copyBytes = program("A").size();
   EXPECT_EQ(all["totals"]["bytes"].get<std::size_t>() - once["totals"]["bytes"].get<std::size_t>(),
             4 * copyBytes + 2 * (program("E").size() + 2) + (tail.size() + 1));
+}
+
+// A row lists at most so many copy statements, so that what a row holds does not grow with its
+// file; the rest are counted, and said on standard error, and the row keeps every figure.
+TEST_F(ScanRun, AFileOfEndlessCopiesListsTheFirstAndSaysSo) {
+  std::string copies;
+  for (std::size_t i = 0; i < scan::kMostCopiesListed + 5; ++i) {
+    copies += "           COPY C" + std::to_string(i) + ".\n";
+  }
+  writeFile(dir.path() / "many.cpy", copies);
+  Scan scan;
+  const RunResult run = scan.run({"-f", "json", "many.cpy"});
+  EXPECT_EQ(run.end.status, 0);
+  EXPECT_EQ(run.err, "loctaly-scan: many.cpy: 5 copy statements past the first 10000 not listed\n");
+  const nlohmann::json parsed = nlohmann::json::parse(run.out);
+  const nlohmann::json& listed = parsed["files"][0]["copies"];
+  ASSERT_EQ(listed.size(), scan::kMostCopiesListed);
+  EXPECT_EQ(listed.back()["name"], "C9999");
+  EXPECT_EQ(parsed["files"][0]["lines"], scan::kMostCopiesListed + 5);
 }
 
 // Grouped by copybook, the rows come once the walk is over, sorted as asked, and the errors as
