@@ -20,6 +20,18 @@ void appendStringMember(std::string& out, std::string_view key, std::string_view
   }
 }
 
+// Appends `"key": null` when `isNull`, else as appendStringMember does.
+void appendNullableStringMember(std::string& out, std::string_view key, std::string_view value,
+                                bool isNull) {
+  if (isNull) {
+    out += '"';
+    out += key;
+    out += "\": null";
+    return;
+  }
+  appendStringMember(out, key, value);
+}
+
 // Appends `"key": [...]`, then `, "key_base64": [...]` with every string when any lost bytes.
 void appendStringArray(std::string& out, std::string_view key,
                        std::span<const std::string> values) {
@@ -164,11 +176,7 @@ void JsonWriter::row(const Row& row) {
   appendFigures(line_, row.figures);
   if (file) {
     line_ += ", ";
-    if (row.duplicateOf.empty()) {
-      line_ += "\"duplicate_of\": null";
-    } else {
-      appendStringMember(line_, "duplicate_of", row.duplicateOf);
-    }
+    appendNullableStringMember(line_, "duplicate_of", row.duplicateOf, row.duplicateOf.empty());
     line_ += ", ";
     appendCopies(line_, row.copies);
   }
@@ -192,11 +200,7 @@ void JsonWriter::copybook(const CopybookRow& row) {
   line_ += ", \"status\": \"";
   line_ += copybookStatusName(row.status);
   line_ += "\", ";
-  if (row.status == CopybookStatus::Missing) {
-    line_ += "\"path\": null";
-  } else {
-    appendStringMember(line_, "path", row.path);
-  }
+  appendNullableStringMember(line_, "path", row.path, row.status == CopybookStatus::Missing);
   line_ += ", ";
   appendCopybookFigures(line_, row.figures);
   line_ += ", ";

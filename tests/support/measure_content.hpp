@@ -5,6 +5,7 @@
 #include "support/line_words.hpp"
 #include "textio/text_record_file.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -14,6 +15,20 @@
 #include <vector>
 
 namespace loctaly::testing {
+
+/// Every line search a test holds to the same results (those this processor cannot run are
+/// skipped by the tests).
+inline constexpr std::array kEverySearch = {analysis::LineSearch::Best,
+                                            analysis::LineSearch::Baseline,
+                                            analysis::LineSearch::Avx2};
+
+/// The code base's keywords and names, with directives, starting in each layout.
+inline constexpr analysis::MeasureRules kFixedStart{analysis::KeywordCase::AnyCase,
+                                                    analysis::ProgramNameRule::Declared,
+                                                    analysis::SourceFormat::Fixed, true};
+inline constexpr analysis::MeasureRules kFreeStart{analysis::KeywordCase::AnyCase,
+                                                   analysis::ProgramNameRule::Declared,
+                                                   analysis::SourceFormat::Free, true};
 
 /// How a content is read: the reader's buffer, the most one read of the system delivers (0: no
 /// limit), a read failure after that many bytes, and the content growing after a read.

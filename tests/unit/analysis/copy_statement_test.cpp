@@ -28,11 +28,9 @@ using testing::MeasuredCopies;
 using testing::ReadPlan;
 using testing::visible;
 
-constexpr MeasureRules kFixedStart{KeywordCase::AnyCase, ProgramNameRule::Declared,
-                                   SourceFormat::Fixed, true};
-constexpr MeasureRules kFreeStart{KeywordCase::AnyCase, ProgramNameRule::Declared,
-                                  SourceFormat::Free, true};
-constexpr std::array kSearches = {LineSearch::Best, LineSearch::Baseline, LineSearch::Avx2};
+using testing::kFixedStart;
+using testing::kFreeStart;
+constexpr auto kSearches = testing::kEverySearch;
 
 /// The copy statements of `content`, the same through every line search and several buffer
 /// sizes; the counts are those measured without a sink.

@@ -33,13 +33,11 @@ using testing::MeasuredCopies;
 using testing::ReadPlan;
 using testing::visible;
 
-constexpr MeasureRules kFixedStart{KeywordCase::AnyCase, ProgramNameRule::Declared,
-                                   SourceFormat::Fixed, true};
-constexpr MeasureRules kFreeStart{KeywordCase::AnyCase, ProgramNameRule::Declared,
-                                  SourceFormat::Free, true};
+using testing::kFixedStart;
+using testing::kFreeStart;
 // The code base's keywords and names in the fixed layout throughout, as before layouts.
 constexpr MeasureRules kFixedOnly{KeywordCase::AnyCase, ProgramNameRule::Declared};
-constexpr std::array kSearches = {LineSearch::Best, LineSearch::Baseline, LineSearch::Avx2};
+constexpr auto kSearches = testing::kEverySearch;
 
 void expectSame(const MeasuredCopies& measured, const MeasuredCopies& expected) {
   EXPECT_EQ(measured.measurement, expected.measurement)

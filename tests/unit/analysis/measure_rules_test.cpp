@@ -39,7 +39,7 @@ constexpr MeasureRules kAnyCaseWord4{KeywordCase::AnyCase, ProgramNameRule::Word
 // here measure. The layouts and their directives have tests of their own.
 constexpr MeasureRules kCodeBaseFixedRules{KeywordCase::AnyCase, ProgramNameRule::Declared};
 constexpr std::array kAnyCaseRules = {kAnyCaseWord4, kCodeBaseFixedRules};
-constexpr std::array kSearches = {LineSearch::Best, LineSearch::Baseline, LineSearch::Avx2};
+constexpr auto kSearches = testing::kEverySearch;
 
 char upperCase(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
