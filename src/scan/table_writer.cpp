@@ -12,15 +12,17 @@
 namespace loctaly::scan {
 namespace {
 
+// A number column of rows whose figures are `Held`.
+template <typename Held>
 struct TableColumn {
   std::string_view header;
   std::size_t width;
-  std::uint64_t Figures::*field;
+  std::uint64_t Held::*field;
 };
 
 // Wide enough for the files of a large code base and for most of its totals; see the class
 // comment for what happens beyond.
-constexpr std::array<TableColumn, 7> kColumns = {{
+constexpr std::array<TableColumn<Figures>, 7> kColumns = {{
     {"files", 5, &Figures::files},
     {"lines", 8, &Figures::lines},
     {"code", 8, &Figures::code},
@@ -30,13 +32,7 @@ constexpr std::array<TableColumn, 7> kColumns = {{
     {"bytes", 10, &Figures::bytes},
 }};
 
-struct CopybookTableColumn {
-  std::string_view header;
-  std::size_t width;
-  std::uint64_t CopybookFigures::*field;
-};
-
-constexpr std::array<CopybookTableColumn, 6> kCopybookTableColumns = {{
+constexpr std::array<TableColumn<CopybookFigures>, 6> kCopybookTableColumns = {{
     {"copied_by", 9, &CopybookFigures::copiedBy},
     {"programs", 8, &CopybookFigures::programs},
     {"lines", 8, &CopybookFigures::lines},
@@ -116,7 +112,7 @@ std::string_view plural(std::uint64_t count, std::string_view one, std::string_v
 void TableWriter::begin() {
   line_.clear();
   if (by_ == GroupBy::Copybook) {
-    for (const CopybookTableColumn& column : kCopybookTableColumns) {
+    for (const TableColumn<CopybookFigures>& column : kCopybookTableColumns) {
       if (&column != kCopybookTableColumns.data()) {
         line_ += ' ';
       }
@@ -130,7 +126,7 @@ void TableWriter::begin() {
     sink_.write(line_);
     return;
   }
-  for (const TableColumn& column : kColumns) {
+  for (const TableColumn<Figures>& column : kColumns) {
     if (&column != kColumns.data()) {
       line_ += ' ';
     }
@@ -188,7 +184,7 @@ void TableWriter::end(const Row& totals, std::span<const ScanError> /*errors*/) 
 void TableWriter::writeLine(const Row& row) {
   const bool file = row.kind == RowKind::Program || row.kind == RowKind::Copybook;
   line_.clear();
-  for (const TableColumn& column : kColumns) {
+  for (const TableColumn<Figures>& column : kColumns) {
     if (&column != kColumns.data()) {
       line_ += ' ';
     }
@@ -249,7 +245,7 @@ void TableWriter::endCopybooks(const CopybookRow& totals, std::span<const ScanEr
 // `text` stands in the name's place, escaped already.
 void TableWriter::writeCopybookLine(const CopybookRow& row, std::string_view text) {
   line_.clear();
-  for (const CopybookTableColumn& column : kCopybookTableColumns) {
+  for (const TableColumn<CopybookFigures>& column : kCopybookTableColumns) {
     if (&column != kCopybookTableColumns.data()) {
       line_ += ' ';
     }
