@@ -3,6 +3,7 @@
 // back field for field, and every line of the table and the Markdown must be one printable line
 // that gives back its names.
 #include "scan/row.hpp"
+#include "scan/list_text.hpp"
 #include "scan/row_writer.hpp"
 #include "scan/sink.hpp"
 #include "scan/utf8.hpp"
@@ -117,8 +118,21 @@ std::string exactBytes(const nlohmann::json& object, const std::string& key) {
   return *bytes;
 }
 
+bool isFileRow(const Row& row) {
+  return row.kind == RowKind::Program || row.kind == RowKind::Copybook;
+}
+
+// The columns after the figures and verbs of CSV and Markdown: the layout, its counts, the
+// duplicate's first file and, when asked for, the copies.
+std::size_t trailingColumns(const OutputOptions& options) {
+  return 1 + kLayoutColumns.size() + 1 + (options.copies ? 1 : 0);
+}
+
 void checkFigures(const nlohmann::json& object, const Figures& figures) {
   for (const FigureColumn& column : kFigureColumns) {
+    check(object.at(std::string(column.name)).get<std::uint64_t>() == figures.*column.field);
+  }
+  for (const FigureColumn& column : kLayoutColumns) {
     check(object.at(std::string(column.name)).get<std::uint64_t>() == figures.*column.field);
   }
   const nlohmann::json& verbs = object.at("verbs");
@@ -136,7 +150,7 @@ void checkJson(const std::string& text, const OutputOptions& options, const std:
                const Row& totals, const std::vector<ScanError>& errors) {
   const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
   check(!document.is_discarded());
-  check(document.at("version") == 1 && document.at("by") == groupByName(options.by));
+  check(document.at("version") == 2 && document.at("by") == groupByName(options.by));
   const nlohmann::json& roots = document.at("roots");
   check(roots.size() == options.roots.size());
   for (std::size_t index = 0; index < roots.size(); ++index) {
@@ -155,6 +169,20 @@ void checkJson(const std::string& text, const OutputOptions& options, const std:
     check(exactBytes(files[index], "program_id") == rows[index].programId);
     check(files[index].at("kind") == rowKindName(rows[index].kind));
     checkFigures(files[index], rows[index].figures);
+    if (!isFileRow(rows[index])) {
+      continue;
+    }
+    const Row& row = rows[index];
+    check(files[index].at("format") == foundFormatName(row.format));
+    check(row.duplicateOf.empty() ? files[index].at("duplicate_of").is_null()
+                                  : exactBytes(files[index], "duplicate_of") == row.duplicateOf);
+    const nlohmann::json& copies = files[index].at("copies");
+    check(copies.size() == row.copies.size());
+    for (std::size_t copy = 0; copy < copies.size(); ++copy) {
+      check(exactBytes(copies[copy], "name") == row.copies[copy].name);
+      check(exactBytes(copies[copy], "library") == row.copies[copy].library);
+      check(copies[copy].at("line").get<std::uint64_t>() == row.copies[copy].line);
+    }
   }
   checkFigures(document.at("totals"), totals.figures);
   const nlohmann::json& errorList = document.at("errors");
@@ -165,8 +193,11 @@ void checkJson(const std::string& text, const OutputOptions& options, const std:
   }
 }
 
-void checkCsvRecord(const std::vector<std::string>& record, const Row& row, bool verbs) {
-  check(record.size() == 3 + kFigureColumns.size() + (verbs ? kVerbCount : 0));
+void checkCsvRecord(const std::vector<std::string>& record, const Row& row,
+                    const OutputOptions& options) {
+  const bool verbs = options.verbs;
+  check(record.size() ==
+        3 + kFigureColumns.size() + (verbs ? kVerbCount : 0) + trailingColumns(options));
   check(record[0] == row.path && record[1] == rowKindName(row.kind) && record[2] == row.programId);
   std::size_t field = 3;
   for (const FigureColumn& column : kFigureColumns) {
@@ -174,6 +205,19 @@ void checkCsvRecord(const std::vector<std::string>& record, const Row& row, bool
   }
   for (std::size_t verb = 0; verbs && verb < kVerbCount; ++verb) {
     check(record[field++] == std::to_string(row.figures.verbs[verb]));
+  }
+  const bool file = isFileRow(row);
+  check(record[field++] == (file ? foundFormatName(row.format) : ""));
+  for (const FigureColumn& column : kLayoutColumns) {
+    check(record[field++] == std::to_string(row.figures.*column.field));
+  }
+  check(record[field++] == (file ? row.duplicateOf : ""));
+  if (options.copies) {
+    std::string list;
+    if (file) {
+      appendCopyList(list, row.copies);
+    }
+    check(record[field++] == list);
   }
 }
 
@@ -183,14 +227,18 @@ void checkCsv(const std::string& text, const OutputOptions& options, const std::
   check(records.has_value() && records->size() == rows.size() + 2);
   check((*records)[0][0] == "path");
   for (std::size_t index = 0; index < rows.size(); ++index) {
-    checkCsvRecord((*records)[index + 1], rows[index], options.verbs);
+    checkCsvRecord((*records)[index + 1], rows[index], options);
   }
-  checkCsvRecord(records->back(), totals, options.verbs);
+  checkCsvRecord(records->back(), totals, options);
 }
 
-void checkTable(const std::string& text, const std::vector<Row>& rows) {
+void checkTable(const std::string& text, const std::vector<Row>& rows, const Row& totals) {
   const std::vector<std::string_view> found = lines(text);
-  check(found.size() == rows.size() + 2);
+  // After the totals, a line for the layouts where some file is not fixed, and one for the
+  // duplicates where there are any.
+  const Figures& sums = totals.figures;
+  check(found.size() == rows.size() + 2 + (sums.freeFiles != 0 || sums.mixedFiles != 0 ? 1 : 0) +
+                            (sums.duplicates != 0 ? 1 : 0));
   for (const std::string_view line : found) {
     checkPrintableLine(line);
   }
@@ -229,7 +277,8 @@ void checkMarkdown(const std::string& text, const OutputOptions& options,
                    const std::vector<Row>& rows) {
   const std::vector<std::string_view> found = lines(text);
   check(found.size() == rows.size() + 3);
-  const std::size_t columns = 3 + kFigureColumns.size() + (options.verbs ? kVerbCount : 0);
+  const std::size_t columns =
+      3 + kFigureColumns.size() + (options.verbs ? kVerbCount : 0) + trailingColumns(options);
   for (std::size_t index = 0; index < found.size(); ++index) {
     checkPrintableLine(found[index]);
     const std::vector<std::string> cells = markdownCells(found[index]);
@@ -249,6 +298,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t flags = input.byte();
   options.verbs = (flags & 1) != 0;
   options.by = static_cast<GroupBy>((flags >> 1) % 3);
+  options.copies = (flags & 8) != 0;
   options.generator = "loctaly-scan 1.0.1";
   for (int root = input.byte() % 4; root > 0; --root) {
     options.roots.push_back(input.text());
@@ -259,7 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     error.reason = input.text();
   }
   std::vector<Row> rows;
-  Row totals{RowKind::Total, "", "", "", {}};
+  Row totals{RowKind::Total, "", "", "", {}, {}, {}, {}};
   while (!input.done() && rows.size() < 64) {
     Row row;
     row.kind = static_cast<RowKind>(input.byte() % 3);
@@ -271,6 +321,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (int verb = input.byte() % 4; verb > 0; --verb) {
       row.figures.verbs[input.byte() % kVerbCount] = input.number();
+    }
+    for (const FigureColumn& column : kLayoutColumns) {
+      row.figures.*column.field = input.number();
+    }
+    if (isFileRow(row)) {
+      row.format = static_cast<analysis::FoundFormat>(input.byte() % 3);
+      for (int copy = input.byte() % 4; copy > 0; --copy) {
+        CopyReference reference;
+        reference.name = input.text();
+        reference.library = input.text();
+        reference.line = input.number();
+        row.copies.push_back(std::move(reference));
+      }
+      if ((input.byte() & 1) != 0) {
+        row.duplicateOf = input.text();
+      }
     }
     totals.figures.add(row.figures);
     rows.push_back(std::move(row));
@@ -287,7 +353,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writer->end(totals, errors);
     switch (format) {
       case Format::Table:
-        checkTable(sink.text(), rows);
+        checkTable(sink.text(), rows, totals);
         break;
       case Format::Csv:
         checkCsv(sink.text(), options, rows, totals);
