@@ -185,11 +185,9 @@ void JsonWriter::row(const Row& row) {
 }
 
 void JsonWriter::end(const Row& totals, std::span<const ScanError> errors) {
-  line_ = firstRow_ ? "],\n" : "\n  ],\n";
-  line_ += "  \"totals\": {";
+  openTotals();
   appendFigures(line_, totals.figures);
-  line_ += "},\n";
-  closeDocument(errors);
+  closeTotals(errors);
 }
 
 void JsonWriter::copybook(const CopybookRow& row) {
@@ -210,9 +208,17 @@ void JsonWriter::copybook(const CopybookRow& row) {
 }
 
 void JsonWriter::endCopybooks(const CopybookRow& totals, std::span<const ScanError> errors) {
+  openTotals();
+  appendCopybookFigures(line_, totals.figures);
+  closeTotals(errors);
+}
+
+void JsonWriter::openTotals() {
   line_ = firstRow_ ? "],\n" : "\n  ],\n";
   line_ += "  \"totals\": {";
-  appendCopybookFigures(line_, totals.figures);
+}
+
+void JsonWriter::closeTotals(std::span<const ScanError> errors) {
   line_ += "},\n";
   closeDocument(errors);
 }

@@ -46,6 +46,9 @@ class JsonWriter final : public RowWriter {
 
  private:
   void openRow();
+  // Ends the rows' array and opens the totals' object; then closes it and the document.
+  void openTotals();
+  void closeTotals(std::span<const ScanError> errors);
   void closeDocument(std::span<const ScanError> errors);
 
   GroupBy by_;
