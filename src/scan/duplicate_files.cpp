@@ -1,29 +1,32 @@
 #include "scan/duplicate_files.hpp"
 
+#include <utility>
+
 namespace loctaly::scan {
 
 DuplicateFiles::DuplicateFiles(platform::TreeSystem& tree, platform::System& reads)
     : tree_(tree), reads_(reads) {}
 
-std::string DuplicateFiles::firstWithSameBytes(const std::string& path, const ContentKey& key) {
-  index_.candidates(key, candidates_);
-  for (const std::uint32_t number : candidates_) {
-    const ContentIndex::File file = index_.file(number);
-    if (file.size != key.size) {
-      continue;  // another key that shares the few bits the index keeps
+std::string DuplicateFiles::firstWithSameBytes(const std::string& path, const ContentKey& key,
+                                               std::uint64_t sequence,
+                                               const WorkerComparison& compared) {
+  contents_.toldWithKey(key, candidates_);
+  for (std::string& candidate : candidates_) {
+    bool same = key.size == 0;
+    if (!same && !compared.with.empty() && compared.with == candidate) {
+      same = compared.same;
+    } else if (!same) {
+      if (!comparer_) {
+        comparer_.emplace(tree_, reads_);
+      }
+      same = comparer_->compare(candidate, path, key.size) == Comparison::Same;
     }
-    if (key.size == 0) {
-      return std::string(file.path);
-    }
-    candidate_.assign(file.path);
-    if (!comparer_) {
-      comparer_.emplace(tree_, reads_);
-    }
-    if (comparer_->compare(candidate_, path, key.size) == Comparison::Same) {
-      return candidate_;
+    if (same) {
+      contents_.told(key, sequence, path, false);
+      return std::move(candidate);
     }
   }
-  (void)index_.add(key, path);  // past ContentIndex::kMaxFiles, later copies go unnoticed
+  contents_.told(key, sequence, path, true);
   return {};
 }
 

@@ -72,7 +72,8 @@ FileMeasurer::FileMeasurer(platform::System& reads, platform::TreeSystem& tree,
                            analysis::MeasureRules rules, std::span<const std::string> roots,
                            std::vector<FileIdentity> neverMeasure, bool collectCopies,
                            bool digestContent)
-    : tree_(tree),
+    : reads_(reads),
+      tree_(tree),
       rules_(rules),
       collectCopies_(collectCopies),
       roots_(roots),
@@ -189,7 +190,25 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   outcome.row.programId = std::string(measurement.programName.view());
   outcome.row.format = measurement.format;
   outcome.directory = std::move(item.directory);
+  outcome.sequence = item.sequence;
+  if (contents_ != nullptr && digestContent_ && bytes > 0) {
+    compareEarly(outcome);
+  }
   return outcome;
+}
+
+void FileMeasurer::compareEarly(StepOutcome& outcome) {
+  std::string earlier = contents_->earlierOf(outcome.content, outcome.sequence, outcome.row.path);
+  if (earlier.empty()) {
+    return;
+  }
+  if (!comparer_) {
+    comparer_.emplace(tree_, reads_);
+  }
+  // A file that cannot be read now counts as different, as it would where rows are told.
+  outcome.compared.same = comparer_->compare(earlier, outcome.row.path, outcome.content.size) ==
+                          Comparison::Same;
+  outcome.compared.with = std::move(earlier);
 }
 
 }  // namespace loctaly::scan

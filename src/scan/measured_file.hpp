@@ -4,11 +4,14 @@
 #include "platform/content_hash.hpp"
 #include "platform/system.hpp"
 #include "scan/content_index.hpp"
+#include "scan/file_comparison.hpp"
 #include "scan/row.hpp"
+#include "scan/shared_contents.hpp"
 #include "scan/walk.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,6 +34,10 @@ struct StepOutcome {
   Row row;
   /// Measured: the size and digest of every byte of the file, read to its end.
   ContentKey content;
+  /// Measured: the walk item's sequence, and the comparison made with a file before it of the
+  /// same key, where one was known (see FileMeasurer::shareContents).
+  std::uint64_t sequence = 0;
+  WorkerComparison compared;
   /// Measured: the copy statements past the first kMostCopiesListed, counted and not listed.
   std::uint64_t copiesLeftOut = 0;
   std::string path;
@@ -74,6 +81,12 @@ class FileMeasurer {
   /// that cannot be done the worker keeps the shared table, as without the call.
   void useOwnTable(int sharedTable);
 
+  /// Has each file measured (with `digestContent`) kept in `contents`, or compared byte for
+  /// byte, as soon as it is measured, with the file before it that `contents` knows of the same
+  /// key, so that comparisons run in the workers and not where rows are told in walk order.
+  /// `contents` must outlive this object.
+  void shareContents(SharedContents& contents) { contents_ = &contents; }
+
   /// The outcome of one walk step. A file is opened relative to its directory, checked to be a
   /// regular file after the open (it may have been replaced since it was listed) and read to
   /// its end, past where the measurement stops (a 0x1A, say), for its digest; a read that fails
@@ -82,9 +95,11 @@ class FileMeasurer {
 
  private:
   [[nodiscard]] StepOutcome measure(WalkItem& item);
+  void compareEarly(StepOutcome& outcome);
   // The descriptor to open the item's file in: the walk's own, or this thread's copy of it.
   [[nodiscard]] platform::Result directoryFor(const WalkItem& item);
 
+  platform::System& reads_;
   platform::TreeSystem& tree_;
   analysis::MeasureRules rules_;
   bool collectCopies_;
@@ -107,6 +122,9 @@ class FileMeasurer {
   int sharedTable_ = -1;
   std::weak_ptr<const DirectoryHandle> copiedDirectory_;
   int copiedFd_ = -1;
+  SharedContents* contents_ = nullptr;
+  // Made at the first comparison, so that a worker without one never holds its buffers.
+  std::optional<FileComparer> comparer_;
 };
 
 }  // namespace loctaly::scan

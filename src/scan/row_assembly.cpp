@@ -73,7 +73,8 @@ void RowAssembly::take(StepOutcome& outcome) {
       break;
   }
   if (duplicates_ != nullptr) {
-    outcome.row.duplicateOf = duplicates_->firstWithSameBytes(outcome.row.path, outcome.content);
+    outcome.row.duplicateOf = duplicates_->firstWithSameBytes(
+        outcome.row.path, outcome.content, outcome.sequence, outcome.compared);
     outcome.row.figures.duplicates = outcome.row.duplicateOf.empty() ? 0 : 1;
   }
   if (unique_ && outcome.row.figures.duplicates != 0) {

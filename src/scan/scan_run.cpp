@@ -157,6 +157,9 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink
     measurers.emplace_back(systems.reads, systems.tree, measureRulesOf(options),
                            outputOptions.roots, neverMeasure, copiesNeeded(options),
                            duplicatesNeeded(options));
+    if (duplicatesNeeded(options)) {
+      measurers.back().shareContents(duplicates.contents());
+    }
   }
 
   std::atomic<std::uint64_t> found{0};
@@ -173,7 +176,9 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink
     std::size_t limit = 1;
     std::uint64_t files = 0;
     std::weak_ptr<const DirectoryHandle> lastDirectory;
+    std::uint64_t sequence = 0;
     while (!feed.stopping() && walker.next(item)) {
+      item.sequence = sequence++;
       if (item.kind == WalkItemKind::File) {
         ++files;
       }

@@ -51,6 +51,8 @@ struct WalkItem {
   WalkItemKind kind = WalkItemKind::File;
   /// As printed: the file, the entry or PATH in error, or the directory that ended.
   std::string path;
+  /// Its place in walk order, as whoever hands the items on numbers them (the walk leaves 0).
+  std::uint64_t sequence = 0;
   /// Which PATH the item comes from (0 for the "." taken when none is given).
   std::size_t root = 0;
   /// True for a file or an error that is a PATH itself.

@@ -205,5 +205,74 @@ TEST(DuplicateFiles, ComparesFilesFarPastPathMax) {
   testing::flattenDeepChain(systems.dir.path(), "d");
 }
 
+// A worker's comparison is taken for the file it names and that file alone: taken, nothing is
+// opened (a verdict that the bytes differ then stands against bytes that agree); about another
+// file, or about none, the comparison is made again; failed, it counts as different.
+TEST(DuplicateFiles, TakesAWorkersComparisonOnlyForTheFileItNames) {
+  struct VerdictCase {
+    const char* name;
+    WorkerComparison compared;
+    std::string duplicateOf;
+    bool opened;
+  };
+  const std::vector<VerdictCase> cases = {
+      {"the same bytes, as the worker found", {"a.cbl", true}, "a.cbl", false},
+      {"different bytes, as the worker found, taken without a look", {"a.cbl", false}, "", false},
+      {"about another file: compared again", {"other.cbl", false}, "a.cbl", true},
+      {"no comparison made: compared again", {}, "a.cbl", true},
+  };
+  for (const VerdictCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    Systems systems;
+    writeFile(systems.dir.path() / "a.cbl", "SAME\n");
+    writeFile(systems.dir.path() / "b.cbl", "SAME\n");
+    const ContentKey key = keyOf("SAME\n", false);
+    DuplicateFiles duplicates(systems.tree, systems.reads);
+    EXPECT_EQ(duplicates.firstWithSameBytes("a.cbl", key, 0), "");
+    EXPECT_EQ(duplicates.firstWithSameBytes("b.cbl", key, 1, row.compared), row.duplicateOf);
+    EXPECT_EQ(systems.tree.namesGiven(TreeCall::OpenFile).empty(), !row.opened);
+  }
+}
+
+// Under a digest collision the worker compares with the first file of the key only; the files
+// after it are compared where the rows are told.
+TEST(DuplicateFiles, ComparesItselfPastTheFileAWorkerComparedWith) {
+  Systems systems;
+  writeFile(systems.dir.path() / "a.cbl", "AAAA");
+  writeFile(systems.dir.path() / "b.cbl", "BBBB");
+  writeFile(systems.dir.path() / "c.cbl", "BBBB");
+  DuplicateFiles duplicates(systems.tree, systems.reads);
+  EXPECT_EQ(duplicates.firstWithSameBytes("a.cbl", keyOf("AAAA", true), 0), "");
+  EXPECT_EQ(duplicates.firstWithSameBytes("b.cbl", keyOf("BBBB", true), 1, {"a.cbl", false}), "");
+  EXPECT_EQ(duplicates.firstWithSameBytes("c.cbl", keyOf("BBBB", true), 2, {"a.cbl", false}),
+            "b.cbl");
+  EXPECT_EQ(systems.tree.namesGiven(TreeCall::OpenFile),
+            (std::vector<std::string>{"b.cbl", "c.cbl"}));
+}
+
+// What a worker is given to compare with: the first told of its key, else the earliest in
+// flight, which a file before it measured later takes over; a file told leaves the flight.
+TEST(SharedContents, NamesTheEarliestFileKnownOfAKey) {
+  const ContentKey same = keyOf("SAME\n", false);
+  const ContentKey other = keyOf("OTHER\n", false);
+  SharedContents contents;
+  EXPECT_EQ(contents.earlierOf(same, 5, "e.cbl"), "");
+  EXPECT_EQ(contents.earlierOf(same, 7, "g.cbl"), "e.cbl");
+  EXPECT_EQ(contents.earlierOf(same, 3, "c.cbl"), "");  // measured after e.cbl, before it in walk
+  EXPECT_EQ(contents.earlierOf(same, 9, "i.cbl"), "c.cbl");
+  EXPECT_EQ(contents.earlierOf(other, 4, "d.cbl"), "");
+  EXPECT_EQ(contents.inFlight(), 2U);
+  contents.told(same, 3, "c.cbl", true);
+  contents.told(other, 4, "d.cbl", true);
+  contents.told(same, 5, "e.cbl", false);  // no longer the one kept: nothing to take out
+  EXPECT_EQ(contents.inFlight(), 0U);
+  EXPECT_EQ(contents.earlierOf(same, 11, "k.cbl"), "c.cbl");
+  EXPECT_EQ(contents.earlierOf(other, 12, "l.cbl"), "d.cbl");
+  EXPECT_EQ(contents.inFlight(), 0U);
+  std::vector<std::string> told;
+  contents.toldWithKey(same, told);
+  EXPECT_EQ(told, std::vector<std::string>{"c.cbl"});
+}
+
 }  // namespace
 }  // namespace loctaly::scan

@@ -301,6 +301,64 @@ TEST_F(ScanRun, EveryJobCountNamesTheSameDuplicates) {
             4 * copyBytes + 2 * (program("E").size() + 2) + (tail.size() + 1));
 }
 
+// A tree where every file has twins, in its own directory and in others, all contents of one
+// size: the workers compare files as they measure them, in whatever order they come, and the
+// rows name the same first files for every job count, byte for byte.
+TEST_F(ScanRun, EveryJobCountNamesTheSameTwins) {
+  constexpr int kContents = 20;
+  const auto contentOf = [](int i) { return std::string(3000, 'T') + static_cast<char>('a' + i); };
+  for (int d = 0; d < 3; ++d) {
+    for (int i = 0; i < kContents; ++i) {
+      const fs::path in = dir.path() / ("t" + std::to_string(d));
+      writeFile(in / ("f" + std::to_string(i) + ".cbl"), contentOf(i));
+      writeFile(in / ("f" + std::to_string(i) + "b.cbl"), contentOf(i));
+    }
+  }
+  const auto runWith = [](const std::string& jobs, unsigned seed,
+                          std::vector<std::string> arguments) {
+    Scan scan;
+    std::mt19937 random(seed);
+    std::mutex randomMutex;
+    scan.tree.delay(TreeCall::OpenFile, [&](std::string_view) {
+      const std::lock_guard lock(randomMutex);
+      return std::chrono::microseconds(std::uniform_int_distribution<int>(0, 600)(random));
+    });
+    arguments.push_back("--jobs=" + jobs);
+    return scan.run(arguments);
+  };
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"t0", "t1", "t2", "-f", "json"},
+                                             {"t0", "t1", "t2", "-f", "csv", "--unique"}}) {
+    SCOPED_TRACE(arguments.back());
+    const RunResult one = runWith("1", 1, arguments);
+    ASSERT_EQ(one.end.status, 0);
+    if (arguments.back() == "json") {
+      const nlohmann::json all = nlohmann::json::parse(one.out);
+      std::size_t duplicates = 0;
+      for (const auto& file : all["files"]) {
+        const std::string path = file["path"];
+        const std::string name = path.substr(path.find('/') + 1);
+        const std::string first = "t0/" + name.substr(0, name.find_first_of("b.")) + ".cbl";
+        if (path == first) {
+          EXPECT_TRUE(file["duplicate_of"].is_null()) << path;
+        } else {
+          EXPECT_EQ(file["duplicate_of"], first) << path;
+          ++duplicates;
+        }
+      }
+      EXPECT_EQ(duplicates, std::size_t{3 * 2 * kContents - kContents});
+    }
+    for (const auto& [jobs, seed] :
+         std::vector<std::pair<std::string, unsigned>>{{"15", 2}, {"15", 3}, {"4", 4}}) {
+      SCOPED_TRACE("-j " + jobs);
+      const RunResult many = runWith(jobs, seed, arguments);
+      EXPECT_EQ(many.end.status, 0);
+      EXPECT_EQ(many.out, one.out);
+      EXPECT_EQ(many.err, one.err);
+    }
+  }
+}
+
 // A row lists at most so many copy statements, so that what a row holds does not grow with its
 // file; the rest are counted, and said on standard error, and the row keeps every figure.
 TEST_F(ScanRun, AFileOfEndlessCopiesListsTheFirstAndSaysSo) {
