@@ -206,8 +206,8 @@ void FileMeasurer::compareEarly(StepOutcome& outcome) {
     comparer_.emplace(tree_, reads_);
   }
   // A file that cannot be read now counts as different, as it would where rows are told.
-  outcome.compared.same = comparer_->compare(earlier, outcome.row.path, outcome.content.size) ==
-                          Comparison::Same;
+  outcome.compared.same =
+      comparer_->compare(earlier, outcome.row.path, outcome.content.size) == Comparison::Same;
   outcome.compared.with = std::move(earlier);
 }
 

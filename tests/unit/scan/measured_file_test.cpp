@@ -55,7 +55,8 @@ TEST(MeasureFile, AWorkersFailedComparisonCountsAsDifferent) {
     std::function<void(Systems&)> fault;
   };
   const std::vector<FaultCase> cases = {
-      {"a.cbl cannot be opened again", [](Systems& s) { s.tree.fail(TreeCall::OpenFile, "a.cbl", EACCES); }},
+      {"a.cbl cannot be opened again",
+       [](Systems& s) { s.tree.fail(TreeCall::OpenFile, "a.cbl", EACCES); }},
       {"a read of a.cbl fails midway", [](Systems& s) { s.reads.failAfter("a.cbl", 70000, EIO); }},
   };
   for (const FaultCase& row : cases) {
