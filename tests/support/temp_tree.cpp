@@ -119,4 +119,10 @@ WorkingDirectory::~WorkingDirectory() {
   fs::current_path(previous_, ignored);
 }
 
+void writeFile(const std::filesystem::path& path, std::string_view content) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
 }  // namespace loctaly::testing

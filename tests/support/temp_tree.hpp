@@ -27,6 +27,9 @@ void makeDeepChain(const std::filesystem::path& top, const std::string& name, st
 /// can be removed by path like any other tree.
 void flattenDeepChain(const std::filesystem::path& top, const std::string& name);
 
+/// Writes `content` to `path`, replacing what it held, its parent directories made as needed.
+void writeFile(const std::filesystem::path& path, std::string_view content);
+
 /// Makes `path` the working directory for as long as the object lives.
 class WorkingDirectory {
  public:

@@ -5,6 +5,7 @@
 #include "platform/content_hash.hpp"
 #include "platform/posix_system.hpp"
 #include "platform/posix_tree_system.hpp"
+#include "support/faultable_systems.hpp"
 #include "support/faulty_read_system.hpp"
 #include "support/faulty_tree_system.hpp"
 #include "support/temp_dir.hpp"
@@ -29,12 +30,7 @@ using testing::FaultyTreeSystem;
 using testing::TempDir;
 using testing::TreeCall;
 using testing::WorkingDirectory;
-
-void writeFile(const fs::path& path, std::string_view content) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-}
+using testing::writeFile;
 
 std::size_t openDescriptorCount() {
   return static_cast<std::size_t>(
@@ -42,14 +38,7 @@ std::size_t openDescriptorCount() {
 }
 
 // The real systems under a test's fault plan, working inside a fresh directory.
-struct Systems {
-  TempDir dir;
-  WorkingDirectory inside{dir.path()};
-  platform::PosixSystem posixReads;
-  platform::PosixTreeSystem posixTree;
-  FaultyTreeSystem tree{posixTree};
-  FaultyReadSystem reads{posixReads, [this](int fd) { return tree.descriptorName(fd); }};
-};
+using Systems = testing::FaultableSystems;
 
 // The key a file's content is measured as; `collide` gives every content one digest, as a
 // collision of the digest would.

@@ -6,6 +6,7 @@
 #include "platform/posix_tree_system.hpp"
 #include "scan/duplicate_files.hpp"
 #include "scan/walk.hpp"
+#include "support/faultable_systems.hpp"
 #include "support/faulty_read_system.hpp"
 #include "support/faulty_tree_system.hpp"
 #include "support/temp_dir.hpp"
@@ -29,21 +30,9 @@ using testing::FaultyTreeSystem;
 using testing::TempDir;
 using testing::TreeCall;
 using testing::WorkingDirectory;
+using testing::writeFile;
 
-void writeFile(const fs::path& path, std::string_view content) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-}
-
-struct Systems {
-  TempDir dir;
-  WorkingDirectory inside{dir.path()};
-  platform::PosixSystem posixReads;
-  platform::PosixTreeSystem posixTree;
-  FaultyTreeSystem tree{posixTree};
-  FaultyReadSystem reads{posixReads, [this](int fd) { return tree.descriptorName(fd); }};
-};
+using Systems = testing::FaultableSystems;
 
 // a.cbl, b.cbl and c.cbl hold the same bytes. After a.cbl is measured, a fault strikes when it
 // is read again: the worker's comparisons of b.cbl and c.cbl with it fail and count as

@@ -42,6 +42,7 @@ using testing::OutputFault;
 using testing::TempDir;
 using testing::TreeCall;
 using testing::WorkingDirectory;
+using testing::writeFile;
 
 constexpr std::string_view kCsvHeader =
     "path,kind,program_id,files,programs,copybooks,lines,code,comment,blank,statements,"
@@ -86,12 +87,6 @@ struct Scan {
     return RunResult{end, output.standardOutput(), output.standardError()};
   }
 };
-
-void writeFile(const fs::path& path, std::string_view content) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-}
 
 std::set<std::string> entriesOf(const fs::path& directory) {
   std::set<std::string> names;
