@@ -96,6 +96,21 @@ std::set<std::string> entriesOf(const fs::path& directory) {
   return names;
 }
 
+// A run with `-j jobs` whose every file open waits up to `most` microseconds, drawn from `seed`,
+// so that files come back from the workers in another order each time.
+RunResult runWithDelays(const std::string& jobs, unsigned seed, int most,
+                        std::vector<std::string> arguments) {
+  Scan scan;
+  std::mt19937 random(seed);
+  std::mutex randomMutex;
+  scan.tree.delay(TreeCall::OpenFile, [&](std::string_view) {
+    const std::lock_guard lock(randomMutex);
+    return std::chrono::microseconds(std::uniform_int_distribution<int>(0, most)(random));
+  });
+  arguments.push_back("--jobs=" + jobs);
+  return scan.run(arguments);
+}
+
 class ScanRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -250,16 +265,8 @@ TEST_F(ScanRun, EveryJobCountNamesTheSameDuplicates) {
     writeFile(in / "own.cbl", program("O" + std::to_string(d)));
   }
   const auto runWith = [](const std::string& jobs, unsigned seed,
-                          std::vector<std::string> arguments) {
-    Scan scan;
-    std::mt19937 random(seed);
-    std::mutex randomMutex;
-    scan.tree.delay(TreeCall::OpenFile, [&](std::string_view) {
-      const std::lock_guard lock(randomMutex);
-      return std::chrono::microseconds(std::uniform_int_distribution<int>(0, 800)(random));
-    });
-    arguments.push_back("--jobs=" + jobs);
-    return scan.run(arguments);
+                          const std::vector<std::string>& arguments) {
+    return runWithDelays(jobs, seed, 800, arguments);
   };
   const RunResult one = runWith("1", 1, {"-f", "json"});
   ASSERT_EQ(one.end.status, 0);
@@ -310,16 +317,8 @@ TEST_F(ScanRun, EveryJobCountNamesTheSameTwins) {
     }
   }
   const auto runWith = [](const std::string& jobs, unsigned seed,
-                          std::vector<std::string> arguments) {
-    Scan scan;
-    std::mt19937 random(seed);
-    std::mutex randomMutex;
-    scan.tree.delay(TreeCall::OpenFile, [&](std::string_view) {
-      const std::lock_guard lock(randomMutex);
-      return std::chrono::microseconds(std::uniform_int_distribution<int>(0, 600)(random));
-    });
-    arguments.push_back("--jobs=" + jobs);
-    return scan.run(arguments);
+                          const std::vector<std::string>& arguments) {
+    return runWithDelays(jobs, seed, 600, arguments);
   };
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{"t0", "t1", "t2", "-f", "json"},
