@@ -2,7 +2,11 @@
 
 #include "scan/content_index.hpp"
 
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -22,7 +26,8 @@ struct WorkerComparison {
 /// The files that stand for each content so far, shared by the workers, which measure files in
 /// any order, and the one thread that tells duplicates in walk order. It is that thread's index
 /// (see ContentIndex), plus the files measured and not yet told, at most one per key: the
-/// earliest in walk order. So a worker can compare its file, ahead of the telling, with the file
+/// earliest in walk order after the first of its key, which is not kept, so that the files
+/// with no twin, almost all, cost no lock. So a worker can compare its file, ahead of the telling, with the file
 /// its key will most likely be told a copy of, and memory grows by one small record per content
 /// and by what is in flight, never by a whole path per file. Every call may come from any thread.
 class SharedContents {
@@ -56,10 +61,29 @@ class SharedContents {
     std::string path;
   };
 
-  std::mutex mutex_;
+  // The files in flight, spread over shards by key so that workers, each of which keeps every
+  // file it measures here, seldom wait for one another.
+  struct alignas(64) Shard {
+    std::mutex mutex;
+    std::unordered_map<ContentKey, Measured, KeyHash> inFlight;
+    // inFlight's size, read without the lock by the telling.
+    std::atomic<std::size_t> kept{0};
+  };
+  static constexpr std::size_t kShards = 64;
+  // One bit per hash of a key, set by the first file of any key with that hash: a file whose
+  // bit was clear has no file before it to look for, the case of almost every file.
+  static constexpr std::size_t kSeenBits = std::size_t{1} << 20;
+
+  Shard& shardOf(const ContentKey& key) { return shards_[KeyHash{}(key) % kShards]; }
+  // Sets the key's bit; whether it was set already.
+  bool seenBefore(const ContentKey& key);
+
+  std::mutex indexMutex_;
   ContentIndex index_;
   std::vector<std::uint32_t> candidates_;
-  std::unordered_map<ContentKey, Measured, KeyHash> inFlight_;
+  std::array<Shard, kShards> shards_;
+  std::unique_ptr<std::atomic<std::uint64_t>[]> seen_ =  // NOLINT(modernize-avoid-c-arrays)
+      std::make_unique<std::atomic<std::uint64_t>[]>(kSeenBits / 64);
 };
 
 }  // namespace loctaly::scan

@@ -245,12 +245,12 @@ TEST(SharedContents, NamesTheEarliestFileKnownOfAKey) {
   const ContentKey same = keyOf("SAME\n", false);
   const ContentKey other = keyOf("OTHER\n", false);
   SharedContents contents;
-  EXPECT_EQ(contents.earlierOf(same, 5, "e.cbl"), "");
-  EXPECT_EQ(contents.earlierOf(same, 7, "g.cbl"), "e.cbl");
-  EXPECT_EQ(contents.earlierOf(same, 3, "c.cbl"), "");  // measured after e.cbl, before it in walk
+  EXPECT_EQ(contents.earlierOf(same, 5, "e.cbl"), "");  // the first of its key: not kept
+  EXPECT_EQ(contents.earlierOf(same, 7, "g.cbl"), "");
+  EXPECT_EQ(contents.earlierOf(same, 3, "c.cbl"), "");  // measured after g.cbl, before it in walk
   EXPECT_EQ(contents.earlierOf(same, 9, "i.cbl"), "c.cbl");
   EXPECT_EQ(contents.earlierOf(other, 4, "d.cbl"), "");
-  EXPECT_EQ(contents.inFlight(), 2U);
+  EXPECT_EQ(contents.inFlight(), 1U);
   contents.told(same, 3, "c.cbl", true);
   contents.told(other, 4, "d.cbl", true);
   contents.told(same, 5, "e.cbl", false);  // no longer the one kept: nothing to take out

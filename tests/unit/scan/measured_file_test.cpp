@@ -34,8 +34,8 @@ using testing::writeFile;
 
 using Systems = testing::FaultableSystems;
 
-// a.cbl, b.cbl and c.cbl hold the same bytes. After a.cbl is measured, a fault strikes when it
-// is read again: the worker's comparisons of b.cbl and c.cbl with it fail and count as
+// a.cbl, b.cbl and c.cbl hold the same bytes. After a.cbl is measured and told, a fault strikes
+// when it is read again: the worker's comparisons of b.cbl and c.cbl with it fail and count as
 // different, and c.cbl, told after b.cbl, is compared with b.cbl where the rows are told.
 TEST(MeasureFile, AWorkersFailedComparisonCountsAsDifferent) {
   const std::string block(100000, 'x');  // more than one read of the comparison
@@ -61,26 +61,30 @@ TEST(MeasureFile, AWorkersFailedComparisonCountsAsDifferent) {
     Walker walker(systems.tree, WalkOptions{});
     std::vector<StepOutcome> outcomes;
     WalkItem item;
-    for (std::uint64_t sequence = 0; walker.next(item); ++sequence) {
-      item.sequence = sequence;
-      outcomes.push_back(measurer.take(item));
-      if (sequence == 0) {
-        row.fault(systems);
-      }
-      item = WalkItem{};
-    }
     std::vector<std::string> measured;
     std::vector<std::string> named;
     std::vector<std::string> comparedWith;
-    for (StepOutcome& outcome : outcomes) {
-      if (outcome.kind != StepOutcome::Kind::Measured) {
-        continue;
-      }
+    const auto tell = [&](const StepOutcome& outcome) {
       measured.push_back(outcome.row.path);
       EXPECT_FALSE(outcome.compared.same);
       comparedWith.push_back(outcome.compared.with);
       named.push_back(duplicates.firstWithSameBytes(outcome.row.path, outcome.content,
                                                     outcome.sequence, outcome.compared));
+    };
+    for (std::uint64_t sequence = 0; walker.next(item); ++sequence) {
+      item.sequence = sequence;
+      StepOutcome outcome = measurer.take(item);
+      if (outcome.kind == StepOutcome::Kind::Measured && sequence == 0) {
+        // Told before the others are measured, so that their workers compare with it.
+        tell(outcome);
+        row.fault(systems);
+      } else if (outcome.kind == StepOutcome::Kind::Measured) {
+        outcomes.push_back(std::move(outcome));
+      }
+      item = WalkItem{};
+    }
+    for (const StepOutcome& outcome : outcomes) {
+      tell(outcome);
     }
     EXPECT_EQ(measured, (std::vector<std::string>{"a.cbl", "b.cbl", "c.cbl"}));
     EXPECT_EQ(comparedWith, (std::vector<std::string>{"", "a.cbl", "a.cbl"}));
