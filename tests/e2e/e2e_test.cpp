@@ -46,7 +46,6 @@ constexpr int kTimeoutSeconds = 60;
 constexpr bool kSanitizedBuild = LOCTALY_SANITIZED;
 constexpr std::string_view kDateMark = "@DATE@";
 constexpr std::string_view kFilesMark = "@@FILES@@";
-constexpr std::string_view kBannerMark = "@BANNER@\n";
 
 std::string today() {
   const std::time_t now = std::time(nullptr);
@@ -222,18 +221,6 @@ std::set<std::string> entriesBelow(const fs::path& root) {
   return entries;
 }
 
-/// The expected standard output with a `@BANNER@` line replaced by the three banner lines
-/// every run that reads its command line shows first (tests/e2e/banner).
-std::string expandBanner(std::string text) {
-  static const std::string kBanner =
-      readFileBytes(fs::path(LOCTALY_E2E_CASES).parent_path() / "banner");
-  const std::size_t at = text.find(kBannerMark);
-  if (at == 0 || (at != std::string::npos && text[at - 1] == '\n')) {
-    text.replace(at, kBannerMark.size(), kBanner);
-  }
-  return text;
-}
-
 /// The expected text with every `@@FILES@@` line replaced by the per-entry blocks named
 /// `part` ("stdout" or "report"), in the order the directory lists its entries.
 std::string expandBlocks(std::string text, const fs::path& caseDir, const fs::path& work,
@@ -315,7 +302,7 @@ TEST_P(EndToEnd, MatchesExpectedBytes) {
     }
     for (const char* stream : {"stdout", "stderr"}) {
       const fs::path file = expected / stream;
-      const std::string want = fs::exists(file) ? expandBlocks(expandBanner(readFileBytes(file)),
+      const std::string want = fs::exists(file) ? expandBlocks(readFileBytes(file),
                                                                caseDir, work.path(), "stdout", date)
                                                 : std::string();
       compare(stream, want, std::string(stream) == "stdout" ? run.out : run.err);
