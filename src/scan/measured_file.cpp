@@ -164,7 +164,9 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   }
   StepOutcome outcome;
   CopyCollector copies(outcome.row.copies, outcome.copiesLeftOut);
-  digester_.hash.restart();
+  if (digestContent_) {
+    digester_.hash.restart();
+  }
   const analysis::Measurement measurement =
       analysis::measureFile(file_, rules_, collectCopies_ ? &copies : nullptr);
   textio::ReadBuffer& buffer = file_.readBuffer();

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -143,11 +144,15 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink
   Progress progress(
       showProgress, options.progress == ProgressMode::Auto,
       [&systems](std::string_view text) { writeStandardError(systems.output, text); });
-  DuplicateFiles duplicates(systems.tree, systems.reads);
+  // Its tables (a bit per key among them) only where duplicates are looked for.
+  std::optional<DuplicateFiles> duplicates;
+  if (duplicatesNeeded(options)) {
+    duplicates.emplace(systems.tree, systems.reads);
+  }
   RowAssembly assembly(
       options.grouping, options.sort, *writer,
       [&progress](const ScanError& error) { progress.showLine(errorLine(error)); },
-      duplicatesNeeded(options) ? &duplicates : nullptr,
+      duplicates ? &*duplicates : nullptr,
       options.unique);
 
   Walker walker(systems.tree, walkOptionsOf(options, neverMeasure));
@@ -157,8 +162,8 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink
     measurers.emplace_back(systems.reads, systems.tree, measureRulesOf(options),
                            outputOptions.roots, neverMeasure, copiesNeeded(options),
                            duplicatesNeeded(options));
-    if (duplicatesNeeded(options)) {
-      measurers.back().shareContents(duplicates.contents());
+    if (duplicates) {
+      measurers.back().shareContents(duplicates->contents());
     }
   }
 

@@ -14,6 +14,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace loctaly::textio {
@@ -77,13 +78,8 @@ void takePlainFreeLines(TextRecordFile& file, Sink&& sink) {
 /// not open for input gives "47".
 template <typename Text>
 [[nodiscard]] FileStatus readFreeLine(TextRecordFile& file, Text&& text) {
-  if (file.mode != FileMode::Input) {
-    file.status = FileStatus::notOpenForInput();
-    return file.status;
-  }
-  if (file.atEnd) {
-    file.status = FileStatus::readAfterEnd();
-    return file.status;
+  if (const std::optional<FileStatus> refused = refusedRead(file)) {
+    return *refused;
   }
   ReadBuffer& in = file.readBuffer();
   const auto end = [&file](FileStatus status, bool atEnd) {

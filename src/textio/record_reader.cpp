@@ -42,20 +42,6 @@ std::size_t tabRun(const char* at) {
   return static_cast<std::size_t>(std::countr_zero(~tabs(at) | (std::uint32_t{1} << kBlockSize)));
 }
 
-/// "47" for a file not open for input and "46" after the end or a failure, with the record
-/// left as it was; empty when the read may go on.
-std::optional<FileStatus> refusedRead(TextRecordFile& file) {
-  if (file.mode != FileMode::Input) {
-    file.status = FileStatus::notOpenForInput();
-    return file.status;
-  }
-  if (file.atEnd) {
-    file.status = FileStatus::readAfterEnd();
-    return file.status;
-  }
-  return std::nullopt;
-}
-
 /// Pads `record` from `filled` on with spaces and leaves `status` as the read's result.
 FileStatus finish(TextRecordFile& file, Record& record, std::size_t filled, FileStatus status) {
   std::memset(record.chars.data() + filled, ' ', kRecordLength - filled);

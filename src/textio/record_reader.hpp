@@ -11,10 +11,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 
 namespace loctaly::textio {
+
+/// "47" for a file not open for input and "46" after the end or a failure, left as the file's
+/// status; empty when a read may go on. Every reader of records or lines refuses by it.
+inline std::optional<FileStatus> refusedRead(TextRecordFile& file) {
+  if (file.mode != FileMode::Input) {
+    file.status = FileStatus::notOpenForInput();
+    return file.status;
+  }
+  if (file.atEnd) {
+    file.status = FileStatus::readAfterEnd();
+    return file.status;
+  }
+  return std::nullopt;
+}
 
 /// The offset of the first byte in `data[0, size)` that a record read must treat on its own
 /// (LF, CR, TAB, NUL or 0x1A), or `size` when there is none.
