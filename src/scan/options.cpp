@@ -41,7 +41,8 @@ constexpr std::string_view kHelpText =
     "                          or free; directives switch it where they stand\n"
     "\n"
     "Output:\n"
-    "  -f, --format=FORMAT   table (the default), csv, json or markdown\n"
+    "  -f, --format=FORMAT   table (the default), csv, json, markdown or html (one\n"
+    "                          page with charts, for a browser)\n"
     "      --by=ROW          one row per file (the default), per directory, per\n"
     "                          copybook, or the totals alone: file, directory,\n"
     "                          copybook or total\n"
@@ -53,6 +54,10 @@ constexpr std::string_view kHelpText =
     "                          in the totals\n"
     "      --sort=KEY        order the rows by path (walk order, the default), or\n"
     "                          by lines, code or statements, largest first\n"
+    "      --compare OLD NEW compare two measurements, each a directory to measure\n"
+    "                          or a JSON output of an earlier run: the files\n"
+    "                          added, removed and changed, and the totals\n"
+    "      --all-rows        with --compare, a row for every file, unchanged too\n"
     "  -o, --output=FILE     write to FILE, replacing it only once the output is\n"
     "                          complete; '-' means standard output\n"
     "      --progress=WHEN   show progress on standard error: auto (the default:\n"
@@ -86,11 +91,13 @@ enum LongOnly : int {
   SourceFormatOption,
   Copies,
   Unique,
+  Compare,
+  AllRows,
   Help,
   Version,
 };
 
-constexpr std::array<option, 18> kLongOptions = {{
+constexpr std::array<option, 20> kLongOptions = {{
     {"ext", required_argument, nullptr, Ext},
     {"all", no_argument, nullptr, All},
     {"hidden", no_argument, nullptr, Hidden},
@@ -106,6 +113,8 @@ constexpr std::array<option, 18> kLongOptions = {{
     {"source-format", required_argument, nullptr, SourceFormatOption},
     {"copies", no_argument, nullptr, Copies},
     {"unique", no_argument, nullptr, Unique},
+    {"compare", no_argument, nullptr, Compare},
+    {"all-rows", no_argument, nullptr, AllRows},
     {"help", no_argument, nullptr, Help},
     {"version", no_argument, nullptr, Version},
     {nullptr, 0, nullptr, 0},
@@ -161,11 +170,12 @@ bool matchWord(std::string_view text,
   return false;
 }
 
-constexpr std::array<std::pair<std::string_view, Format>, 4> kFormats = {{
+constexpr std::array<std::pair<std::string_view, Format>, 5> kFormats = {{
     {"table", Format::Table},
     {"csv", Format::Csv},
     {"json", Format::Json},
     {"markdown", Format::Markdown},
+    {"html", Format::Html},
 }};
 constexpr std::array<std::pair<std::string_view, GroupBy>, 4> kGroupings = {{
     {"file", GroupBy::File},
@@ -289,11 +299,44 @@ std::optional<OptionError> applyOption(int code, std::string_view value, ScanOpt
     case Unique:
       options.unique = true;
       break;
+    case Compare:
+      options.compare = true;
+      break;
+    case AllRows:
+      options.allRows = true;
+      break;
     default:
       break;
   }
   if (!accepted) {
     return invalidArgument(value, code);
+  }
+  return std::nullopt;
+}
+
+// Options that each make sense alone but not together: said once the whole line is read, so
+// that their order does not matter.
+std::optional<OptionError> conflictOf(const ScanOptions& options) {
+  const std::string by = "--by=" + std::string(groupByName(options.grouping));
+  if (options.compare) {
+    if (options.paths.size() != 2) {
+      return errorLine("--compare takes two operands, OLD and NEW");
+    }
+    if (options.grouping != GroupBy::File) {
+      return errorLine(by + " is not taken with --compare, which compares files");
+    }
+    if (options.copies) {
+      return errorLine("--copies is not taken with --compare");
+    }
+    if (options.unique) {
+      return errorLine("--unique is not taken with --compare");
+    }
+  } else if (options.allRows) {
+    return errorLine("--all-rows is taken only with --compare");
+  }
+  if (options.format == Format::Html && options.grouping != GroupBy::File) {
+    return errorLine(by + " is not taken with --format=html, whose page shows files, " +
+                     "directories and copybooks together");
   }
   return std::nullopt;
 }
@@ -367,6 +410,9 @@ ParsedOptions parseScanOptions(std::span<const std::string_view> arguments,
   for (int index = optind; index < argc; ++index) {
     options.paths.emplace_back(argv[static_cast<std::size_t>(index)]);
   }
+  if (auto error = conflictOf(options)) {
+    return *std::move(error);
+  }
   return options;
 }
 
@@ -377,11 +423,17 @@ analysis::MeasureRules measureRulesOf(const ScanOptions& options) {
 }
 
 bool copiesNeeded(const ScanOptions& options) {
-  return options.grouping == GroupBy::Copybook ||
+  if (options.compare) {
+    return false;
+  }
+  return options.grouping == GroupBy::Copybook || options.format == Format::Html ||
          (options.grouping == GroupBy::File && (options.format == Format::Json || options.copies));
 }
 
 bool duplicatesNeeded(const ScanOptions& options) {
+  if (options.compare) {
+    return false;
+  }
   return options.unique ||
          (options.grouping != GroupBy::Copybook && options.format != Format::Table);
 }

@@ -51,6 +51,11 @@ struct ScanOptions {
   bool copies = false;
   /// Each group of files with the same bytes counted once in the totals.
   bool unique = false;
+  /// The two PATHs are OLD and NEW, each a directory to measure or a JSON output to read, and
+  /// the output is what changed between them.
+  bool compare = false;
+  /// With compare: the files that did not change get a row too.
+  bool allRows = false;
 
   friend bool operator==(const ScanOptions&, const ScanOptions&) = default;
 };
@@ -78,10 +83,10 @@ using ParsedOptions = std::variant<ScanOptions, OptionError>;
 [[nodiscard]] analysis::MeasureRules measureRulesOf(const ScanOptions& options);
 
 /// Whether the copy statements must be looked for: only where some output shows them, that is
-/// the copybook rows, and the file rows of JSON or of --copies.
+/// the copybook rows, the html page, and the file rows of JSON or of --copies; never to compare.
 [[nodiscard]] bool copiesNeeded(const ScanOptions& options);
-/// Whether files with the same bytes are looked for: where the rows name them (CSV, JSON and
-/// Markdown by file or directory) and under --unique. The table leaves them out otherwise, so
+/// Whether files with the same bytes are looked for: where the rows name them (CSV, JSON,
+/// Markdown and html by file or directory) and under --unique; never to compare. The table leaves them out otherwise, so
 /// that a first look at a tree keeps one record per content neither in memory nor in time.
 [[nodiscard]] bool duplicatesNeeded(const ScanOptions& options);
 

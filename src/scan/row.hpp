@@ -75,8 +75,9 @@ struct ScanError {
   std::string reason;
 };
 
-/// The output form: the aligned table for a terminal, CSV, one JSON document, a Markdown table.
-enum class Format { Table, Csv, Json, Markdown };
+/// The output form: the aligned table for a terminal, CSV, one JSON document, a Markdown table,
+/// one self-contained HTML page.
+enum class Format { Table, Csv, Json, Markdown, Html };
 
 /// What one row sums; printed as `file`, `directory`, `total`.
 enum class GroupBy { File, Directory, Total, Copybook };

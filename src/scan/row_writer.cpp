@@ -18,6 +18,8 @@ std::unique_ptr<RowWriter> makeWriter(const OutputOptions& options, Sink& sink) 
       return std::make_unique<JsonWriter>(options, sink);
     case Format::Markdown:
       return std::make_unique<MarkdownWriter>(options, sink);
+    case Format::Html:
+      return std::make_unique<JsonWriter>(options, sink);
   }
   return std::make_unique<TableWriter>(options, sink);
 }
