@@ -1,9 +1,17 @@
 #!/usr/bin/env python3
 """A small code base of both source formats with a copybook library: missing, unused,
-ambiguous, nested, self-copying and duplicated members. Usage: make_codebase.py DIR"""
+ambiguous, nested, self-copying and duplicated members. Usage: make_codebase.py DIR [--next]
+
+With --next, the next release of the same code base, to compare the two: a program and a
+copybook added, a program and a copybook removed, two programs changed (statements and verbs
+in one, comment lines in the other)."""
 import os, sys, shutil
 
-root = sys.argv[1]
+args = [a for a in sys.argv[1:] if a != "--next"]
+if len(args) != 1:
+    sys.exit("usage: make_codebase.py DIR [--next]")
+root = args[0]
+next_release = "--next" in sys.argv[1:]
 shutil.rmtree(root, ignore_errors=True)
 
 def write(path, text):
@@ -22,7 +30,7 @@ def fixed(lines, ident=None):
             out.append(seq + " " + line)
     return "\n".join(out) + "\n"
 
-def fixed_program(name, copies, extra=()):
+def fixed_program(name, copies, extra=(), procedure=()):
     body = [
         "*" + " %s: monthly payroll step." % name,
         "IDENTIFICATION DIVISION.",
@@ -40,16 +48,32 @@ def fixed_program(name, copies, extra=()):
         "        ADD 1 TO WS-COUNT",
         "    END-PERFORM",
         "    DISPLAY 'DONE ' WS-COUNT",
-        "    STOP RUN.",
     ]
+    body += list(procedure)
+    body += ["    STOP RUN."]
     return fixed(body)
 
 write("app/fixed/PAYMAIN.cbl", fixed_program("PAYMAIN", ["CUSTREC", "DATEWS", "ERRMSG", "NOSUCH"]))
+paycalc_extra = ["    EXEC SQL INCLUDE TAXTAB END-EXEC.", "    EXEC SQL INCLUDE SQLCA END-EXEC."]
+if next_release:
+    paycalc_extra += ["01  WS-LIMIT    PIC 9(5) VALUE 99.",
+                      "01  WS-STATE    PIC X VALUE 'N'."]
 write("app/fixed/PAYCALC.cbl", fixed_program("PAYCALC", ["DATEWS", "ACCTREC OF PAYLIB"],
-      ["    EXEC SQL INCLUDE TAXTAB END-EXEC.", "    EXEC SQL INCLUDE SQLCA END-EXEC."]))
+      paycalc_extra, ["    IF WS-COUNT > WS-LIMIT",
+                      "        MOVE 'Y' TO WS-STATE",
+                      "        GO TO MAIN-EXIT",
+                      "    END-IF",
+                      "    MOVE 0 TO WS-COUNT.",
+                      "MAIN-EXIT.",
+                      "    EXIT."] if next_release else ()))
+if next_release:
+    write("app/fixed/PAYTAX.cbl", fixed_program("PAYTAX", ["TAXRATE", "DATEWS"],
+          procedure=["    CALL 'TAXCALC' USING WS-COUNT",
+                     "    MOVE 1 TO WS-COUNT"]))
 write("app/fixed/DATEWS.cpy", fixed(["01  WS-DATE.", "    05 WS-YEAR   PIC 9(4).",
                                      "    05 WS-MONTH  PIC 99."]))
-write("old/PAYMAIN.cbl", fixed_program("PAYMAIN", ["CUSTREC", "DATEWS", "ERRMSG", "NOSUCH"]))
+if not next_release:
+    write("old/PAYMAIN.cbl", fixed_program("PAYMAIN", ["CUSTREC", "DATEWS", "ERRMSG", "NOSUCH"]))
 
 free_directive = """>>SOURCE FORMAT IS FREE
 *> Monthly interest for each account, free format.
@@ -75,8 +99,11 @@ main-para.
 """
 write("app/free/intcalc.cbl", free_directive)
 write("app/free/acctrec.cpy", "*> account record\n01 acct-rec.\n   05 acct-balance pic 9(7)v99.\n")
-write("app/free/rptgen.cbl", """*> Report of balances, free format, no directive.
-identification division.
+write("app/free/rptgen.cbl", ("""*> Report of balances, free format, no directive.
+*> Release 2: one line per customer, numbered from 1.
+*> Customers past the third are left for the next run.
+""" if next_release else """*> Report of balances, free format, no directive.
+""") + """identification division.
 program-id. rptgen.
 data division.
 working-storage section.
@@ -106,7 +133,10 @@ write("app/mixed/CONVERT.cbl", mixed)
 write("copylib/CUSTREC.cpy", fixed(["01  CUST-REC.", "    05 CUST-NO    PIC 9(6).",
                                      "    COPY ADDRREC."]))
 write("copylib/ADDRREC.cpy", fixed(["    05 CUST-ADDR  PIC X(40)."]))
-write("copylib/OLDREC.cpy", fixed(["01  OLD-REC      PIC X(80)."]))
+if next_release:
+    write("copylib/TAXRATE.cpy", fixed(["01  TAX-RATE     PIC 9V999."]))
+else:
+    write("copylib/OLDREC.cpy", fixed(["01  OLD-REC      PIC X(80)."]))
 write("copylib/DATEWS.cpy", fixed(["01  WS-DATE      PIC 9(8)."]))
 write("copylib/ERRMSG.cpy", fixed(["01  ERR-MSG      PIC X(60)."]))
 write("backup/ERRMSG.cpy", fixed(["01  ERR-MSG      PIC X(60)."]))
