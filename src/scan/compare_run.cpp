@@ -52,7 +52,8 @@ class SetCollector final : public RowWriter {
     set_.errors = errors.size();
   }
   void copybook(const CopybookRow& /*row*/) override {}
-  void endCopybooks(const CopybookRow& /*totals*/, std::span<const ScanError> /*errors*/) override {}
+  void endCopybooks(const CopybookRow& /*totals*/, std::span<const ScanError> /*errors*/) override {
+  }
 
   [[nodiscard]] std::vector<ScanError>& errors() { return errors_; }
 

@@ -30,8 +30,9 @@ bool addChecked(std::uint64_t& sum, std::uint64_t value) {
 
 // Sorts the side's files by key and sums them; refuses a key listed twice or a sum too large.
 std::optional<ScanError> prepareSide(MeasuredSet& set, SideSums& sums) {
-  std::stable_sort(set.files.begin(), set.files.end(),
-                   [](const FileFigures& a, const FileFigures& b) { return keyBefore(a.key, b.key); });
+  std::stable_sort(
+      set.files.begin(), set.files.end(),
+      [](const FileFigures& a, const FileFigures& b) { return keyBefore(a.key, b.key); });
   for (std::size_t index = 1; index < set.files.size(); ++index) {
     if (set.files[index].key == set.files[index - 1].key) {
       return ScanError{set.source, "the file " + set.files[index].key + " is listed twice"};
@@ -46,9 +47,10 @@ std::optional<ScanError> prepareSide(MeasuredSet& set, SideSums& sums) {
     }
     for (const auto& [verb, count] : file.verbs) {
       if (verb >= kVerbCount || !addChecked(sums.verbs[verb], count)) {
-        return ScanError{set.source, "the total of " +
-                                         std::string(verb < kVerbCount ? kVerbNames[verb] : "a verb") +
-                                         " is too large to add up"};
+        return ScanError{set.source,
+                         "the total of " +
+                             std::string(verb < kVerbCount ? kVerbNames[verb] : "a verb") +
+                             " is too large to add up"};
       }
     }
   }
@@ -186,8 +188,7 @@ bool keyBefore(std::string_view a, std::string_view b) {
   return a.size() < b.size();
 }
 
-ComparisonOutcome compareSets(MeasuredSet oldSet, MeasuredSet newSet, SortKey sort,
-                              bool allRows) {
+ComparisonOutcome compareSets(MeasuredSet oldSet, MeasuredSet newSet, SortKey sort, bool allRows) {
   SideSums oldSums;
   SideSums newSums;
   if (auto refusal = prepareSide(oldSet, oldSums)) {

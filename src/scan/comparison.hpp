@@ -28,7 +28,9 @@ struct FigureChange {
 
   [[nodiscard]] bool isDecrease() const { return after < before; }
   /// |after - before|.
-  [[nodiscard]] std::uint64_t size() const { return after < before ? before - after : after - before; }
+  [[nodiscard]] std::uint64_t size() const {
+    return after < before ? before - after : after - before;
+  }
 
   friend bool operator==(const FigureChange&, const FigureChange&) = default;
 };

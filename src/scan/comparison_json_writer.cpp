@@ -1,5 +1,4 @@
 #include "scan/comparison_writer.hpp"
-
 #include "scan/json_members.hpp"
 #include "scan/number_text.hpp"
 #include "scan/text_escape.hpp"
@@ -87,11 +86,11 @@ void writeComparisonJson(const Comparison& comparison, std::string_view generato
   line = comparison.files.empty() ? "],\n" : "\n  ],\n";
   line += "  \"totals\": {";
   appendJsonChange(line, "files", totals.files);
-  for (const auto& [name, value] :
-       std::array<std::pair<std::string_view, std::uint64_t>, 4>{{{"added", totals.added},
-                                                                  {"removed", totals.removed},
-                                                                  {"changed", totals.changed},
-                                                                  {"unchanged", totals.unchanged}}}) {
+  for (const auto& [name, value] : std::array<std::pair<std::string_view, std::uint64_t>, 4>{
+           {{"added", totals.added},
+            {"removed", totals.removed},
+            {"changed", totals.changed},
+            {"unchanged", totals.unchanged}}}) {
     line += ", ";
     appendNumberMember(line, name, value);
   }

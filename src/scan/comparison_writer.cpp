@@ -28,6 +28,8 @@ constexpr std::array<TableFigure, 4> kTableFigures = {{
     {2, "comm_old", "comm_new"},
     {3, "stmt_old", "stmt_new"},
 }};
+static_assert(kComparedColumns[0].name == "lines" && kComparedColumns[1].name == "code" &&
+              kComparedColumns[2].name == "comment" && kComparedColumns[3].name == "statements");
 
 constexpr std::size_t kStatusWidth = 9;  // "unchanged"
 constexpr std::size_t kFigureWidth = 9;
@@ -53,7 +55,8 @@ std::string signedChange(const FigureChange& change) {
   return text;
 }
 
-// The verbs that changed, each as NAME, before, `between`, after, joined by `separator`.
+// The verbs that changed, each as its name, `nameEnd`, the count before, `between` and the
+// count after, joined by `separator`.
 void appendVerbList(std::string& out, std::span<const VerbChange> verbs, std::string_view between,
                     std::string_view separator, std::string_view nameEnd) {
   for (const VerbChange& verb : verbs) {
@@ -117,10 +120,9 @@ std::vector<Column> sharedColumns() {
 }
 
 // One record's cells, in sharedColumns() order, unescaped; `verbs` as the form lists them.
-std::vector<std::string> sharedCells(std::string_view path, std::string_view status,
-                                     const FigureChange& files,
-                                     const std::array<FigureChange, kComparedColumns.size()>& figures,
-                                     std::string verbs) {
+std::vector<std::string> sharedCells(
+    std::string_view path, std::string_view status, const FigureChange& files,
+    const std::array<FigureChange, kComparedColumns.size()>& figures, std::string verbs) {
   std::vector<std::string> cells = {std::string(path), std::string(status)};
   const auto addFigure = [&cells](const FigureChange& change) {
     cells.emplace_back();

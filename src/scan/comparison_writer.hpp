@@ -26,8 +26,8 @@ void writeComparisonTable(const Comparison& comparison, Sink& sink);
 /// side; the totals row has an empty path and status `total`. Paths as their bytes.
 void writeComparisonCsv(const Comparison& comparison, Sink& sink);
 
-/// A Markdown pipe table with the CSV's columns, the verbs as `MOVE 10→12, GO 3→0`, the totals
-/// row last; text C-escaped with `|` as `\|`.
+/// A Markdown pipe table with the CSV's columns, the verbs as `MOVE 10>12, GO 3>0` but with a
+/// rightwards arrow (U+2192) for each `>`, the totals row last; text C-escaped with `|` as `\|`.
 void writeComparisonMarkdown(const Comparison& comparison, Sink& sink);
 
 /// One JSON document, valid UTF-8 (a path that is not has `path_base64` beside it):

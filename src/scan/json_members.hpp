@@ -20,8 +20,7 @@ void appendNullableStringMember(std::string& out, std::string_view key, std::str
                                 bool isNull);
 
 /// Appends `"key": [...]`, then `, "key_base64": [...]` with every string when any lost bytes.
-void appendStringArray(std::string& out, std::string_view key,
-                       std::span<const std::string> values);
+void appendStringArray(std::string& out, std::string_view key, std::span<const std::string> values);
 
 /// Appends `"key": value`.
 void appendNumberMember(std::string& out, std::string_view key, std::uint64_t value);

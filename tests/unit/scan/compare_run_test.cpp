@@ -1,10 +1,9 @@
 // Whole runs of --compare in-process, on real trees, with faults put in through the platform
 // seam: what reaches the output and standard error, the exit status, and what is left of -o.
-#include "scan/scan_run.hpp"
-
 #include "platform/posix_system.hpp"
 #include "platform/posix_thread_system.hpp"
 #include "platform/posix_tree_system.hpp"
+#include "scan/scan_run.hpp"
 #include "support/faulty_output_system.hpp"
 #include "support/faulty_read_system.hpp"
 #include "support/faulty_tree_system.hpp"

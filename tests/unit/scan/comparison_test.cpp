@@ -177,15 +177,15 @@ TEST(CompareSets, RowsTheirStatusesFiguresAndOrder) {
 // The totals cover every file of each side, shown or not; counts of each status; the verbs
 // whose total changed, even where no single file shows it as a change of its own.
 TEST(CompareSets, TotalsCoverEveryFileOfEachSide) {
-  ComparisonOutcome outcome = compareSets(
-      side("old.json", {file("same", {10, 8, 2, 3, 100}, {{"MOVE", 3}}),
-                        file("gone", {4, 4, 0, 1, 50}, {{"MOVE", 1}, {"STOP", 1}}),
-                        file("grown", {1, 1, 0, 0, 10})}),
-      side("app", {file("same", {10, 8, 2, 3, 100}, {{"MOVE", 3}}),
-                   file("grown", {2, 2, 0, 1, 20}, {{"STOP", 1}}),
-                   file("new1", {kMost - 12, 0, 0, 0, 0}, {{"MOVE", 1}}),
-                   file("new2", {0, 0, 0, 0, 0})}),
-      SortKey::Path, false);
+  ComparisonOutcome outcome =
+      compareSets(side("old.json", {file("same", {10, 8, 2, 3, 100}, {{"MOVE", 3}}),
+                                    file("gone", {4, 4, 0, 1, 50}, {{"MOVE", 1}, {"STOP", 1}}),
+                                    file("grown", {1, 1, 0, 0, 10})}),
+                  side("app", {file("same", {10, 8, 2, 3, 100}, {{"MOVE", 3}}),
+                               file("grown", {2, 2, 0, 1, 20}, {{"STOP", 1}}),
+                               file("new1", {kMost - 12, 0, 0, 0, 0}, {{"MOVE", 1}}),
+                               file("new2", {0, 0, 0, 0, 0})}),
+                  SortKey::Path, false);
   ASSERT_TRUE(std::holds_alternative<Comparison>(outcome));
   const Comparison& comparison = std::get<Comparison>(outcome);
   EXPECT_EQ(describe(comparison.files),
@@ -211,9 +211,9 @@ TEST(CompareSets, TotalsCoverEveryFileOfEachSide) {
   EXPECT_EQ(comparison.newSide.source, "app");
   EXPECT_EQ(comparison.oldSide.roots, std::vector<std::string>{"root"});
 
-  ComparisonOutcome verbs = compareSets(side("a", {file("x", {1, 1, 0, 1, 1}, {{"GO", 2}})}),
-                                        side("b", {file("y", {1, 1, 0, 1, 1}, {{"GO", 3}})}),
-                                        SortKey::Path, false);
+  ComparisonOutcome verbs =
+      compareSets(side("a", {file("x", {1, 1, 0, 1, 1}, {{"GO", 2}})}),
+                  side("b", {file("y", {1, 1, 0, 1, 1}, {{"GO", 3}})}), SortKey::Path, false);
   ASSERT_TRUE(std::holds_alternative<Comparison>(verbs));
   EXPECT_EQ(std::get<Comparison>(verbs).totals.verbs,
             (std::vector<VerbChange>{{static_cast<std::uint8_t>(verbIndex("GO")), {2, 3}}}));
@@ -236,11 +236,11 @@ TEST(CompareSets, RefusesASideThatCannotBeAddedUpOrListsAFileTwice) {
        side("new.json", {file("k", {1, 0, 0, 0, 0}), file("k", {1, 0, 0, 0, 0})}), "new.json",
        "the file k is listed twice"},
       {"a figure whose sum passes 2^64 - 1",
-       side("old", {file("a", {0, 0, 0, 0, kMost}), file("b", {0, 0, 0, 0, 1})}),
-       side("new", {}), "old", "the total of bytes is too large to add up"},
+       side("old", {file("a", {0, 0, 0, 0, kMost}), file("b", {0, 0, 0, 0, 1})}), side("new", {}),
+       "old", "the total of bytes is too large to add up"},
       {"a verb whose sum passes 2^64 - 1", side("old", {}),
-       side("new", {file("a", {0, 0, 0, 0, 0}, {{"IF", kMost}}),
-                    file("b", {0, 0, 0, 0, 0}, {{"IF", 1}})}),
+       side("new",
+            {file("a", {0, 0, 0, 0, 0}, {{"IF", kMost}}), file("b", {0, 0, 0, 0, 0}, {{"IF", 1}})}),
        "new", "the total of IF is too large to add up"},
   };
   for (const Refusal& row : refusals) {

@@ -131,28 +131,36 @@ TEST(ComparisonCsv, RoundTripsThroughACsvReader) {
   EXPECT_EQ(records->back()[1], "total");
 }
 
+// `text` with each '@' as the arrow the Markdown form puts between counts, U+2192.
+std::string withArrows(std::string text) {
+  for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
+    text.replace(at, 1, "\xE2\x86\x92");
+  }
+  return text;
+}
+
 TEST(ComparisonMarkdown, TheCsvColumnsAsAPipeTable) {
   EXPECT_EQ(
       render(sampleComparison(), Format::Markdown),
-      "| path | status | files_before | files_after | files_change | lines_before | lines_after | "
-      "lines_change | code_before | code_after | code_change | comment_before | comment_after | "
-      "comment_change | statements_before | statements_after | statements_change | bytes_before | "
-      "bytes_after | bytes_change | verbs |\n"
-      "| --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | "
-      "---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |\n"
-      "| app/PAY.cbl | changed | 1 | 1 | 0 | 120 | 132 | +12 | 100 | 110 | +10 | 20 | 22 | +2 | "
-      "40 | 44 | +4 | 5000 | 5400 | +400 | GO 3\xE2\x86\x92" "0, MOVE 10\xE2\x86\x92" "12 |\n"
-      "| odd/a,\"b\\|\\n\\xFF.cbl | added | 0 | 1 | +1 | 0 | 7 | +7 | 0 | 5 | +5 | 0 | 2 | +2 | "
-      "0 | 3 | +3 | 0 | 560 | +560 | STOP 0\xE2\x86\x92" "1 |\n"
-      "| old/GONE.cbl | removed | 1 | 0 | -1 | 9 | 0 | -9 | 9 | 0 | -9 | 0 | 0 | 0 | 2 | 0 | -2 | "
-      "300 | 0 | -300 |  |\n"
-      "| same.cpy | unchanged | 1 | 1 | 0 | 4 | 4 | 0 | 3 | 3 | 0 | 1 | 1 | 0 | 0 | 0 | 0 | 106 | "
-      "106 | 0 |  |\n"
-      "| z/big.cbl | changed | 1 | 1 | 0 | 1 | 1 | 0 | 1 | 1 | 0 | 0 | 0 | 0 | "
-      "18446744073709551615 | 0 | -18446744073709551615 | 1 | 2 | +1 |  |\n"
-      "|  | total | 40 | 45 | +5 | 5000 | 5100 | +100 | 4000 | 4090 | +90 | 800 | 790 | -10 | "
-      "1500 | 1480 | -20 | 150000 | 153000 | +3000 | GO 30\xE2\x86\x92" "27, MOVE "
-      "100\xE2\x86\x92" "102, STOP 5\xE2\x86\x92" "6 |\n");
+      withArrows(
+          "| path | status | files_before | files_after | files_change | lines_before | "
+          "lines_after | lines_change | code_before | code_after | code_change | comment_before | "
+          "comment_after | comment_change | statements_before | statements_after | "
+          "statements_change | bytes_before | bytes_after | bytes_change | verbs |\n"
+          "| --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | "
+          "---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |\n"
+          "| app/PAY.cbl | changed | 1 | 1 | 0 | 120 | 132 | +12 | 100 | 110 | +10 | 20 | 22 | "
+          "+2 | 40 | 44 | +4 | 5000 | 5400 | +400 | GO 3@0, MOVE 10@12 |\n"
+          "| odd/a,\"b\\|\\n\\xFF.cbl | added | 0 | 1 | +1 | 0 | 7 | +7 | 0 | 5 | +5 | 0 | 2 | "
+          "+2 | 0 | 3 | +3 | 0 | 560 | +560 | STOP 0@1 |\n"
+          "| old/GONE.cbl | removed | 1 | 0 | -1 | 9 | 0 | -9 | 9 | 0 | -9 | 0 | 0 | 0 | 2 | 0 | "
+          "-2 | 300 | 0 | -300 |  |\n"
+          "| same.cpy | unchanged | 1 | 1 | 0 | 4 | 4 | 0 | 3 | 3 | 0 | 1 | 1 | 0 | 0 | 0 | 0 | "
+          "106 | 106 | 0 |  |\n"
+          "| z/big.cbl | changed | 1 | 1 | 0 | 1 | 1 | 0 | 1 | 1 | 0 | 0 | 0 | 0 | "
+          "18446744073709551615 | 0 | -18446744073709551615 | 1 | 2 | +1 |  |\n"
+          "|  | total | 40 | 45 | +5 | 5000 | 5100 | +100 | 4000 | 4090 | +90 | 800 | 790 | -10 | "
+          "1500 | 1480 | -20 | 150000 | 153000 | +3000 | GO 30@27, MOVE 100@102, STOP 5@6 |\n"));
 }
 
 TEST(ComparisonJson, OneDocumentWithARowObjectPerLine) {
