@@ -15,6 +15,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -22,7 +23,9 @@ namespace loctaly::scan {
 
 namespace {
 
-// The version of the JSON output this program writes, which a side measured now stands for.
+// What a side measured now says of itself: this program, and the version of the JSON output it
+// writes.
+constexpr std::string_view kGenerator = "loctaly-scan " LOCTALY_VERSION;
 constexpr std::uint64_t kOwnVersion = 2;
 
 // Takes the file rows of a measurement into a set, as the small records a comparison needs.
@@ -97,7 +100,7 @@ bool examine(ScanSystems& systems, Side& side) {
 
 bool readBack(ScanSystems& systems, Side& side) {
   ReadMeasurement read = readMeasurementJson(systems.reads, side.path, side.path);
-  if (auto* refusal = std::get_if<JsonRefusal>(&read)) {
+  if (const auto* refusal = std::get_if<JsonRefusal>(&read)) {
     std::string line = "loctaly-scan: ";
     appendCEscaped(line, refusal->message);
     line += '\n';
@@ -119,7 +122,7 @@ bool measure(ScanSystems& systems, const ScanOptions& options, Side& side,
   sideOptions.sort = SortKey::Path;
   side.set.source = side.path;
   side.set.roots = {side.path};
-  side.set.generator = std::string("loctaly-scan ") + LOCTALY_VERSION;
+  side.set.generator = kGenerator;
   side.set.version = kOwnVersion;
   SetCollector collector(side.set);
   (void)measureTrees(systems, sideOptions, collector, neverMeasure, [] { return false; });
@@ -138,7 +141,8 @@ ScanEnd runComparison(ScanSystems& systems, const ScanOptions& options, OutputSi
   std::array<Side, 2> sides;
   sides[0].path = options.paths.at(0);
   sides[1].path = options.paths.at(1);
-  // Every side that cannot be used is said, as cheaply as can be: before anything is measured.
+  // A side that cannot be used is said before anything is measured: first every side that
+  // cannot be found or opened, then every document that is refused.
   bool usable = true;
   for (Side& side : sides) {
     usable = examine(systems, side) && usable;
@@ -171,7 +175,7 @@ ScanEnd runComparison(ScanSystems& systems, const ScanOptions& options, OutputSi
   const bool anyError = !errors.empty();
   comparison.errors = std::move(errors);
   OutputAdapter sink(output);
-  writeComparison(comparison, options.format, std::string("loctaly-scan ") + LOCTALY_VERSION, sink);
+  writeComparison(comparison, options.format, kGenerator, sink);
   return finishOutput(systems, options, output, anyError ? kPartialStatus : 0);
 }
 
