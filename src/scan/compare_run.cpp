@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -109,6 +110,11 @@ bool readBack(ScanSystems& systems, Side& side) {
   }
   side.set = std::get<MeasuredSet>(std::move(read));
   side.set.source = side.path;
+  // A document that cannot be compared is refused now, before a directory is measured.
+  if (const std::optional<ScanError> refusal = checkSet(side.set)) {
+    writeStandardError(systems.output, errorLine(*refusal));
+    return false;
+  }
   return true;
 }
 

@@ -29,7 +29,7 @@ bool addChecked(std::uint64_t& sum, std::uint64_t value) {
 }
 
 // Sorts the side's files by key and sums them; refuses a key listed twice or a sum too large.
-std::optional<ScanError> prepareSide(MeasuredSet& set, SideSums& sums) {
+std::optional<ScanError> sortAndSum(MeasuredSet& set, SideSums& sums) {
   std::stable_sort(
       set.files.begin(), set.files.end(),
       [](const FileFigures& a, const FileFigures& b) { return keyBefore(a.key, b.key); });
@@ -188,13 +188,18 @@ bool keyBefore(std::string_view a, std::string_view b) {
   return a.size() < b.size();
 }
 
+std::optional<ScanError> checkSet(MeasuredSet& set) {
+  SideSums sums;
+  return sortAndSum(set, sums);
+}
+
 ComparisonOutcome compareSets(MeasuredSet oldSet, MeasuredSet newSet, SortKey sort, bool allRows) {
   SideSums oldSums;
   SideSums newSums;
-  if (auto refusal = prepareSide(oldSet, oldSums)) {
+  if (auto refusal = sortAndSum(oldSet, oldSums)) {
     return *std::move(refusal);
   }
-  if (auto refusal = prepareSide(newSet, newSums)) {
+  if (auto refusal = sortAndSum(newSet, newSums)) {
     return *std::move(refusal);
   }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -98,13 +99,17 @@ struct Comparison {
 /// by its bytes, so that keys come in the walk order of one tree ("a/b" before "a-b").
 [[nodiscard]] bool keyBefore(std::string_view a, std::string_view b);
 
+/// Puts the files of `set` in key order and checks that it can be compared: refuses, naming the
+/// set by its source, one that lists a key twice ("the file KEY is listed twice") or whose sum
+/// of a figure or verb count does not fit in 64 bits.
+[[nodiscard]] std::optional<ScanError> checkSet(MeasuredSet& set);
+
 using ComparisonOutcome = std::variant<Comparison, ScanError>;
 
 /// Compares two measurements file by file, matched by key. Rows: every added, removed and
 /// changed file, and with `allRows` the unchanged ones too, in key order, or with a `sort` by a
-/// figure by the size of that figure's change, largest first, ties in key order. Refuses,
-/// naming the side by its source, a side that lists one key twice ("the file KEY is listed
-/// twice") or whose sum of a figure does not fit in 64 bits.
+/// figure by the size of that figure's change, largest first, ties in key order. Refuses a side
+/// as checkSet does, OLD first.
 [[nodiscard]] ComparisonOutcome compareSets(MeasuredSet oldSet, MeasuredSet newSet, SortKey sort,
                                             bool allRows);
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -249,7 +250,19 @@ TEST(CompareSets, RefusesASideThatCannotBeAddedUpOrListsAFileTwice) {
     ASSERT_TRUE(std::holds_alternative<ScanError>(outcome));
     EXPECT_EQ(std::get<ScanError>(outcome).path, row.path);
     EXPECT_EQ(std::get<ScanError>(outcome).reason, row.reason);
+    // The refused side alone, as a run checks a document before it measures the other side.
+    MeasuredSet refused = row.path == row.before.source ? row.before : row.after;
+    const std::optional<ScanError> alone = checkSet(refused);
+    ASSERT_TRUE(alone.has_value());
+    EXPECT_EQ(alone->reason, row.reason);
   }
+  MeasuredSet fine = side("ok.json", {file("b", {1, 0, 0, 0, 0}), file("a/x", {1, 0, 0, 0, 0}),
+                                      file("a-x", {kMost - 2, 0, 0, 0, 0})});
+  EXPECT_FALSE(checkSet(fine).has_value());
+  ASSERT_EQ(fine.files.size(), 3U);
+  EXPECT_EQ(fine.files[0].key, "a/x");
+  EXPECT_EQ(fine.files[1].key, "a-x");
+  EXPECT_EQ(fine.files[2].key, "b");
 }
 
 }  // namespace
