@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace loctaly::scan {
@@ -181,10 +182,48 @@ TEST_F(CompareRun, AnInputThatCannotBeReadIsAnErrorAndStatusOne) {
   EXPECT_EQ(parsed["files"][1]["path"], "gone.cpy");
 }
 
+// A JSON output of an earlier run, read back, compares as the tree it measured does; its own
+// errors are counted in its side, not listed again.
+TEST_F(CompareRun, AJsonOutputReadBackComparesAsItsTreeDoes) {
+  Scan earlier;
+  earlier.tree.fail(TreeCall::OpenFile, "gone.cpy", EACCES);
+  EXPECT_EQ(earlier.run({"-f", "json", "-o", "old.json", "old"}).end.status, 1);
+  EXPECT_EQ(Scan().run({"-f", "json", "-o", "new.json", "new"}).end.status, 0);
+
+  Scan directories;
+  directories.tree.fail(TreeCall::OpenFile, "gone.cpy", EACCES);
+  const RunResult measured = directories.run({"--compare", "old", "new", "-f", "csv"});
+  EXPECT_EQ(measured.end.status, 1);
+  for (const auto& [before, after] : std::vector<std::pair<std::string, std::string>>{
+           {"old.json", "new"}, {"old", "new.json"}, {"old.json", "new.json"}}) {
+    SCOPED_TRACE(before + " " + after);
+    Scan scan;
+    scan.tree.fail(TreeCall::OpenFile, "gone.cpy", EACCES);
+    const RunResult read = scan.run({"--compare", before, after, "-f", "csv"});
+    EXPECT_EQ(read.out, measured.out);
+    // The error of a side measured now is said again; that of a document was said then.
+    EXPECT_EQ(read.end.status, before == "old" ? 1 : 0);
+    EXPECT_EQ(read.err, before == "old" ? measured.err : "");
+  }
+  const RunResult document = Scan().run({"--compare", "old.json", "new", "-f", "json"});
+  EXPECT_EQ(document.end.status, 0);
+  const nlohmann::json parsed = nlohmann::json::parse(document.out);
+  EXPECT_EQ(parsed["old"]["source"], "old.json");
+  EXPECT_EQ(parsed["old"]["roots"], nlohmann::json::array({"old"}));
+  EXPECT_EQ(parsed["old"]["errors"], 1);
+  EXPECT_EQ(parsed["new"]["errors"], 0);
+  EXPECT_TRUE(parsed["errors"].empty());
+}
+
 // A side that cannot be used is said, one line each, before anything is measured; nothing is
 // written, and an -o file stays as it was, with no temporary left beside it.
 TEST_F(CompareRun, ASideThatCannotBeUsedWritesNothing) {
   writeFile(dir.path() / "junk.json", "not a measurement\n");
+  // A document edited by hand to list its first file twice.
+  std::string edited = Scan().run({"-f", "json", "old"}).out;
+  const std::size_t first = edited.find("\n    {") + 1;
+  edited.insert(first, edited.substr(first, edited.find('\n', first) + 1 - first));
+  writeFile(dir.path() / "edited.json", edited);
   writeFile(dir.path() / "out.csv", "OLD\n");
   const std::set<std::string> before = entriesOf(dir.path());
   struct Row {
@@ -214,6 +253,10 @@ TEST_F(CompareRun, ASideThatCannotBeUsedWritesNothing) {
        {"old", "new"},
        [](Scan& scan) { scan.tree.fail(TreeCall::ListDirectory, "old", EIO); },
        "loctaly-scan: old: Input/output error\n"},
+      {"OLD is a document that lists a file twice",
+       {"edited.json", "new"},
+       none,
+       "loctaly-scan: edited.json: the file a.cbl is listed twice\n"},
       {"NEW is a file that is no measurement",
        {"old", "junk.json"},
        none,
