@@ -124,8 +124,10 @@ bool measure(ScanSystems& systems, const ScanOptions& options, Side& side,
              const std::vector<FileIdentity>& neverMeasure, std::vector<ScanError>& errors) {
   ScanOptions sideOptions = options;
   sideOptions.paths = {side.path};
+  // File rows alone, in walk order, whatever form the comparison is written in.
   sideOptions.grouping = GroupBy::File;
   sideOptions.sort = SortKey::Path;
+  sideOptions.format = Format::Table;
   side.set.source = side.path;
   side.set.roots = {side.path};
   side.set.generator = kGenerator;
