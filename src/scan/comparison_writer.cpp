@@ -107,8 +107,8 @@ struct Column {
 std::vector<Column> sharedColumns() {
   std::vector<Column> columns = {{"path", false}, {"status", false}};
   const auto addFigure = [&columns](std::string_view name) {
-    for (const std::string_view part : {"_before", "_after", "_change"}) {
-      columns.push_back(Column{std::string(name) + std::string(part), true});
+    for (const std::string_view suffix : {"_before", "_after", "_change"}) {
+      columns.push_back(Column{std::string(name) + std::string(suffix), true});
     }
   };
   addFigure("files");
