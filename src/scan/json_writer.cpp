@@ -1,74 +1,11 @@
 #include "scan/json_writer.hpp"
 
+#include "scan/json_members.hpp"
 #include "scan/number_text.hpp"
 #include "scan/text_escape.hpp"
 
 namespace loctaly::scan {
 namespace {
-
-// Appends `"key": "value"`, then `, "key_base64": "..."` when the value lost bytes.
-void appendStringMember(std::string& out, std::string_view key, std::string_view value) {
-  out += '"';
-  out += key;
-  out += "\": ";
-  if (appendJsonString(out, value)) {
-    out += ", \"";
-    out += key;
-    out += "_base64\": \"";
-    appendBase64(out, value);
-    out += '"';
-  }
-}
-
-// Appends `"key": null` when `isNull`, else as appendStringMember does.
-void appendNullableStringMember(std::string& out, std::string_view key, std::string_view value,
-                                bool isNull) {
-  if (isNull) {
-    out += '"';
-    out += key;
-    out += "\": null";
-    return;
-  }
-  appendStringMember(out, key, value);
-}
-
-// Appends `"key": [...]`, then `, "key_base64": [...]` with every string when any lost bytes.
-void appendStringArray(std::string& out, std::string_view key,
-                       std::span<const std::string> values) {
-  out += '"';
-  out += key;
-  out += "\": [";
-  bool loseBytes = false;
-  for (const std::string& value : values) {
-    if (&value != values.data()) {
-      out += ", ";
-    }
-    loseBytes = appendJsonString(out, value) || loseBytes;
-  }
-  out += ']';
-  if (!loseBytes) {
-    return;
-  }
-  out += ", \"";
-  out += key;
-  out += "_base64\": [";
-  for (const std::string& value : values) {
-    if (&value != values.data()) {
-      out += ", ";
-    }
-    out += '"';
-    appendBase64(out, value);
-    out += '"';
-  }
-  out += ']';
-}
-
-void appendNumberMember(std::string& out, std::string_view key, std::uint64_t value) {
-  out += '"';
-  out += key;
-  out += "\": ";
-  appendNumber(out, value);
-}
 
 void appendFigures(std::string& out, const Figures& figures) {
   for (const FigureColumn& column : kFigureColumns) {

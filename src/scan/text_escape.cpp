@@ -179,4 +179,54 @@ void appendBase64(std::string& out, std::string_view bytes) {
   out += '=';
 }
 
+namespace {
+
+int base64Digit(char c) {
+  if (c >= 'A' && c <= 'Z') {
+    return c - 'A';
+  }
+  if (c >= 'a' && c <= 'z') {
+    return c - 'a' + 26;
+  }
+  if (c >= '0' && c <= '9') {
+    return c - '0' + 52;
+  }
+  if (c == '+') {
+    return 62;
+  }
+  return c == '/' ? 63 : -1;
+}
+
+}  // namespace
+
+std::optional<std::string> bytesOfBase64(std::string_view text) {
+  if (text.size() % 4 != 0) {
+    return std::nullopt;
+  }
+  std::string bytes;
+  bytes.reserve(text.size() / 4 * 3);
+  for (std::size_t index = 0; index < text.size(); index += 4) {
+    std::size_t padding = 0;
+    if (index + 4 == text.size()) {
+      padding = text[index + 3] != '=' ? 0 : text[index + 2] != '=' ? 1 : 2;
+    }
+    unsigned group = 0;
+    for (std::size_t digit = 0; digit < 4; ++digit) {
+      const int value = digit < 4 - padding ? base64Digit(text[index + digit]) : 0;
+      if (value < 0) {
+        return std::nullopt;
+      }
+      group = group << 6 | static_cast<unsigned>(value);
+    }
+    bytes += static_cast<char>(group >> 16 & 0xFF);
+    if (padding < 2) {
+      bytes += static_cast<char>(group >> 8 & 0xFF);
+    }
+    if (padding < 1) {
+      bytes += static_cast<char>(group & 0xFF);
+    }
+  }
+  return bytes;
+}
+
 }  // namespace loctaly::scan

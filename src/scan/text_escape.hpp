@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,10 @@ void appendCsvField(std::string& out, std::string_view text);
 
 /// Appends the standard base64 form of `bytes` (alphabet `A-Z a-z 0-9 + /`, `=` padding).
 void appendBase64(std::string& out, std::string_view bytes);
+
+/// The bytes whose standard base64 form (as appendBase64 writes it) is `text`; nullopt when
+/// `text` is no such form: a length that is not a multiple of 4, a byte outside the alphabet,
+/// padding other than one or two `=` at the end.
+[[nodiscard]] std::optional<std::string> bytesOfBase64(std::string_view text);
 
 }  // namespace loctaly::scan

@@ -57,7 +57,9 @@ TEST(TextEscape, CEscapesShowEveryByteOnOneLine) {
        "A",
        "\\xE2\\x82A"},
       {"an overlong form", "\xC0\xAF", "\\xC0\\xAF"},
-      {"C1 controls in hex, both bytes", "\xC2\x9B" "1m\xC2\x85\xC2\x80",
+      {"C1 controls in hex, both bytes",
+       "\xC2\x9B"
+       "1m\xC2\x85\xC2\x80",
        "\\xC2\\x9B1m\\xC2\\x85\\xC2\\x80"},
       {"the first character past them stays", "\xC2\xA0\xC2\xBF", "\xC2\xA0\xC2\xBF"},
       {"a surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
@@ -235,6 +237,12 @@ TEST(TextEscape, Base64IsTheStandardAlphabetWithPadding) {
     appendBase64(out, escapeCase.text);
     EXPECT_EQ(out, escapeCase.escaped);
     EXPECT_EQ(testing::decodeBase64(out), std::string(escapeCase.text));
+    EXPECT_EQ(bytesOfBase64(out), std::string(escapeCase.text));
+  }
+  for (const std::string_view notBase64 :
+       {"Zg="sv, "Zg=a"sv, "Z==="sv, "Zm9v\n"sv, "Zm-v"sv, "Zg==Zg=="sv, "===="sv}) {
+    SCOPED_TRACE(notBase64);
+    EXPECT_EQ(bytesOfBase64(notBase64), std::nullopt);
   }
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace loctaly::scan {
+
+// The members of the JSON documents, written so that a document stays valid UTF-8 and still
+// gives every byte back: a string that is not valid UTF-8 is written with U+FFFD for each bad
+// byte (see appendJsonString), and `<key>_base64` beside it holds its exact bytes. `key` is
+// written as it is, so it must need no escaping.
+
+/// Appends `"key": "value"`, then `, "key_base64": "..."` when the value lost bytes.
+void appendStringMember(std::string& out, std::string_view key, std::string_view value);
+
+/// Appends `"key": null` when `isNull`, else as appendStringMember does.
+void appendNullableStringMember(std::string& out, std::string_view key, std::string_view value,
+                                bool isNull);
+
+/// Appends `"key": [...]`, then `, "key_base64": [...]` with every string when any lost bytes.
+void appendStringArray(std::string& out, std::string_view key, std::span<const std::string> values);
+
+/// Appends `"key": value`.
+void appendNumberMember(std::string& out, std::string_view key, std::uint64_t value);
+
+}  // namespace loctaly::scan
