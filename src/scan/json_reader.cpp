@@ -72,7 +72,7 @@ class ChunkSource {
   [[nodiscard]] int error() const { return error_; }
 
  private:
-  static constexpr std::size_t kChunk = 64 * 1024;
+  static constexpr std::size_t kChunk = std::size_t{64} * 1024;
 
   platform::System* system_ = nullptr;
   int fd_ = -1;
@@ -172,6 +172,7 @@ class MeasurementSax {
   MeasurementSax(MeasurementEvents& events, const ChunkSource& source)
       : events_(events), source_(source) {}
 
+  // NOLINTBEGIN(readability-identifier-naming): the names nlohmann's SAX interface calls.
   bool null() { return events_.literal(JsonLiteral::Null); }
   bool boolean(bool value) {
     return events_.literal(value ? JsonLiteral::True : JsonLiteral::False);
@@ -211,6 +212,7 @@ class MeasurementSax {
     }
     return false;
   }
+  // NOLINTEND(readability-identifier-naming)
 
  private:
   MeasurementEvents& events_;

@@ -41,10 +41,10 @@ class MeasurementEvents {
   bool key(std::string_view name);
   /// A value: a non-negative integer that fits in 64 bits; any other number, by its text as
   /// written (a negative, a fraction or exponent, an integer too large); a string; a literal.
-  bool count(std::uint64_t value);
+  bool count(std::uint64_t number);
   bool otherNumber(std::string_view text);
-  bool string(std::string_view value);
-  bool literal(JsonLiteral value);
+  bool string(std::string_view text);
+  bool literal(JsonLiteral literal);
 
   /// The bytes are not JSON: `detail` says how and at which byte.
   void notJson(std::string_view detail);

@@ -7,12 +7,12 @@ constexpr std::string_view kOurGenerator = "loctaly-scan ";
 
 // The versions read here, as a message names them: "1 or 2", "1 to 3".
 std::string readVersions() {
-  const std::string oldest = std::to_string(kOldestReadVersion);
-  const std::string newest = std::to_string(kNewestReadVersion);
-  if (kOldestReadVersion == kNewestReadVersion) {
-    return oldest;
+  std::string versions = std::to_string(kOldestReadVersion);
+  if (kNewestReadVersion != kOldestReadVersion) {
+    versions += kNewestReadVersion == kOldestReadVersion + 1 ? " or " : " to ";
+    versions += std::to_string(kNewestReadVersion);
   }
-  return oldest + (kNewestReadVersion == kOldestReadVersion + 1 ? " or " : " to ") + newest;
+  return versions;
 }
 
 }  // namespace
