@@ -135,10 +135,12 @@ TEST(HtmlPage, FrameForbidsRequestsAndEscapesWhatItNames) {
   EXPECT_NE(page.find("<body data-generator=\"loctaly-scan 1.2.3\">"), std::string::npos);
   EXPECT_NE(page.find("<code class=\"root\">&lt;b&gt;</code>"), std::string::npos);
   EXPECT_NE(page.find("<b>Lines</b>: every line."), std::string::npos);
-  // Nothing is fetched: no external reference of any kind.
-  for (const std::string_view reference : {"src=", "href=", "url(", "@import"}) {
+  // Nothing is fetched: no external reference of any kind, the icon inline.
+  for (const std::string_view reference : {"src=", "url(", "@import"}) {
     EXPECT_EQ(page.find(reference), std::string::npos) << reference;
   }
+  EXPECT_EQ(page.find("href="), page.find("<link rel=\"icon\" href=\"data:image/svg+xml,") + 17);
+  EXPECT_EQ(page.find("href="), page.rfind("href="));
   // One style sheet, and one script at the end of the body.
   EXPECT_EQ(page.find("<style>"), page.rfind("<style>"));
   EXPECT_EQ(page.find("<script>"), page.rfind("<script>"));
