@@ -104,7 +104,7 @@ bool measureTrees(ScanSystems& systems, const ScanOptions& options, RowWriter& w
     duplicates.emplace(systems.tree, systems.reads);
   }
   RowAssembly assembly(
-      options.grouping, options.sort, writer,
+      rowPlanOf(options.grouping, options.format), options.sort, writer,
       [&progress](const ScanError& error) { progress.showLine(errorLine(error)); },
       duplicates ? &*duplicates : nullptr,
       options.unique);

@@ -27,6 +27,7 @@ OutputOptions outputOptionsOf(const ScanOptions& options) {
   output.roots = options.paths.empty() ? std::vector<std::string>{"."} : options.paths;
   output.generator = std::string("loctaly-scan ") + LOCTALY_VERSION;
   output.copies = options.copies;
+  output.sort = options.sort;
   return output;
 }
 
