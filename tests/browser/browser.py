@@ -122,12 +122,17 @@ class Browser:
         self._network.clear()
         self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled",
                                     {"value": not javascript})
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})
+        self.resize(width, height, mobile)
         self.url = file_url(path)
         start = time.perf_counter()
         self.driver.get(self.url)
         return time.perf_counter() - start
+
+    def resize(self, width, height=900, mobile=False):
+        """Lays the page out again in a viewport `width` px wide, as a phone's when `mobile`
+        (the page's viewport meta counts then, as on a phone)."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})
 
     def media(self, media):
         """Lays the page out for `media` ("print"), or as on screen again for ""."""

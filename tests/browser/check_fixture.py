@@ -122,6 +122,8 @@ FAULTS = [
         ' aria-label="Filter by path" hidden>', ' aria-label="Filter by path">'), "no-script"),
     ("something wider than a phone", replace("<header>", '<header><div style="width:600px">'
                                                           "wide</div>"), "narrow"),
+    ("no viewport meta: a phone lays the page out wider", replace(
+        '<meta name="viewport" content="width=device-width, initial-scale=1">\n', ""), "narrow"),
     ("a wide table in no scrolling box", replace(".scroll { overflow-x: auto; }", ""), "narrow"),
     ("no print rules", replace(
         "@media print { #filter { display: none; } th button { cursor: auto; } "

@@ -260,7 +260,7 @@ def check_print(checks, browser):
 
 
 NARROW = r"""
-const width = document.documentElement.clientWidth;
+const width = Math.min(document.documentElement.clientWidth, arguments[0]);
 const scrolls = e => { for (let p = e.parentElement; p; p = p.parentElement) {
     const o = getComputedStyle(p).overflowX; if (o === "auto" || o === "scroll") return true; }
   return false; };
@@ -273,13 +273,15 @@ return {scroll: document.documentElement.scrollWidth, body: document.body.scroll
 """
 
 
-def check_narrow(checks, browser):
-    """The page as laid out now does not scroll sideways; the message names what sticks out
-    (outside any box that scrolls by itself)."""
-    m = browser.js(NARROW)
-    checks.expect(m["scroll"] <= m["width"] and m["body"] <= m["width"],
-                  "at %d px the page scrolls sideways: scrollWidth %d (body %d); wider than "
-                  "the page: %s" % (m["width"], m["scroll"], m["body"], m["wide"]))
+def check_narrow(checks, browser, width):
+    """The page laid out on a phone `width` px wide does not scroll sideways (a page without a
+    viewport meta is laid out wider, and fails too); the message names what sticks out of it
+    outside any box that scrolls by itself."""
+    m = browser.js(NARROW, width)
+    checks.expect(m["scroll"] <= width and m["body"] <= width,
+                  "at %d px the page scrolls sideways: scrollWidth %d (body %d, layout %d); "
+                  "wider than the page: %s" % (width, m["scroll"], m["body"], m["width"],
+                                               m["wide"]))
 
 
 SORT_TIME = r"""

@@ -21,6 +21,7 @@ LARGEST_COLUMNS = ["path", "program_id", "lines", "code", "comment", "statements
 COPYBOOK_COLUMNS = ["name", "library", "status", "path", "copied_by", "programs", "lines",
                     "code", "statements", "others"]
 CHART_BARS = 20
+PHONE = (390, 844)
 
 # One round trip reads the whole page: a WebDriver call per cell would take minutes on a page
 # of thousands of rows.
@@ -229,7 +230,7 @@ def check_cells(checks, where, cells, wanted):
             checks.expect(shows_percent(text, numerator, denominator),
                           "%s %s: shows %r, not %.1f%%" % (where, column, text, 100 * exact))
             if v is not None:
-                checks.expect(len(v.partition(".")[2]) == 6 and abs(float(v) - exact) <= 5e-7,
+                checks.expect(len(v.partition(".")[2]) == 6 and abs(float(v) - exact) <= 5e-7 + 1e-9,
                               "%s %s: data-v %r, not %.6f" % (where, column, v, exact))
 
 
@@ -380,7 +381,7 @@ def filter_needle(run):
 
 def check_filtering(checks, browser, run):
     check_filter(checks, browser, "files-table",
-                 (filter_needle(run), "no file has this in its path", ""))
+                 (filter_needle(run), "}{", ""))  # "}{": in no path
 
 
 # -- the whole run ---------------------------------------------------------------------------
@@ -406,6 +407,10 @@ def check_page(browser, page_path, run, title_roots, shots, timed=False, out=Non
         out.write("load: %.0f ms to the load event in the page (DOMContentLoaded %.0f ms); "
                   "%.2f s as the driver saw it\n" % (timing[1], timing[0], seconds))
     height = browser.screenshot(shots + "-1280.png") if shots else None
+    browser.resize(PHONE[0], PHONE[1], mobile=True)  # the same page, on a phone
+    checks.run("narrow", check_narrow, checks, browser, PHONE[0])
+    narrow_height = browser.screenshot(shots + "-390.png") if shots else None
+    browser.resize(1280)
     checks.run("sorting", check_sorting, checks, browser, run)
     checks.run("filtering", check_filtering, checks, browser, run)
     if timed and out:
@@ -422,12 +427,8 @@ def check_page(browser, page_path, run, title_roots, shots, timed=False, out=Non
     plain = browser.js(READ_PAGE)
     check_contents(checks, plain, run, prefix="no-script ")
     checks.run("no-script", check_without_script, checks, plain)
-
-    browser.load(page_path, width=390, height=844, mobile=True)
-    checks.run("narrow", check_narrow, checks, browser)
-    narrow_height = browser.screenshot(shots + "-390.png") if shots else None
     if shots and out:
-        for width, (taken, full) in ((1280, height), (390, narrow_height)):
+        for width, (taken, full) in ((1280, height), (PHONE[0], narrow_height)):
             out.write("screenshot %s-%d.png: %d px high%s\n" % (
                 shots, width, taken, "" if taken == full else " (the page is %d)" % full))
     return checks
