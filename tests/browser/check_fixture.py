@@ -112,6 +112,9 @@ FAULTS = [
                                              'type === "number";',
                                              'var descending = now ? now === "ascending" : true;'),
      "sorting"),
+    ("an image fetched by a click, no CSP", lambda p: replace(CSP_META, "")(in_script(
+        'document.addEventListener("click", function () { new Image().src = "clicked.png"; });'
+    )(p)), "requests"),
     ("a filter that is case-sensitive", replace('var needle = filter.value.toLowerCase();',
                                                 'var needle = filter.value;'), "filtering"),
     ("a filter that leaves #shown", replace('    shown.textContent = count.toLocaleString',

@@ -125,14 +125,15 @@ def check_frame(checks, browser, title, generator, names, sections):
         checks.fail("refers outside the page: %s" % outside)
 
 
-def check_loaded(checks, browser):
-    """What only the browser's logs show of a load: console messages and requests."""
+def check_loaded(checks, browser, when=""):
+    """What only the browser's logs show since the page was loaded: console messages and
+    requests. `when` says what the page went through, for the messages."""
     checks.section("console")
     for problem in browser.problems():
-        checks.fail(problem)
+        checks.fail(when + problem)
     checks.section("requests")
     for url in browser.foreign_requests():
-        checks.fail("requested %s" % url)
+        checks.fail("%srequested %s" % (when, url))
 
 
 TABLE_STATE = r"""

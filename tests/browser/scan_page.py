@@ -418,12 +418,11 @@ def check_page(browser, page_path, run, title_roots, shots, timed=False, out=Non
             script, painted = time_sort(browser, "files-table", column)
             out.write("sort by %s: %.0f ms in the click handler, %.0f ms to the next frame\n"
                       % (column, script, painted))
-    checks.section("console")
-    for problem in browser.problems():
-        checks.fail("while sorting and filtering: " + problem)
+    check_loaded(checks, browser, "while sorting and filtering: ")
     checks.run("print", check_print, checks, browser)
 
     browser.load(page_path, javascript=False)
+    check_loaded(checks, browser, "without script: ")
     plain = browser.js(READ_PAGE)
     check_contents(checks, plain, run, prefix="no-script ")
     checks.run("no-script", check_without_script, checks, plain)
