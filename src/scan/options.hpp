@@ -14,8 +14,6 @@
 
 namespace loctaly::scan {
 
-/// The order of the rows (`--sort`): walk order, or descending by a figure, ties in walk order.
-enum class SortKey { Path, Lines, Code, Statements };
 enum class ProgressMode { Auto, Always, Never };
 
 /// What the command line asks for: a run, or one of the two texts that end it at once.

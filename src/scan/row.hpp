@@ -82,6 +82,9 @@ enum class Format { Table, Csv, Json, Markdown, Html };
 /// What one row sums; printed as `file`, `directory`, `total`.
 enum class GroupBy { File, Directory, Total, Copybook };
 
+/// The order of the rows (`--sort`): walk order, or descending by a figure, ties in walk order.
+enum class SortKey { Path, Lines, Code, Statements };
+
 /// What the writers need to know of the command line.
 struct OutputOptions {
   Format format = Format::Table;
@@ -95,6 +98,9 @@ struct OutputOptions {
   /// The copybooks each file names, in the table (a count), CSV and Markdown forms (JSON always
   /// has them).
   bool copies = false;
+  /// The order of the rows; only a writer that holds every row applies it (see RowPlan), the
+  /// others are given their rows in this order.
+  SortKey sort = SortKey::Path;
 };
 
 /// `kind` as printed: "program", "copybook", "directory" or "total".

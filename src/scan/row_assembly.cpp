@@ -31,10 +31,27 @@ std::string reasonOf(int error) {
 
 }  // namespace
 
-RowAssembly::RowAssembly(GroupBy by, SortKey sort, RowWriter& writer,
+RowPlan rowPlanOf(GroupBy by, Format format) {
+  if (format == Format::Html) {
+    return RowPlan{true, true, true, false};
+  }
+  switch (by) {
+    case GroupBy::File:
+      return RowPlan{true, false, false, true};
+    case GroupBy::Directory:
+      return RowPlan{false, true, false, true};
+    case GroupBy::Copybook:
+      return RowPlan{false, false, true, true};
+    case GroupBy::Total:
+      break;
+  }
+  return RowPlan{false, false, false, true};
+}
+
+RowAssembly::RowAssembly(RowPlan plan, SortKey sort, RowWriter& writer,
                          std::function<void(const ScanError&)> showError,
                          DuplicateFiles* duplicates, bool unique)
-    : by_(by),
+    : plan_(plan),
       sort_(sort),
       writer_(writer),
       showError_(std::move(showError)),
@@ -58,7 +75,7 @@ void RowAssembly::take(StepOutcome& outcome) {
     case StepOutcome::Kind::Skipped:
       return;
     case StepOutcome::Kind::DirectoryEnd: {
-      if (by_ != GroupBy::Directory || !outcome.directory) {
+      if (!plan_.directories || !outcome.directory) {
         return;
       }
       const auto open = openDirectories_.find(outcome.directory->id);
@@ -73,8 +90,8 @@ void RowAssembly::take(StepOutcome& outcome) {
       break;
   }
   if (duplicates_ != nullptr) {
-    outcome.row.duplicateOf = duplicates_->firstWithSameBytes(
-        outcome.row.path, outcome.content, outcome.sequence, outcome.compared);
+    outcome.row.duplicateOf = duplicates_->firstWithSameBytes(outcome.row.path, outcome.content,
+                                                              outcome.sequence, outcome.compared);
     outcome.row.figures.duplicates = outcome.row.duplicateOf.empty() ? 0 : 1;
   }
   if (unique_ && outcome.row.figures.duplicates != 0) {
@@ -82,34 +99,26 @@ void RowAssembly::take(StepOutcome& outcome) {
   } else {
     totals_.figures.add(outcome.row.figures);
   }
-  switch (by_) {
-    case GroupBy::File:
-      emit(outcome.row);
-      return;
-    case GroupBy::Directory: {
-      if (!outcome.directory) {
-        return;
-      }
-      auto [entry, added] = openDirectories_.try_emplace(outcome.directory->id);
-      Row& directory = entry->second;
-      if (added) {
-        directory.kind = RowKind::Directory;
-        directory.path = outcome.directory->path;
-        directory.root = outcome.row.root;
-      }
-      directory.figures.add(outcome.row.figures);
-      return;
+  if (plan_.copybooks) {
+    copybooks_.add(outcome.row);
+  }
+  if (plan_.directories && outcome.directory) {
+    auto [entry, added] = openDirectories_.try_emplace(outcome.directory->id);
+    Row& directory = entry->second;
+    if (added) {
+      directory.kind = RowKind::Directory;
+      directory.path = outcome.directory->path;
+      directory.root = outcome.row.root;
     }
-    case GroupBy::Copybook:
-      copybooks_.add(outcome.row);
-      return;
-    case GroupBy::Total:
-      return;
+    directory.figures.add(outcome.row.figures);
+  }
+  if (plan_.files) {
+    emit(outcome.row);
   }
 }
 
 void RowAssembly::emit(Row& row) {
-  if (sort_ == SortKey::Path) {
+  if (sort_ == SortKey::Path || !plan_.sorted) {
     writer_.row(row);
     return;
   }
@@ -117,16 +126,12 @@ void RowAssembly::emit(Row& row) {
 }
 
 void RowAssembly::end() {
-  if (by_ == GroupBy::Copybook) {
-    endCopybooks();
-    return;
-  }
   // A walk cut short leaves directories open; their files still count.
   for (auto& [id, row] : openDirectories_) {
     emit(row);
   }
   openDirectories_.clear();
-  if (sort_ != SortKey::Path) {
+  if (!held_.empty()) {
     std::stable_sort(held_.begin(), held_.end(), [this](const Row& a, const Row& b) {
       return sortFigure(a.figures, sort_) > sortFigure(b.figures, sort_);
     });
@@ -135,10 +140,15 @@ void RowAssembly::end() {
     }
     held_.clear();
   }
-  writer_.end(totals_, errors_);
+  if (plan_.copybooks) {
+    writeCopybooks();
+  }
+  if (!plan_.endsWithCopybooks()) {
+    writer_.end(totals_, errors_);
+  }
 }
 
-void RowAssembly::endCopybooks() {
+void RowAssembly::writeCopybooks() {
   copybooks_.resolve();
   std::vector<std::size_t> order(copybooks_.rowCount());
   for (std::size_t index = 0; index < order.size(); ++index) {
@@ -155,7 +165,9 @@ void RowAssembly::endCopybooks() {
     writer_.copybook(copybooks_.row(index));
     totals.figures.add(copybooks_.figures(index));
   }
-  writer_.endCopybooks(totals, errors_);
+  if (plan_.endsWithCopybooks()) {
+    writer_.endCopybooks(totals, errors_);
+  }
 }
 
 }  // namespace loctaly::scan

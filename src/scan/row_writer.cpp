@@ -1,6 +1,7 @@
 #include "scan/row_writer.hpp"
 
 #include "scan/csv_writer.hpp"
+#include "scan/html_writer.hpp"
 #include "scan/json_writer.hpp"
 #include "scan/markdown_writer.hpp"
 #include "scan/table_writer.hpp"
@@ -19,7 +20,7 @@ std::unique_ptr<RowWriter> makeWriter(const OutputOptions& options, Sink& sink) 
     case Format::Markdown:
       return std::make_unique<MarkdownWriter>(options, sink);
     case Format::Html:
-      return std::make_unique<JsonWriter>(options, sink);
+      return std::make_unique<HtmlWriter>(options, sink);
   }
   return std::make_unique<TableWriter>(options, sink);
 }

@@ -97,6 +97,7 @@ OutputOptions outputOptionsOf(const ScanOptions& options) {
   output.roots = options.paths.empty() ? std::vector<std::string>{"."} : options.paths;
   output.generator = std::string("loctaly-scan ") + LOCTALY_VERSION;
   output.copies = options.copies;
+  output.sort = options.sort;
   return output;
 }
 
@@ -150,7 +151,7 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink
     duplicates.emplace(systems.tree, systems.reads);
   }
   RowAssembly assembly(
-      options.grouping, options.sort, *writer,
+      rowPlanOf(options.grouping, options.format), options.sort, *writer,
       [&progress](const ScanError& error) { progress.showLine(errorLine(error)); },
       duplicates ? &*duplicates : nullptr,
       options.unique);
