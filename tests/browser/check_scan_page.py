@@ -65,12 +65,12 @@ def prepare(tree, source, work):
     raise ValueError(tree)
 
 
-def measured_run(binary, cwd, paths, work, name):
-    """The page and the three JSON documents of one tree; the page's exit status and standard
-    error must be the JSON run's."""
-    page = scan(binary, paths, cwd, "html")
-    runs = [scan(binary, paths, cwd, "json", *by) for by in ((), ("--by=directory",),
-                                                            ("--by=copybook",))]
+def measured_run(binary, cwd, paths, work, name, options=()):
+    """The page and the three JSON documents of one tree, with the same `options`; the page's
+    exit status and standard error must be the JSON run's."""
+    page = scan(binary, paths, cwd, "html", *options)
+    runs = [scan(binary, paths, cwd, "json", *options, *by)
+            for by in ((), ("--by=directory",), ("--by=copybook",))]
     problems = []
     if page.returncode != runs[0].returncode or page.stderr != runs[0].stderr:
         problems.append("the html run ended with %d and %r, the JSON run with %d and %r"
@@ -80,7 +80,8 @@ def measured_run(binary, cwd, paths, work, name):
     with open(path, "wb") as out:
         out.write(page.stdout)
     documents = [json.loads(r.stdout) for r in runs]
-    return path, scan_page.Run(*documents, verb_order(binary)), problems
+    return path, scan_page.Run(*documents, verb_order(binary),
+                               verb_columns="--verbs" in options), problems
 
 
 def unavailable(message):
@@ -91,20 +92,31 @@ def unavailable(message):
     return 77
 
 
+# Pages of a tree besides its plain one: the samples also with a verb column each and sorted
+# by lines, so the table must come in the --sort order.
+VARIANTS = {"examples": [("examples-verbs-by-lines", ("--verbs", "--sort=lines"))]}
+
+
 def check_tree(chrome, args):
     os.makedirs(args.work, exist_ok=True)
-    start = time.perf_counter()
     cwd, paths = prepare(args.tree, args.source, args.work)
-    page, run, problems = measured_run(args.scan, cwd, paths, args.work, args.tree)
-    print("%s: %d files, page of %s bytes, made in %.1f s" % (
-        args.tree, len(run.files), page_checks.grouped(os.path.getsize(page)),
-        time.perf_counter() - start))
-    checks = scan_page.check_page(chrome, page, run, run.by_file["roots"],
-                                  os.path.join(args.work, args.tree),
-                                  timed=args.tree == "generated", out=sys.stdout)
-    for problem in problems:
-        checks.section("exit").fail(problem)
-    return checks
+    failures = {}
+    for name, options in [(args.tree, ())] + VARIANTS.get(args.tree, []):
+        start = time.perf_counter()
+        page, run, problems = measured_run(args.scan, cwd, paths, args.work, name, options)
+        print("%s: %d files, page of %s bytes, made in %.1f s" % (
+            name, len(run.files), page_checks.grouped(os.path.getsize(page)),
+            time.perf_counter() - start))
+        checks = scan_page.check_page(chrome, page, run, run.by_file["roots"],
+                                      os.path.join(args.work, name),
+                                      timed=args.tree == "generated", out=sys.stdout)
+        for problem in problems:
+            checks.section("exit").fail(problem)
+        for check, messages in checks.failures.items():
+            failures[check if not options else "%s (%s)" % (check, " ".join(options))] = messages
+    result = page_checks.Checks()
+    result.failures = failures
+    return result
 
 
 def screenshots(chrome, args):

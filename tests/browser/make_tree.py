@@ -35,6 +35,8 @@ ODD_NAMES = [
     "<img src=x onerror=console.error(1)>.cbl",
     "a&b \"quoted\" 'single'.cbl",
     "entity&amp;name.cbl",
+    # shown as the JSON text writes them: controls escaped, the rest as it is
+    "tab\there.cbl", "new\nline.cbl", "back\\slash.cbl", "two  spaces.cbl", " lead.cbl",
 ]
 NOT_UTF8_NAME = b"odd/caf\xe9.cbl"
 

@@ -232,7 +232,10 @@ const filter = document.getElementById("filter");
 const row = document.querySelector("table tbody tr");
 const button = document.querySelector("table.sortable thead th button");
 const style = e => e ? getComputedStyle(e) : null;
-return {filter: filter ? style(filter).display : null,
+// hidden by its own display or by a box around it
+return {filter: filter ? (filter.getClientRects().length === 0
+                          || style(filter).visibility === "hidden" ? "none"
+                          : style(filter).display) : null,
         row: row ? [style(row).breakInside, style(row).pageBreakInside] : null,
         button: button ? [style(button).cursor, style(button).borderTopStyle,
                           style(button).backgroundColor] : null};

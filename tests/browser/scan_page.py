@@ -1,6 +1,7 @@
 """The checks of loctaly-scan's html page against the JSON outputs of the same run: what the
 page holds (every figure, row and bar), how it behaves (sorting, filtering), and how it holds up
 (no console message, no request, without script, at phone width)."""
+import json
 import time
 
 from page_checks import (Checks, check_filter, check_frame, check_loaded, check_narrow,
@@ -50,7 +51,7 @@ function table(id) {
         sort: attr(th, "aria-sort")})),
     rows: all("tbody tr", t).map(tr => ({data: Object.assign({}, tr.dataset),
         hidden: tr.hasAttribute("hidden"), shown: shown(tr),
-        cells: Array.from(tr.cells).map(td => [text(td), attr(td, "data-v")])})),
+        cells: Array.from(tr.cells).map(td => [td.textContent, attr(td, "data-v")])})),
   };
 }
 return {
@@ -74,14 +75,31 @@ return {
 """
 
 
+def shown_text(value):
+    """A JSON value's strings as a page shows them: control characters written as in the JSON
+    text (a newline in a name as \\n), everything else as it is."""
+    if isinstance(value, str):
+        if not any(c < " " for c in value):
+            return value
+        return "".join(json.dumps(c)[1:-1] if c < " " else c for c in value)
+    if isinstance(value, list):
+        return [shown_text(v) for v in value]
+    if isinstance(value, dict):
+        return {k: shown_text(v) for k, v in value.items()}
+    return value
+
+
 class Run:
     """The JSON outputs of one run, and what the page must show of them."""
 
-    def __init__(self, by_file, by_directory, by_copybook, verb_order):
+    def __init__(self, by_file, by_directory, by_copybook, verb_order, verb_columns=False):
+        by_file, by_directory, by_copybook = (shown_text(d) for d in (by_file, by_directory,
+                                                                      by_copybook))
         self.by_file = by_file
         self.by_directory = by_directory
         self.by_copybook = by_copybook
         self.verb_order = verb_order
+        self.verb_columns = verb_columns  # the page was asked for --verbs
         self.files = by_file["files"]
         self.totals = by_file["totals"]
 
@@ -234,10 +252,17 @@ def check_cells(checks, where, cells, wanted):
                               "%s %s: data-v %r, not %.6f" % (where, column, v, exact))
 
 
-def file_cells(f):
-    values = {"copies": len(f["copies"]), "comment_ratio": ratio_of(f)}
-    return [(key, values.get(key, f.get(key)),
-             "ratio" if key == "comment_ratio" else kind) for key, kind in FILE_COLUMNS]
+def file_columns(run):
+    return FILE_COLUMNS + ([(verb, "number") for verb in run.verb_order]
+                           if run.verb_columns else [])
+
+
+def file_cells(run):
+    def cells(f):
+        values = dict(f["verbs"], copies=len(f["copies"]), comment_ratio=ratio_of(f))
+        return [(key, values.get(key, f.get(key, 0)),
+                 "ratio" if key == "comment_ratio" else kind) for key, kind in file_columns(run)]
+    return cells
 
 
 def check_rows(checks, name, table, wanted_rows, row_key, cells_of, heads=None):
@@ -298,7 +323,7 @@ def check_ratios(checks, page, run):
 
 def check_files(checks, page, run):
     check_rows(checks, "files", page["files"], run.files, lambda f: [("path", f["path"])],
-               file_cells, heads=list(FILE_COLUMNS))
+               file_cells(run), heads=file_columns(run))
     filter_box = page["filter"]
     checks.expect(filter_box is not None and filter_box["type"] == "search",
                   "#filter is not an <input type=search>: %s" % filter_box)
