@@ -124,7 +124,7 @@ def screenshots(chrome, args):
     os.makedirs(args.work, exist_ok=True)
     cwd, paths = prepare("codebase", args.source, args.work)
     page, _, _ = measured_run(args.scan, cwd, paths, args.work, "codebase")
-    for width, height in ((1280, 1100), (390, 1500)):
+    for width, height in ((1280, 1400), (390, 1500)):
         path = os.path.join(args.screenshots, "scan-page-%d.png" % width)
         scan_page.doc_screenshot(chrome, page, path, width, height)
         print("wrote %s (%s bytes)" % (path, page_checks.grouped(os.path.getsize(path))))
