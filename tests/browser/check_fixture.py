@@ -94,6 +94,8 @@ FAULTS = [
         "</g></svg></section>\n\n<section id=\"ratios\">"), "verbs"),
     ("verb bars drawn out of scale", replace('width="250" height="24"', 'width="20" height="24"'),
      "verbs"),
+    ("a directory bar as long as a bigger one's", replace('width="292"', 'width="400"'),
+     "directories"),
     ("a histogram bin miscounted", replace('data-bin="1" data-value="1"', 'data-bin="1" data-value="2"'),
      "ratios"),
     ("ties in the largest programs out of path order", swap_rows("largest-table", 1, 2),

@@ -33,12 +33,13 @@ const all = (selector, root) => Array.from((root || document).querySelectorAll(s
 const shown = e => !!e && e.getClientRects().length > 0
     && getComputedStyle(e).visibility !== "hidden";
 function bars(selector) {
+  // the bar's own rectangle is the smallest: a track drawn behind it is as long as the chart
   return all(selector).map(g => {
-    const rect = g.querySelector("rect");
-    const box = rect ? rect.getBBox() : null;
+    const boxes = all("rect", g).map(r => r.getBBox())
+        .sort((a, b) => a.width * a.height - b.width * b.height);
     return {data: Object.assign({}, g.dataset), title: text(g.querySelector("title")),
-            label: all("text", g).map(text).join(" "), area: box ? box.width * box.height : null,
-            shown: shown(g)};
+            label: all("text", g).map(text).join(" "),
+            box: boxes.length ? [boxes[0].width, boxes[0].height] : null, shown: shown(g)};
   });
 }
 function table(id) {
@@ -194,12 +195,32 @@ def check_bars(checks, name, bars, wanted, key):
 
 
 def check_to_scale(checks, name, bars):
-    """A bigger value never has a smaller bar: drawn to one scale."""
-    drawn = sorted(((int(b["data"].get("value") or 0), b["area"] or 0.0) for b in bars))
-    for (v1, a1), (v2, a2) in zip(drawn, drawn[1:]):
-        if v1 < v2 and a1 > a2 + 0.5:
-            checks.fail("%s chart not to scale: %d has a bar of %.0f px², %d of %.0f px²"
-                        % (name, v1, a1, v2, a2))
+    """Bars drawn to one scale: their length (along the side in which they differ) in
+    proportion to their value, within 2% of the longest and 2 px (a least length for the
+    smallest values is fine)."""
+    drawn = [(int(b["data"].get("value") or 0), b["box"]) for b in bars]
+    if any(box is None for _, box in drawn):
+        checks.fail("%s chart: a bar without a rect" % name)
+        return
+    if len(drawn) < 2:
+        return
+    top_value, top_box = max(drawn, key=lambda d: d[0])
+    if top_value == 0:
+        for value, box in drawn:
+            if min(box) > 2:
+                checks.fail("%s chart: a bar of 0 drawn %.1f by %.1f px" % (name, *box))
+                return
+        return
+    widths = {round(box[0], 1) for _, box in drawn}
+    along = 1 if len(widths) == 1 else 0  # bars all as wide as each other stand upright
+    longest = max(box[along] for _, box in drawn)
+    scale = top_box[along] / top_value if top_value else 0.0
+    for value, box in drawn:
+        wanted = value * scale
+        if abs(box[along] - wanted) > 0.02 * longest + 2:
+            checks.fail("%s chart not to scale: %s drawn %.1f px long, %s %.1f px"
+                        % (name, grouped(value), box[along], grouped(top_value),
+                           top_box[along]))
             return
 
 
