@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A code base of COUNT files (5,000 unless told), the same bytes on every run: programs in
 fixed, free and mixed format with comment ratios over the whole range, copybooks copied,
-missing and unused, directories of unequal sizes (more than a chart's 20, two of them equal),
-duplicate files, empty and blank-only members, and names that need escaping in a page.
+missing and unused, directories of unequal sizes (more than a chart's 20, one as large as its
+own subdirectory), duplicate files, empty and blank-only members, and names that need
+escaping in a page or hold control characters.
 Usage: make_tree.py DIR [COUNT]"""
 import os
 import random
@@ -119,7 +120,6 @@ class Tree:
         os.makedirs(self.root)
         special = ["sys01/batch/EMPTY.cbl", "sys01/batch/BLANKS.cpy"] + [
             "odd/" + n for n in ODD_NAMES] + [NOT_UTF8_NAME]
-        twin = "sys03/batch"
         systems = ["sys%02d" % n for n in range(1, 25)]
         # directories of unequal sizes: a few large systems, a long tail of small ones
         size = {s: max(1, int(60 / (i + 1) ** 0.6)) for i, s in enumerate(systems)}
@@ -160,8 +160,10 @@ class Tree:
                     self.write(path, text)
                     if s == "sys03" and kind == "batch":
                         twin_texts.append((name, text))
-        for name, text in twin_texts:  # a directory equal to another: a tie, and duplicates
-            self.write("archive/%s/%s.cbl" % (twin.replace("/", "-"), name), text)
+        # a directory as large as the one it is in: a tie between a directory and its own
+        # subdirectory, and duplicates
+        for name, text in twin_texts:
+            self.write("sys03/batch/old/%s.cbl" % name, text)
         self.write(special[0], "")
         self.write(special[1], "\n\n\n")
         for path in special[2:]:
