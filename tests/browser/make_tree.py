@@ -33,7 +33,7 @@ WEIGHTS = {"MOVE": 40, "IF": 18, "PERFORM": 16, "ADD": 8, "DISPLAY": 8, "COMPUTE
 ODD_NAMES = [
     # Markup in a name: it must show as text, and were it markup its image would ask for a
     # file and its handler would write to the console.
-    "<img src=x onerror=console.error(1)>.cbl",
+    "<img src=x onerror=console.error(1)>.cbl", "<script>x.cbl",
     "a&b \"quoted\" 'single'.cbl",
     "entity&amp;name.cbl",
     # shown as the JSON text writes them: controls escaped, the rest as it is
