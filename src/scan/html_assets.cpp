@@ -72,6 +72,7 @@ h3 { margin: 0 0 6px; font-size: .75rem; font-weight: 600; letter-spacing: .06em
 .charts { display: grid; grid-template-columns: minmax(0, 1fr); gap: 20px 40px; }
 @media (min-width: 880px) {
   .charts.split { grid-template-columns: minmax(0, 2fr) minmax(0, 3fr); }
+  .charts.split > :first-child { position: sticky; top: 12px; align-self: start; }
 }
 .chart { display: block; width: 100%; overflow: hidden; font-variant-numeric: tabular-nums; }
 .chart text { font-size: 12.5px; fill: var(--ink); }
@@ -148,6 +149,9 @@ footer .generator { font-weight: 600; }
 
 @media print {
   @page { margin: 14mm 12mm; }
+  /* The wide tables on pages turned sideways, the rest as the paper comes. */
+  @page wide { size: landscape; }
+  #files, #copybooks, #errors, footer { page: wide; }
   * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
   body { background: #fff; font-size: 10pt; }
   .wrap { max-width: none; padding: 0; }
@@ -161,9 +165,11 @@ footer .generator { font-weight: 600; }
   .figure, .chart, .lede { break-inside: avoid; }
   .filter { display: none; }
   .table-box, .table-box.tall { overflow: visible; max-height: none; border: 0; }
-  table { font-size: 7.5pt; }
-  th, td { padding: 2pt 4pt; white-space: normal; }
-  td.path { overflow-wrap: anywhere; font-size: 7pt; }
+  .js-only { display: none !important; }
+  table { font-size: 7pt; }
+  th, td { padding: 1.5pt 3pt; white-space: normal; }
+  td.path { min-width: 14em; overflow-wrap: break-word; font-size: 1em; }
+  .status { padding: 0; font-size: 1em; background: none !important; }
   th { position: static; }
   thead { display: table-header-group; }
   tr { break-inside: avoid; }

@@ -74,8 +74,8 @@ void appendNumberAttribute(std::string& out, std::string_view name, int value) {
 
 // Appends a place (in hundredths of a percent of the plot) as a decimal fraction: "0.4321".
 void appendShare(std::string& out, std::uint64_t place) {
-  if (place >= kFullWidth) {
-    out += '1';
+  if (place == 0 || place >= kFullWidth) {
+    out += place == 0 ? '0' : '1';
     return;
   }
   out += "0.";

@@ -45,13 +45,13 @@ bool familyHolds(const Family& family, std::string_view verb) {
   return false;
 }
 
+// The family of `verb`, or kFamilies.size() when none holds it.
 std::size_t familyIndex(std::size_t verb) {
-  for (std::size_t index = 0; index < kFamilies.size(); ++index) {
-    if (familyHolds(kFamilies[index], kVerbNames[verb])) {
-      return index;
-    }
+  std::size_t index = 0;
+  while (index < kFamilies.size() && !familyHolds(kFamilies[index], kVerbNames[verb])) {
+    ++index;
   }
-  return kFamilies.size() - 1;
+  return index;
 }
 
 std::string grouped(std::uint64_t value) {
@@ -96,7 +96,8 @@ void appendCountNote(std::string& out, std::uint64_t count, std::string_view tex
 }  // namespace
 
 std::string_view verbFamily(std::size_t verb) {
-  return kFamilies[familyIndex(verb)].key;
+  const std::size_t index = familyIndex(verb);
+  return index < kFamilies.size() ? kFamilies[index].key : std::string_view();
 }
 
 void appendDirectorySection(std::string& out, std::span<const DirectoryLines> directories,
@@ -196,7 +197,10 @@ void appendVerbSection(std::string& out, const std::array<std::uint64_t, kVerbCo
   std::array<std::uint64_t, kFamilies.size()> familyTotals{};
   std::uint64_t statements = 0;
   for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
-    familyTotals[familyIndex(verb)] += verbs[verb];
+    const std::size_t family = familyIndex(verb);
+    if (family < familyTotals.size()) {
+      familyTotals[family] += verbs[verb];
+    }
     statements += verbs[verb];
   }
   const std::vector<std::size_t> verbOrder = nonZeroLargestFirst(verbs);

@@ -45,7 +45,8 @@ void appendRatioSection(std::string& out, const RatioBins& ratios);
 /// ties in verb order, and a smaller chart of the verbs' families (`data-family`).
 void appendVerbSection(std::string& out, const std::array<std::uint64_t, kVerbCount>& verbs);
 
-/// The family of each verb, by its place in kVerbNames: the key written in `data-family`.
+/// The family of a verb, by its place in kVerbNames: the key written in `data-family`; empty
+/// for a verb of no family, which the chart of families leaves out.
 [[nodiscard]] std::string_view verbFamily(std::size_t verb);
 
 }  // namespace loctaly::scan

@@ -27,6 +27,7 @@ constexpr std::array<FileFigure, 9> kFileFigures = {{
     {{"procedure_comment", "Procedure comment", true}, &Figures::procedureComment},
     {{"bytes", "Bytes", true}, &Figures::bytes},
 }};
+// Places in that order.
 constexpr std::size_t kLines = 1;
 constexpr std::size_t kCode = 2;
 constexpr std::size_t kComment = 3;
@@ -77,6 +78,7 @@ std::string_view sortLede(SortKey key) {
 HtmlFiles::HtmlFiles(bool verbs) : verbs_(verbs) {}
 
 void HtmlFiles::add(const Row& row) {
+  static_assert(std::tuple_size_v<decltype(FileRecord::figures)> == kFileFigures.size());
   FileRecord& file = files_.emplace_back();
   file.path = texts_.keep(row.path);
   file.programId = texts_.keep(row.programId);

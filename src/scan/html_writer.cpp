@@ -3,7 +3,8 @@
 #include "scan/html_page.hpp"
 #include "scan/html_summary.hpp"
 
-#include <vector>
+#include <array>
+#include <string_view>
 
 namespace loctaly::scan {
 namespace {
@@ -94,8 +95,7 @@ void HtmlWriter::end(const Row& totals, std::span<const ScanError> errors) {
   appendSummarySection(
       page_, totals.figures,
       SummaryCounts{directories_.size(), missingCopybooks_, unusedCopybooks_, errors.size()});
-  std::vector<DirectoryLines> directories(directories_.begin(), directories_.end());
-  appendDirectorySection(page_, directories, totals.figures.lines);
+  appendDirectorySection(page_, directories_, totals.figures.lines);
   files_.appendLargestSection(page_);
   appendVerbSection(page_, totals.figures.verbs);
   appendRatioSection(page_, ratios_);
@@ -134,9 +134,10 @@ void HtmlWriter::writeCopybooks() {
 
 void HtmlWriter::writeErrors(std::span<const ScanError> errors) {
   std::string& out = page_;
-  std::string lede = "These inputs could not be read; they are in no figure above. ";
+  std::string lede;
   appendCountSpan(lede, errors.size());
-  lede += errors.size() == 1 ? " input." : " inputs.";
+  lede += errors.size() == 1 ? " input could not be read; it counts in no figure above."
+                             : " inputs could not be read; they count in no figure above.";
   appendSectionOpening(out, "errors", "Inputs not read", lede);
   out += "<ul>\n";
   for (const ScanError& error : errors) {

@@ -6,9 +6,9 @@
 #include "scan/text_arena.hpp"
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace loctaly::scan {
 
@@ -46,7 +46,7 @@ class HtmlWriter final : public RowWriter {
   Sink& sink_;
   HtmlFiles files_;
   TextArena texts_;  // the directories' paths
-  std::deque<DirectoryLines> directories_;
+  std::vector<DirectoryLines> directories_;
   RatioBins ratios_;
   std::string copybookRows_;
   std::uint64_t copybookCount_ = 0;

@@ -194,6 +194,54 @@ TEST(RowAssembly, CopybookRowsComeOnceEveryFileIsIn) {
   }
 }
 
+// The calls of a run of walkOfAppWithCopies through an assembly of `plan`.
+std::vector<std::string> callsOf(RowPlan plan, SortKey sort) {
+  RecordingWriter writer;
+  RowAssembly assembly(plan, sort, writer, [](const ScanError&) {});
+  assembly.begin();
+  for (StepOutcome& step : walkOfAppWithCopies()) {
+    assembly.take(step);
+  }
+  assembly.end();
+  return writer.calls;
+}
+
+std::vector<std::string> startingWith(const std::vector<std::string>& calls,
+                                      std::vector<std::string_view> prefixes) {
+  std::vector<std::string> kept;
+  for (const std::string& call : calls) {
+    for (const std::string_view prefix : prefixes) {
+      if (call.starts_with(prefix)) {
+        kept.push_back(call);
+      }
+    }
+  }
+  return kept;
+}
+
+TEST(RowAssembly, TheHtmlPageGetsFilesDirectoriesAndCopybooksInOneRun) {
+  const RowPlan html = rowPlanOf(GroupBy::File, Format::Html);
+  EXPECT_EQ(callsOf(html, SortKey::Path),
+            (std::vector<std::string>{"begin", "program app/a.cbl 10", "copybook app/b/x.cbl 300",
+                                      "directory app/b 300", "copybook app/REC.cpy 500",
+                                      "directory app 510", "unused X 300", "found REC 500",
+                                      "missing GONE 0", "end 3 files 810 lines 1 errors"}));
+  for (const SortKey sort : {SortKey::Path, SortKey::Lines}) {
+    SCOPED_TRACE(static_cast<int>(sort));
+    const std::vector<std::string> page = callsOf(html, sort);
+    // Files and directories in walk order whatever the sort: the page orders its own table.
+    EXPECT_EQ(startingWith(page, {"program", "copybook", "directory"}),
+              startingWith(callsOf(html, SortKey::Path), {"program", "copybook", "directory"}));
+    // The copybook rows, in their order, are those of --by=copybook with the same sort.
+    EXPECT_EQ(startingWith(page, {"found", "unused", "missing"}),
+              startingWith(callsOf(rowPlanOf(GroupBy::Copybook), sort),
+                           {"found", "unused", "missing"}));
+  }
+  // The directory rows are those of --by=directory.
+  EXPECT_EQ(startingWith(callsOf(html, SortKey::Path), {"directory"}),
+            startingWith(callsOf(rowPlanOf(GroupBy::Directory), SortKey::Path), {"directory"}));
+}
+
 TEST(RowAssembly, TiesKeepTheWalkOrder) {
   RecordingWriter writer;
   RowAssembly assembly(GroupBy::File, SortKey::Code, writer, [](const ScanError&) {});

@@ -513,7 +513,8 @@ INSTANTIATE_TEST_SUITE_P(
                       JobsForm{"Json", {"--format=json"}},
                       JobsForm{"TableByDirectory", {"--by=directory"}},
                       JobsForm{"CopybooksJson", {"--by=copybook", "-f", "json"}},
-                      JobsForm{"MarkdownSortedByLines", {"--sort=lines", "-f", "markdown"}}),
+                      JobsForm{"MarkdownSortedByLines", {"--sort=lines", "-f", "markdown"}},
+                      JobsForm{"HtmlSortedByCode", {"-f", "html", "--sort=code", "--verbs"}}),
     [](const ::testing::TestParamInfo<JobsForm>& info) { return std::string(info.param.name); });
 
 }  // namespace
