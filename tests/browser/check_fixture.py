@@ -76,6 +76,8 @@ FAULTS = [
      in_script('fetch("http://127.0.0.1:9/").catch(function () {});'), "console"),
     ("a fetch(), no CSP", lambda p: replace(CSP_META, "")(
         in_script('fetch("http://127.0.0.1:9/").catch(function () {});')(p)), "requests"),
+    ("a link to a stylesheet beside the page", replace(
+        "</style>", '</style>\n<link rel="stylesheet" href="print.css">'), "frame"),
     ("a wrong total", replace('data-figure="bytes" data-value="1247"',
                               'data-figure="bytes" data-value="1248"'), "summary"),
     ("a number without its thousands grouped", replace("<span>1,247</span>", "<span>1247</span>"),

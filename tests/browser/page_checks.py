@@ -89,8 +89,14 @@ return {
   footer: text(document.querySelector("footer")),
   sections: all("section[id]").map(s => s.id),
   scripts: all("script").map(s => ({src: attr(s, "src"), last: s === body.lastElementChild})),
-  outside: all("[src], [href], [srcset], link, iframe, object, embed")
-      .map(e => e.outerHTML.slice(0, 120)).filter(h => !/^<a [^>]*href="#/.test(h)),
+  // a reference inside the page is a fragment or a data: URL; anything else leaves it, and
+  // so does any frame or plug-in
+  outside: all("[src], [href], [srcset], [data], use, iframe, object, embed")
+      .filter(e => e.matches("iframe, object, embed")
+          || ["src", "href", "srcset", "data", "xlink:href"].some(name => {
+               const v = e.getAttribute(name);
+               return v !== null && !/^\s*(#|data:)/i.test(v); }))
+      .map(e => e.outerHTML.slice(0, 120)),
 };
 """
 
