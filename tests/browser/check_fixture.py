@@ -124,6 +124,8 @@ FAULTS = [
     ("a filter that leaves #shown", replace('    shown.textContent = count.toLocaleString',
                                             '    if (0) shown.textContent = count.toLocaleString'),
      "filtering"),
+    ("the filter box left hidden by the script", replace("  filter.hidden = false;\n", ""),
+     "filter-box"),
     ("the table written by the script", rows_by_script, "no-script files"),
     ("the filter box shown without the script", replace(
         ' aria-label="Filter by path" hidden>', ' aria-label="Filter by path">'), "no-script"),
