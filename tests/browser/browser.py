@@ -23,9 +23,11 @@ HEADLESS_FLAGS = (
     "--force-color-profile=srgb", "--font-render-hinting=none",
 )
 
+# The browser's own pages (its new tab page at start), which no page may load.
 INTERNAL_SCHEMES = ("chrome:", "chrome-untrusted:", "chrome-extension:", "devtools:")
 
-# Chrome refuses to paint anything taller; longer pages are cut there.
+# Full-page pictures are cut at this height (the texture limit of many GPUs): a picture of
+# thousands more rows shows nothing new and takes seconds to encode.
 MAX_SHOT_HEIGHT = 16384
 
 

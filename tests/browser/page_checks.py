@@ -89,13 +89,14 @@ return {
   footer: text(document.querySelector("footer")),
   sections: all("section[id]").map(s => s.id),
   scripts: all("script").map(s => ({src: attr(s, "src"), last: s === body.lastElementChild})),
-  // a reference inside the page is a fragment or a data: URL; anything else leaves it, and
-  // so does any frame or plug-in
+  // what stays inside the page: data: URLs, and links to a fragment of it (a fragment as an
+  // image's source would fetch the page again); any frame or plug-in leaves it
   outside: all("[src], [href], [srcset], [data], use, iframe, object, embed")
       .filter(e => e.matches("iframe, object, embed")
           || ["src", "href", "srcset", "data", "xlink:href"].some(name => {
                const v = e.getAttribute(name);
-               return v !== null && !/^\s*(#|data:)/i.test(v); }))
+               const inside = name.endsWith("href") ? /^\s*(#|data:)/i : /^\s*data:/i;
+               return v !== null && !inside.test(v); }))
       .map(e => e.outerHTML.slice(0, 120)),
 };
 """

@@ -66,7 +66,6 @@ return {
   files: table("files-table"),
   filter: (f => f && {type: attr(f, "type"), hidden: f.hasAttribute("hidden"), shown: shown(f)})(
       document.getElementById("filter")),
-  shown: text(document.getElementById("shown")),
   shownTag: (e => e && e.tagName.toLowerCase())(document.getElementById("shown")),
   copybooks: table("copybooks-table"),
   copybooksText: text(document.getElementById("copybooks")),
