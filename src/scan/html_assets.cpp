@@ -95,6 +95,8 @@ h3 { margin: 0 0 6px; font-size: .75rem; font-weight: 600; letter-spacing: .06em
   border-color: var(--accent); }
 .filter output { font-size: .875rem; color: var(--ink-2); font-variant-numeric: tabular-nums; }
 
+/* No striping by :nth-child and no :last-child: rules on a row's place would restyle every
+   row at each move of a sort, which tens of thousands of rows make slow. */
 .table-box { overflow-x: auto; border: 1px solid var(--rule); border-radius: 8px; }
 .table-box.tall { max-height: min(80vh, 960px); overflow: auto; }
 table { width: 100%; border-collapse: separate; border-spacing: 0; font-size: .8125rem;
@@ -104,9 +106,7 @@ th, td { padding: 6px 12px; text-align: left; white-space: nowrap;
 th { position: sticky; top: 0; z-index: 1; vertical-align: bottom; font-weight: 600;
   color: var(--ink-2); background: var(--th); border-bottom-color: var(--rule); }
 th.n, td.n { text-align: right; }
-tbody tr:nth-child(even) td { background: var(--stripe); }
 tbody tr:hover td { background: var(--hover); }
-tbody tr:last-child td { border-bottom: 0; }
 td.path { font-family: var(--mono); font-size: .75rem; }
 td.path .dir { color: var(--ink-3); }
 th button { all: unset; display: inline-block; }
@@ -244,11 +244,13 @@ constexpr std::string_view kScript = R"js((function () {
       var order = compare(p.key, q.key);
       return descending ? -order : order;
     });
-    var fragment = document.createDocumentFragment();
+    // Moved while the body is out of the document, where a move costs no style or layout.
+    var parent = body.parentNode, next = body.nextSibling;
+    parent.removeChild(body);
     for (var j = 0; j < items.length; j++) {
-      fragment.appendChild(items[j].row);
+      body.appendChild(items[j].row);
     }
-    body.appendChild(fragment);
+    parent.insertBefore(body, next);
     for (var k = 0; k < headers.length; k++) {
       headers[k].removeAttribute("aria-sort");
     }

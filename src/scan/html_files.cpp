@@ -80,15 +80,19 @@ HtmlFiles::HtmlFiles(bool verbs) : verbs_(verbs) {}
 void HtmlFiles::add(const Row& row) {
   static_assert(std::tuple_size_v<decltype(FileRecord::figures)> == kFileFigures.size());
   FileRecord& file = files_.emplace_back();
-  file.path = texts_.keep(row.path);
-  file.programId = texts_.keep(row.programId);
-  file.duplicateOf = texts_.keep(row.duplicateOf);
+  joined_ = row.path;
+  joined_ += row.programId;
+  joined_ += row.duplicateOf;
+  file.texts = texts_.keep(joined_).data();
+  file.pathLength = static_cast<std::uint32_t>(row.path.size());
+  file.programIdLength = static_cast<std::uint32_t>(row.programId.size());
+  file.duplicateOfLength = static_cast<std::uint32_t>(row.duplicateOf.size());
   file.kind = row.kind;
   file.format = row.format;
   for (std::size_t index = 0; index < kFileFigures.size(); ++index) {
     file.figures[index] = row.figures.*kFileFigures[index].field;
   }
-  file.copies = row.copies.size();
+  file.copies = static_cast<std::uint32_t>(row.copies.size());
   file.verbsBegin = verbCounts_.size();
   if (verbs_) {
     for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
@@ -119,10 +123,10 @@ void HtmlFiles::appendLargestSection(std::string& out) const {
   for (std::size_t rank = 0; rank < shown; ++rank) {
     const FileRecord& file = files_[programs[rank]];
     out += "<tr data-path=\"";
-    appendHtmlEscaped(out, file.path);
+    appendHtmlEscaped(out, file.path());
     out += "\">";
-    appendPathCell(out, file.path);
-    appendTextCell(out, file.programId);
+    appendPathCell(out, file.path());
+    appendTextCell(out, file.programId());
     appendNumberCell(out, file.figures[kLines]);
     appendNumberCell(out, file.figures[kCode]);
     appendNumberCell(out, file.figures[kComment]);
@@ -185,21 +189,21 @@ void HtmlFiles::writeFilesSection(std::string& out, Sink& sink, SortKey sort) co
 void HtmlFiles::appendFileRow(std::string& out, std::size_t index) const {
   const FileRecord& file = files_[index];
   out += "<tr data-path=\"";
-  appendHtmlEscaped(out, file.path);
+  appendHtmlEscaped(out, file.path());
   out += "\">";
-  appendPathCell(out, file.path);
+  appendPathCell(out, file.path());
   out += "<td>";
   out += rowKindName(file.kind);
   out += "</td><td>";
   out += foundFormatName(file.format);
   out += "</td>";
-  appendTextCell(out, file.programId);
+  appendTextCell(out, file.programId());
   for (const std::uint64_t figure : file.figures) {
     appendNumberCell(out, figure);
   }
   appendRatioCell(out, file.figures[kComment] - file.figures[kBlank],
                   file.figures[kLines] - file.figures[kBlank]);
-  appendTextCell(out, file.duplicateOf);
+  appendTextCell(out, file.duplicateOf());
   appendNumberCell(out, file.copies);
   if (verbs_) {
     const std::size_t verbsEnd =

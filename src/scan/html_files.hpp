@@ -39,16 +39,28 @@ class HtmlFiles {
   // The figures of a file that its table row shows, in column order (see kFileFigures).
   static constexpr std::size_t kFileFigureCount = 9;
   struct FileRecord {
-    std::string_view path;
-    std::string_view programId;
-    std::string_view duplicateOf;
+    // The path, the program name and the path of the first file of the same bytes, one after
+    // another in texts_: one pointer for the three.
+    const char* texts = nullptr;
+    std::uint32_t pathLength = 0;
+    std::uint32_t programIdLength = 0;
+    std::uint32_t duplicateOfLength = 0;
+    // The copy statements listed, kMostCopiesListed at most.
+    std::uint32_t copies = 0;
     RowKind kind = RowKind::Program;
     analysis::FoundFormat format = analysis::FoundFormat::Fixed;
     std::array<std::uint64_t, kFileFigureCount> figures{};
-    std::uint64_t copies = 0;
     // With the verb columns: where this file's verbs that are not 0 start in verbCounts_, in
     // verb order, up to the next file's.
     std::size_t verbsBegin = 0;
+
+    [[nodiscard]] std::string_view path() const { return {texts, pathLength}; }
+    [[nodiscard]] std::string_view programId() const {
+      return {texts + pathLength, programIdLength};
+    }
+    [[nodiscard]] std::string_view duplicateOf() const {
+      return {texts + pathLength + programIdLength, duplicateOfLength};
+    }
   };
   struct VerbCount {
     std::size_t verb = 0;
@@ -59,6 +71,7 @@ class HtmlFiles {
 
   bool verbs_;
   TextArena texts_;
+  std::string joined_;  // the three texts of a record, before they are kept
   std::deque<FileRecord> files_;
   std::deque<VerbCount> verbCounts_;
 };

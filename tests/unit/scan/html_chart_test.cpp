@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,19 +53,32 @@ ChartBar bar(std::string label, std::uint64_t magnitude, bool negative = false) 
 // Each bar's group, in order.
 std::vector<std::string> groups(const std::string& svg) {
   std::vector<std::string> found;
-  const std::regex group("<g class=\"bar[^]*?</g>");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), group); it != std::sregex_iterator();
-       ++it) {
-    found.push_back(it->str());
+  for (std::size_t at = svg.find("<g class=\"bar"); at != std::string::npos;
+       at = svg.find("<g class=\"bar", at + 1)) {
+    found.push_back(svg.substr(at, svg.find("</g>", at) + 4 - at));
   }
   return found;
 }
 
+// The value of `name` in the first tag of `text` that starts with `tag`.
+std::string attributeOf(const std::string& text, std::string_view tag, std::string_view name) {
+  const std::size_t start = text.find(tag);
+  if (start == std::string::npos) {
+    return "none";
+  }
+  const std::string element = text.substr(start, text.find('>', start) - start);
+  const std::size_t at = element.find(" " + std::string(name) + "=\"");
+  if (at == std::string::npos) {
+    return "none";
+  }
+  const std::size_t value = at + name.size() + 3;
+  return element.substr(value, element.find('"', value) - value);
+}
+
 // The fill's x and width attributes of a bar drawn above its label: percentages of the width.
 std::string fillOf(const std::string& group) {
-  std::smatch match;
-  const std::regex fill("<rect class=\"fill\"[^>]* x=\"([^\"]*)\" width=\"([^\"]*)\"");
-  return std::regex_search(group, match, fill) ? match[1].str() + " " + match[2].str() : "none";
+  return attributeOf(group, "<rect class=\"fill\"", "x") + " " +
+         attributeOf(group, "<rect class=\"fill\"", "width");
 }
 
 std::string render(std::vector<ChartBar> bars, LabelPlace place = LabelPlace::Above) {

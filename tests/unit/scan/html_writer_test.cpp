@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,10 +84,10 @@ std::string section(const std::string& text, std::string_view id) {
 // Every value of `attribute` in `text`, in order.
 std::vector<std::string> valuesOf(const std::string& text, std::string_view attribute) {
   std::vector<std::string> values;
-  const std::regex pattern(" " + std::string(attribute) + "=\"([^\"]*)\"");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
-       it != std::sregex_iterator(); ++it) {
-    values.push_back((*it)[1].str());
+  const std::string key = " " + std::string(attribute) + "=\"";
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+    const std::size_t value = at + key.size();
+    values.push_back(text.substr(value, text.find('"', value) - value));
   }
   return values;
 }
@@ -237,10 +236,13 @@ TEST(HtmlWriter, EveryVerbCountsInOneFamily) {
   all.figures.verbs.fill(1);
   std::uint64_t sum = 0;
   const std::string verbs = section(page({all}), "verbs");
-  const std::regex family("data-family=\"[a-z]+\" data-value=\"([0-9]+)\"");
-  for (auto it = std::sregex_iterator(verbs.begin(), verbs.end(), family);
-       it != std::sregex_iterator(); ++it) {
-    sum += std::stoull((*it)[1].str());
+  // A family's bar carries its total right after its key.
+  const std::vector<std::string> families = valuesOf(verbs, "data-family");
+  const std::vector<std::string> values = valuesOf(verbs, "data-value");
+  // The lede's count of verbs, then one value per family, then one per verb.
+  ASSERT_EQ(values.size(), 1 + families.size() + kVerbCount);
+  for (std::size_t index = 0; index < families.size(); ++index) {
+    sum += std::stoull(values[1 + index]);
   }
   EXPECT_EQ(sum, kVerbCount);
   EXPECT_EQ(valuesOf(verbs, "data-verb").size(), kVerbCount);
