@@ -166,12 +166,14 @@ void appendRatioSection(std::string& out, const RatioBins& ratios) {
     const std::string low = std::to_string(bin * 10);
     const std::string high = std::to_string(bin * 10 + 10);
     ChartBar column;
-    column.label = low + "\xE2\x80\x93" + high + "%";
     column.magnitude = ratios.bins[bin];
     column.attributes.emplace_back("data-bin", std::to_string(bin));
-    column.tooltip = counted(column.magnitude, "program", "programs") +
-                     " with a comment ratio of " + low + "% " +
-                     (bin + 1 == ratios.bins.size() ? "to " : "up to ") + high + "%";
+    column.tooltip = counted(column.magnitude, "program", "programs");
+    column.tooltip += " with a comment ratio of ";
+    column.tooltip += low;
+    column.tooltip += bin + 1 == ratios.bins.size() ? "% to " : "% up to ";
+    column.tooltip += high;
+    column.tooltip += '%';
     programs += column.magnitude;
     chart.columns.push_back(std::move(column));
     chart.bounds.push_back(low + "%");

@@ -32,7 +32,8 @@ void appendRatioFigure(std::string& out, std::uint64_t numerator, std::uint64_t 
 
 }  // namespace
 
-void appendSummarySection(std::string& out, const Figures& f, const SummaryCounts& counts) {
+void appendSummarySection(std::string& out, const Figures& totals, const SummaryCounts& counts) {
+  const Figures& f = totals;
   std::string lede = "Measured ";
   appendCountSpan(lede, f.files);
   lede += f.files == 1 ? " file in " : " files in ";

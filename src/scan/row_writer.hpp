@@ -14,7 +14,8 @@ namespace loctaly::scan {
 /// in output order, `end` once with the totals and the inputs that could not be measured; or,
 /// grouped by copybook, `copybook` for each row and `endCopybooks` instead.
 /// Each call writes its whole part to the sink before it returns, so nothing waits for later
-/// rows; the writers keep no row.
+/// rows; the writers keep no row. The html page alone, whose top sums up every row, keeps a
+/// small record of each and writes them at the end (see HtmlWriter).
 class RowWriter {
  public:
   RowWriter() = default;

@@ -207,7 +207,7 @@ std::vector<std::string> callsOf(RowPlan plan, SortKey sort) {
 }
 
 std::vector<std::string> startingWith(const std::vector<std::string>& calls,
-                                      std::vector<std::string_view> prefixes) {
+                                      const std::vector<std::string_view>& prefixes) {
   std::vector<std::string> kept;
   for (const std::string& call : calls) {
     for (const std::string_view prefix : prefixes) {
@@ -233,9 +233,9 @@ TEST(RowAssembly, TheHtmlPageGetsFilesDirectoriesAndCopybooksInOneRun) {
     EXPECT_EQ(startingWith(page, {"program", "copybook", "directory"}),
               startingWith(callsOf(html, SortKey::Path), {"program", "copybook", "directory"}));
     // The copybook rows, in their order, are those of --by=copybook with the same sort.
-    EXPECT_EQ(startingWith(page, {"found", "unused", "missing"}),
-              startingWith(callsOf(rowPlanOf(GroupBy::Copybook), sort),
-                           {"found", "unused", "missing"}));
+    EXPECT_EQ(
+        startingWith(page, {"found", "unused", "missing"}),
+        startingWith(callsOf(rowPlanOf(GroupBy::Copybook), sort), {"found", "unused", "missing"}));
   }
   // The directory rows are those of --by=directory.
   EXPECT_EQ(startingWith(callsOf(html, SortKey::Path), {"directory"}),
