@@ -273,6 +273,30 @@ std::vector<std::string> markdownCells(std::string_view line) {
   return cells;
 }
 
+// The page: valid UTF-8 throughout, one script (no name ever opens a tag), a row of the file
+// table for every file row, and its end reached.
+void checkHtml(const std::string& text, const std::vector<Row>& rows) {
+  check(isValidUtf8(text));
+  std::size_t scripts = 0;
+  for (std::size_t at = text.find("<script"); at != std::string::npos;
+       at = text.find("<script", at + 1)) {
+    ++scripts;
+  }
+  check(scripts == 1);
+  const std::size_t table = text.find("id=\"files-table\"");
+  check(table != std::string::npos);
+  const std::size_t tableEnd = text.find("</table>", table);
+  check(tableEnd != std::string::npos);
+  const std::string_view body = std::string_view(text).substr(table, tableEnd - table);
+  std::size_t tableRows = 0;
+  for (std::size_t at = body.find("<tr data-path="); at != std::string_view::npos;
+       at = body.find("<tr data-path=", at + 1)) {
+    ++tableRows;
+  }
+  check(tableRows == static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), isFileRow)));
+  check(text.ends_with("</html>\n"));
+}
+
 void checkMarkdown(const std::string& text, const OutputOptions& options,
                    const std::vector<Row>& rows) {
   const std::vector<std::string_view> found = lines(text);
@@ -342,8 +366,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rows.push_back(std::move(row));
   }
 
-  for (const Format format : {Format::Table, Format::Csv, Format::Json, Format::Markdown}) {
+  const GroupBy by = options.by;
+  for (const Format format :
+       {Format::Table, Format::Csv, Format::Json, Format::Markdown, Format::Html}) {
     options.format = format;
+    // The page is made of files (with their directories) only.
+    options.by = format == Format::Html ? GroupBy::File : by;
     StringSink sink;
     const auto writer = makeWriter(options, sink);
     writer->begin();
@@ -363,6 +391,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case Format::Markdown:
         checkMarkdown(sink.text(), options, rows);
+        break;
+      case Format::Html:
+        checkHtml(sink.text(), rows);
         break;
     }
   }
