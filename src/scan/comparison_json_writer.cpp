@@ -96,20 +96,8 @@ void writeComparisonJson(const Comparison& comparison, std::string_view generato
   }
   line += ", ";
   appendJsonFigures(line, totals.figures, totals.verbs);
-  line += "},\n  \"errors\": [";
-  for (const ScanError& error : comparison.errors) {
-    line += &error == comparison.errors.data() ? "\n    {" : ",\n    {";
-    appendStringMember(line, "path", error.path);
-    line += ", ";
-    appendStringMember(line, "reason", error.reason);
-    line += '}';
-    // Many errors must not make one huge write.
-    if (line.size() > 65536) {
-      sink.write(line);
-      line.clear();
-    }
-  }
-  line += comparison.errors.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  line += "},\n";
+  appendErrorsAndClose(line, comparison.errors, sink);
   sink.write(line);
 }
 

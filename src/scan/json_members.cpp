@@ -66,4 +66,20 @@ void appendNumberMember(std::string& out, std::string_view key, std::uint64_t va
   appendNumber(out, value);
 }
 
+void appendErrorsAndClose(std::string& out, std::span<const ScanError> errors, Sink& sink) {
+  out += "  \"errors\": [";
+  for (const ScanError& error : errors) {
+    out += &error == errors.data() ? "\n    {" : ",\n    {";
+    appendStringMember(out, "path", error.path);
+    out += ", ";
+    appendStringMember(out, "reason", error.reason);
+    out += '}';
+    if (out.size() > 65536) {
+      sink.write(out);
+      out.clear();
+    }
+  }
+  out += errors.empty() ? "]\n}\n" : "\n  ]\n}\n";
+}
+
 }  // namespace loctaly::scan

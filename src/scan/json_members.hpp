@@ -1,5 +1,8 @@
 #pragma once
 
+#include "scan/row.hpp"
+#include "scan/sink.hpp"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -24,5 +27,10 @@ void appendStringArray(std::string& out, std::string_view key, std::span<const s
 
 /// Appends `"key": value`.
 void appendNumberMember(std::string& out, std::string_view key, std::uint64_t value);
+
+/// Appends the document's last member, `"errors": [...]` with a `path` and `reason` for each,
+/// and closes the document. Whenever `out` passes 64 KiB it goes to `sink` first, so that many
+/// errors never make one huge write; the caller writes what is left.
+void appendErrorsAndClose(std::string& out, std::span<const ScanError> errors, Sink& sink);
 
 }  // namespace loctaly::scan

@@ -161,20 +161,7 @@ void JsonWriter::closeTotals(std::span<const ScanError> errors) {
 }
 
 void JsonWriter::closeDocument(std::span<const ScanError> errors) {
-  line_ += "  \"errors\": [";
-  for (const ScanError& error : errors) {
-    line_ += &error == errors.data() ? "\n    {" : ",\n    {";
-    appendStringMember(line_, "path", error.path);
-    line_ += ", ";
-    appendStringMember(line_, "reason", error.reason);
-    line_ += '}';
-    // Many errors must not make one huge write.
-    if (line_.size() > 65536) {
-      sink_.write(line_);
-      line_.clear();
-    }
-  }
-  line_ += errors.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  appendErrorsAndClose(line_, errors, sink_);
   sink_.write(line_);
 }
 
