@@ -9,6 +9,7 @@
 #include "support/faulty_tree_system.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_tree.hpp"
+#include "unit/scan/scan_runs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,9 @@ using testing::TempDir;
 using testing::TreeCall;
 using testing::WorkingDirectory;
 using testing::writeFile;
+using testing::program;
+using testing::RunResult;
+using testing::Scan;
 
 constexpr std::string_view kCsvHeader =
     "path,status,files_before,files_after,files_change,lines_before,lines_after,lines_change,"
@@ -45,39 +49,10 @@ constexpr std::string_view kCsvHeader =
     "statements_before,statements_after,statements_change,bytes_before,bytes_after,bytes_change,"
     "verbs\n";
 
-// Five lines: four of code, one comment; two statements, MOVE and STOP.
-std::string program(std::string_view name) {
-  return "       PROGRAM-ID. " + std::string(name) +
-         ".\n"
-         "       PROCEDURE DIVISION.\n"
-         "           MOVE A TO B.\n"
-         "      * NOTE\n"
-         "           STOP RUN.\n";
-}
 constexpr std::string_view kAddLine = "           ADD 1 TO N.\n";
 constexpr std::string_view kCopybook = "       01  REC PIC X.\n";
 
-struct RunResult {
-  ScanEnd end;
-  std::string out;
-  std::string err;
-};
 
-struct Scan {
-  platform::PosixSystem posixReads;
-  platform::PosixTreeSystem posixTree;
-  FaultyTreeSystem tree{posixTree};
-  FaultyReadSystem reads{posixReads, [this](int fd) { return tree.descriptorName(fd); }};
-  FaultyOutputSystem output;
-  platform::PosixThreadSystem threads;
-
-  RunResult run(const std::vector<std::string>& arguments) {
-    ScanSystems systems{reads, tree, output, threads, nullptr, false, false, 4};
-    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    const ScanEnd end = runScan(systems, views);
-    return RunResult{end, output.standardOutput(), output.standardError()};
-  }
-};
 
 std::set<std::string> entriesOf(const fs::path& directory) {
   std::set<std::string> names;

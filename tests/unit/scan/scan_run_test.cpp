@@ -12,6 +12,7 @@
 #include "support/faulty_tree_system.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_tree.hpp"
+#include "unit/scan/scan_runs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,21 +44,14 @@ using testing::TempDir;
 using testing::TreeCall;
 using testing::WorkingDirectory;
 using testing::writeFile;
+using testing::program;
+using testing::RunResult;
+using testing::Scan;
 
 constexpr std::string_view kCsvHeader =
     "path,kind,program_id,files,programs,copybooks,lines,code,comment,blank,statements,"
     "procedure_code,procedure_comment,bytes,format,fixed,free,mixed,duplicates,duplicate_of\n";
 
-// Five lines: four of code, one comment; two statements, both after the header, and one comment
-// there too.
-std::string program(std::string_view name) {
-  return "       PROGRAM-ID. " + std::string(name) +
-         ".\n"
-         "       PROCEDURE DIVISION.\n"
-         "           MOVE A TO B.\n"
-         "      * NOTE\n"
-         "           STOP RUN.\n";
-}
 
 // The CSV row of a file made by program().
 std::string programRow(std::string_view path, std::string_view name) {
@@ -65,28 +59,7 @@ std::string programRow(std::string_view path, std::string_view name) {
          std::to_string(program(name).size()) + ",fixed,1,0,0,0,\n";
 }
 
-struct RunResult {
-  ScanEnd end;
-  std::string out;
-  std::string err;
-};
 
-// One run's systems: the real ones under the fault plans of a test.
-struct Scan {
-  platform::PosixSystem posixReads;
-  platform::PosixTreeSystem posixTree;
-  FaultyTreeSystem tree{posixTree};
-  FaultyReadSystem reads{posixReads, [this](int fd) { return tree.descriptorName(fd); }};
-  FaultyOutputSystem output;
-  platform::PosixThreadSystem threads;
-
-  RunResult run(const std::vector<std::string>& arguments) {
-    ScanSystems systems{reads, tree, output, threads, nullptr, false, false, 4};
-    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    const ScanEnd end = runScan(systems, views);
-    return RunResult{end, output.standardOutput(), output.standardError()};
-  }
-};
 
 std::set<std::string> entriesOf(const fs::path& directory) {
   std::set<std::string> names;
