@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build demo test sanitize tsan bench fuzz install clean
+.PHONY: all build demo test sanitize tsan bench fuzz screenshots install clean
 
 all: build
 
@@ -42,6 +42,13 @@ tsan:
 
 bench:
 	bench/run
+
+# The README's two pictures of loctaly-scan's html page, doc/scan-page-1280.png and -390.png,
+# taken in headless Chromium from the page of bench/make_codebase.py's tree.
+screenshots: build
+	sh tests/browser/run.sh tests/browser/check_scan_page.py --scan $(BUILD)/src/loctaly-scan \
+	  --source . --work $(BUILD)/screenshots --screenshots doc
+	@if command -v optipng >/dev/null 2>&1; then optipng -quiet -o5 doc/scan-page-1280.png doc/scan-page-390.png; fi
 
 fuzz:
 	fuzz/run
