@@ -178,10 +178,14 @@ void appendChangeCard(std::string& out, std::string_view key, std::string_view l
     out += ' ';
     appendShownChange(out, change);
     if (change.before != 0) {
-      out += " (";
+      out += " <span class=\"share\" data-value=\"";
+      appendNumber(out, change.size());
+      out += "\" data-of=\"";
+      appendNumber(out, change.before);
+      out += "\">(";
       out += change.isDecrease() ? "\xE2\x88\x92" : "+";
       appendPercent(out, change.size(), change.before);
-      out += ')';
+      out += ")</span>";
     }
   }
   out += "</span><span class=\"was\">from ";

@@ -48,8 +48,15 @@ void appendNote(std::string& out, std::string_view text) {
   out += "</p>\n";
 }
 
-// The sentence that says which way the `shown` bars go, of `of` changes.
-std::string directionsSentence(bool anyUp, bool anyDown, std::size_t shown, std::size_t of) {
+// `count` in a span that carries it, as every number on the page is.
+std::string countSpan(std::uint64_t count) {
+  std::string text;
+  appendCountSpan(text, count);
+  return text;
+}
+
+// The sentence that says which way the bars go; `subset` when they are some of the changes.
+std::string directionsSentence(bool anyUp, bool anyDown, std::size_t shown, bool subset) {
   if (anyUp && anyDown) {
     return " Growth is drawn to the right of the axis, shrinkage to its left with a minus sign.";
   }
@@ -57,7 +64,8 @@ std::string directionsSentence(bool anyUp, bool anyDown, std::size_t shown, std:
   if (shown == 1) {
     return " It" + std::string(verb);
   }
-  return " All " + std::to_string(shown) + (shown < of ? " shown" : "") + std::string(verb);
+  return (subset ? " All " + countSpan(shown) + " shown" : std::string(" Every one")) +
+         std::string(verb);
 }
 
 void appendChangeCell(std::string& out, const FigureChange& change) {
@@ -194,16 +202,18 @@ void appendLargestChangesSection(std::string& out, const Comparison& comparison)
   std::string lede;
   if (shown == 0) {
     lede = "The files whose count of lines changed most.";
+  } else if (shown == 1) {
+    lede = "The file whose count of lines changed.";
+  } else if (files.size() > shown) {
+    lede = "The " + countSpan(shown) + " files whose count of lines changed most, of the " +
+           countSpan(files.size()) + " whose count changed.";
   } else {
-    lede = files.size() > shown ? "The " + std::to_string(shown) +
-                                      " files whose count of lines changed most, of the <span "
-                                      "class=\"num\" data-value=\"" +
-                                      std::to_string(files.size()) + "\">" + grouped(files.size()) +
-                                      "</span> whose count changed."
-           : shown == 1 ? std::string("The file whose count of lines changed.")
-                        : "The " + std::to_string(shown) +
-                              " files whose count of lines changed, the largest change first.";
-    lede += directionsSentence(anyUp, anyDown, shown, files.size());
+    lede = "The " + countSpan(shown) +
+           " files whose count of lines changed, the largest change "
+           "first.";
+  }
+  if (shown != 0) {
+    lede += directionsSentence(anyUp, anyDown, shown, files.size() > shown);
   }
   appendSectionOpening(out, "largest-changes", "Largest changes", lede);
   if (shown == 0) {
@@ -240,10 +250,10 @@ void appendVerbChangesSection(std::string& out, const Comparison& comparison) {
   if (verbs.empty()) {
     lede += '.';
   } else {
-    lede += verbs.size() == 1 ? ": the one verb whose count changed."
-                              : ": the " + std::to_string(verbs.size()) +
+    lede += verbs.size() == 1 ? std::string(": the one verb whose count changed.")
+                              : ": the " + countSpan(verbs.size()) +
                                     " verbs whose count changed, the largest change first.";
-    lede += directionsSentence(anyUp, anyDown, verbs.size(), verbs.size());
+    lede += directionsSentence(anyUp, anyDown, verbs.size(), false);
   }
   appendSectionOpening(out, "verbs", "Verbs", lede);
   if (verbs.empty()) {

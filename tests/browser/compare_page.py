@@ -61,7 +61,8 @@ return {
       data: Object.assign({}, e.dataset), text: text(e), shown: shown(e),
       value: [text(one(e, ".value")), attr(one(e, ".value"), "data-value")],
       change: [text(one(e, ".change")), attr(one(e, ".change"), "data-value")],
-      was: [text(one(e, ".was")), attr(one(e, ".was [data-value]"), "data-value")]})),
+      was: [text(one(e, ".was")), attr(one(e, ".was [data-value]"), "data-value")],
+      share: [attr(one(e, ".share"), "data-value"), attr(one(e, ".share"), "data-of")]})),
   largest: bars("largest-changes"),
   largestText: text(document.getElementById("largest-changes")),
   verbs: bars("verbs"),
@@ -179,6 +180,10 @@ def check_summary(checks, page, run):
         checks.expect(shown.startswith(mark + " " + signed(change)),
                       "card %s: the change shows %r, not %s %s" % (key, shown, mark,
                                                                    signed(change)))
+        checks.expect(card["share"] == ([str(abs(change)), str(before)] if before else
+                                        [None, None]),
+                      "card %s: the share's data-value and data-of %s, for %s of %s"
+                      % (key, card["share"], signed(change), grouped(before)))
         if before:
             share = shown.partition("(")[2]
             checks.expect(share.startswith("+" if change > 0 else MINUS)

@@ -150,12 +150,12 @@ TEST(ComparisonPage, SectionsInOrderTheSidesInTheHeaderAndTheTotalsInTheSummary)
   };
   const std::vector<Card> cards = {
       {"files", "data-before=\"41\" data-after=\"42\" data-change=\"+1\"",
-       "\xE2\x96\xB2 +1 (+2.4%)"},
+       "\xE2\x96\xB2 +1 <span class=\"share\" data-value=\"1\" data-of=\"41\">(+2.4%)"},
       {"lines", "data-before=\"5000\" data-after=\"5100\" data-change=\"+100\"",
-       "\xE2\x96\xB2 +100 (+2.0%)"},
+       "\xE2\x96\xB2 +100 <span class=\"share\" data-value=\"100\" data-of=\"5000\">(+2.0%)"},
       {"comment", "data-before=\"800\" data-after=\"790\" data-change=\"-10\"",
        "\xE2\x96\xBC \xE2\x88\x92"
-       "10 (\xE2\x88\x92"
+       "10 <span class=\"share\" data-value=\"10\" data-of=\"800\">(\xE2\x88\x92"
        "1.3%)"},
       {"statements", "data-before=\"1500\" data-after=\"1500\" data-change=\"0\"", "= no change"},
       {"bytes", "data-before=\"0\" data-after=\"3000\" data-change=\"+3000\"",
@@ -186,11 +186,12 @@ TEST(ComparisonPage, SectionsInOrderTheSidesInTheHeaderAndTheTotalsInTheSummary)
 TEST(ComparisonPage, LargestChangesAreSignedBarsBySizeTiesInKeyOrder) {
   Comparison comparison = sampleComparison();
   std::string text = section(page(comparison), "largest-changes");
+  std::string chart = element(text, "<svg class=\"chart", "</g>\n</svg>\n");
   // Unchanged lines (same.cpy, verbs.cbl) draw no bar; 15 after 10 and 15 before 25 tie.
   EXPECT_EQ(valuesOf(text, "data-path"),
             (std::vector<std::string>{"b/&lt;i&gt;&amp;&#39;y&#39;.cbl", "a/grow.cbl",
                                       "a/shrink.cbl", "a/new.cbl"}));
-  EXPECT_EQ(valuesOf(text, "data-value"), (std::vector<std::string>{"-30", "15", "-15", "7"}));
+  EXPECT_EQ(valuesOf(chart, "data-value"), (std::vector<std::string>{"-30", "15", "-15", "7"}));
   EXPECT_EQ(count(text, "<g class=\"bar negative\""), 2U);
   EXPECT_NE(text.find(">b/&lt;i&gt;&amp;&#39;y&#39;.cbl (removed)</text>"), std::string::npos);
   EXPECT_NE(text.find("<title>a/shrink.cbl, changed: 40 \xE2\x86\x92 25 lines (" +
@@ -213,8 +214,10 @@ TEST(ComparisonPage, LargestChangesAreSignedBarsBySizeTiesInKeyOrder) {
     }
   }
   EXPECT_EQ(valuesOf(text, "data-path"), wanted);
-  EXPECT_NE(text.find("of the <span class=\"num\" data-value=\"25\">25</span> whose count "
-                      "changed. All 20 shown grew."),
+  EXPECT_NE(text.find("The <span class=\"num\" data-value=\"20\">20</span> files whose count of "
+                      "lines changed most, of the <span class=\"num\" data-value=\"25\">25</span> "
+                      "whose count changed. All <span class=\"num\" data-value=\"20\">20</span> "
+                      "shown grew."),
             std::string::npos);
 }
 
@@ -350,7 +353,7 @@ TEST(ComparisonPage, ChangesAsLargeAsSixtyFourBitsAreExact) {
                 .find("<td class=\"n down\" data-v=\"-18446744073709551615\">" +
                       std::string(kMinus) + grouped + "</td>"),
             std::string::npos);
-  EXPECT_EQ(valuesOf(section(text, "largest-changes"), "data-value"),
+  EXPECT_EQ(valuesOf(element(text, "<svg class=\"chart", "</svg>\n</section>"), "data-value"),
             (std::vector<std::string>{"-18446744073709551615", "18446744073709551614"}));
   EXPECT_NE(section(text, "summary").find("data-change=\"-1\""), std::string::npos);
   EXPECT_NE(section(text, "summary").find("(" + std::string(kMinus) + "0.0%)"), std::string::npos);
