@@ -132,6 +132,7 @@ bool measure(ScanSystems& systems, const ScanOptions& options, Side& side,
   side.set.roots = {side.path};
   side.set.generator = kGenerator;
   side.set.version = kOwnVersion;
+  side.set.measuredNow = true;
   SetCollector collector(side.set);
   (void)measureTrees(systems, sideOptions, collector, neverMeasure, [] { return false; });
   bool usable = true;

@@ -205,11 +205,17 @@ ComparisonOutcome compareSets(MeasuredSet oldSet, MeasuredSet newSet, SortKey so
 
   Comparison comparison;
   const auto sideOf = [](MeasuredSet& set) {
-    return ComparedSide{std::move(set.source), std::move(set.generator), set.version,
-                        std::move(set.roots), set.errors};
+    return ComparedSide{std::move(set.source),
+                        std::move(set.generator),
+                        set.version,
+                        std::move(set.roots),
+                        set.errors,
+                        set.measuredNow};
   };
   comparison.oldSide = sideOf(oldSet);
   comparison.newSide = sideOf(newSet);
+  comparison.order = sort;
+  comparison.allRows = allRows;
 
   ComparisonTotals& totals = comparison.totals;
   totals.files = FigureChange{oldSet.files.size(), newSet.files.size()};

@@ -67,6 +67,8 @@ struct ComparedSide {
   std::vector<std::string> roots;
   /// The inputs its measurement could not read.
   std::uint64_t errors = 0;
+  /// Measured by this run, rather than read back from a JSON output.
+  bool measuredNow = false;
 
   friend bool operator==(const ComparedSide&, const ComparedSide&) = default;
 };
@@ -91,6 +93,10 @@ struct Comparison {
   ComparedSide oldSide;
   ComparedSide newSide;
   std::vector<ComparedFile> files;
+  /// How `files` are ordered (by key, or by the size of a figure's change), and whether the
+  /// unchanged files are among them.
+  SortKey order = SortKey::Path;
+  bool allRows = false;
   ComparisonTotals totals;
   std::vector<ScanError> errors;
 };

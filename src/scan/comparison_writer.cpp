@@ -1,5 +1,6 @@
 #include "scan/comparison_writer.hpp"
 
+#include "scan/comparison_page.hpp"
 #include "scan/number_text.hpp"
 #include "scan/text_escape.hpp"
 
@@ -263,8 +264,10 @@ void writeComparison(const Comparison& comparison, Format format, std::string_vi
       writeComparisonMarkdown(comparison, sink);
       return;
     case Format::Json:
-    case Format::Html:
       writeComparisonJson(comparison, generator, sink);
+      return;
+    case Format::Html:
+      writeComparisonPage(comparison, generator, sink);
       return;
   }
 }

@@ -53,7 +53,7 @@ void writeComparisonMarkdown(const Comparison& comparison, Sink& sink);
 /// read; `errors` at the end lists those of the sides this run measured.
 void writeComparisonJson(const Comparison& comparison, std::string_view generator, Sink& sink);
 
-/// Writes `comparison` in `format`; html, whose page is not made yet, gets the JSON document.
+/// Writes `comparison` in `format`; html is the page of comparison_page.hpp.
 void writeComparison(const Comparison& comparison, Format format, std::string_view generator,
                      Sink& sink);
 

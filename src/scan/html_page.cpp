@@ -331,4 +331,23 @@ void appendTableFilter(std::string& out, std::string_view inputId, std::string_v
   out += "</output>\n</div>\n";
 }
 
+void appendDocumentHead(std::string& out, std::string_view title, std::string_view generator,
+                        std::string_view style) {
+  out +=
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+      "style-src 'unsafe-inline'; script-src 'unsafe-inline'; img-src data:\">\n<link rel=\"icon\" "
+      "href=\"";
+  out += kIcon;
+  out += "\">\n<title>";
+  appendHtmlEscaped(out, title);
+  out += "</title>\n<style>\n";
+  out += pageStyle();
+  out += style;
+  out += "</style>\n</head>\n<body data-generator=\"";
+  appendHtmlEscaped(out, generator);
+  out += "\">\n";
+}
+
 }  // namespace loctaly::scan

@@ -93,4 +93,10 @@ void appendPathCell(std::string& out, std::string_view path);
 void appendTableFilter(std::string& out, std::string_view inputId, std::string_view outputId,
                        std::string_view tableId, std::uint64_t count, std::string_view noun);
 
+/// Appends a page's frame up to its header, for a page that writes a header of its own: the
+/// doctype, the head (charset, viewport, the policy that forbids every request, the icon,
+/// `title` escaped, the shared style followed by `style`), then `<body data-generator>`.
+void appendDocumentHead(std::string& out, std::string_view title, std::string_view generator,
+                        std::string_view style);
+
 }  // namespace loctaly::scan

@@ -58,6 +58,8 @@ struct MeasuredSet {
   std::vector<FileFigures> files;
   /// The inputs the measurement could not read (its errors).
   std::uint64_t errors = 0;
+  /// Whether this run measured it (a directory), rather than read it back.
+  bool measuredNow = false;
 };
 
 /// The key a file of a measurement is matched by: `path` relative to `root`, the PATH it was

@@ -188,6 +188,15 @@ TEST_F(CompareRun, AJsonOutputReadBackComparesAsItsTreeDoes) {
   EXPECT_EQ(parsed["old"]["errors"], 1);
   EXPECT_EQ(parsed["new"]["errors"], 0);
   EXPECT_TRUE(parsed["errors"].empty());
+  // The page says which side was read back and which measured now.
+  const RunResult page = Scan().run({"--compare", "old.json", "new", "-f", "html"});
+  EXPECT_EQ(page.end.status, 0);
+  EXPECT_NE(page.out.find("<dd>a JSON output (version 2) of loctaly-scan " LOCTALY_PROJECT_VERSION
+                          ", measured from <code class=\"root\">old</code>; <span class=\"num\" "
+                          "data-value=\"1\">1</span> input not read</dd>"),
+            std::string::npos);
+  EXPECT_NE(page.out.find("<dd>measured now by loctaly-scan " LOCTALY_PROJECT_VERSION "</dd>"),
+            std::string::npos);
 }
 
 // A side that cannot be used is said, one line each, before anything is measured; nothing is

@@ -171,22 +171,27 @@ TEST(CompareSets, RowsTheirStatusesFiguresAndOrder) {
     ComparisonOutcome outcome =
         compareSets(side("OLD", row.before), side("NEW", row.after), row.sort, row.allRows);
     ASSERT_TRUE(std::holds_alternative<Comparison>(outcome));
-    EXPECT_EQ(describe(std::get<Comparison>(outcome).files), row.rows);
+    const Comparison& comparison = std::get<Comparison>(outcome);
+    EXPECT_EQ(describe(comparison.files), row.rows);
+    // A form says how its rows are ordered and chosen.
+    EXPECT_EQ(comparison.order, row.sort);
+    EXPECT_EQ(comparison.allRows, row.allRows);
   }
 }
 
 // The totals cover every file of each side, shown or not; counts of each status; the verbs
 // whose total changed, even where no single file shows it as a change of its own.
 TEST(CompareSets, TotalsCoverEveryFileOfEachSide) {
+  MeasuredSet measured = side("app", {file("same", {10, 8, 2, 3, 100}, {{"MOVE", 3}}),
+                                      file("grown", {2, 2, 0, 1, 20}, {{"STOP", 1}}),
+                                      file("new1", {kMost - 12, 0, 0, 0, 0}, {{"MOVE", 1}}),
+                                      file("new2", {0, 0, 0, 0, 0})});
+  measured.measuredNow = true;
   ComparisonOutcome outcome =
       compareSets(side("old.json", {file("same", {10, 8, 2, 3, 100}, {{"MOVE", 3}}),
                                     file("gone", {4, 4, 0, 1, 50}, {{"MOVE", 1}, {"STOP", 1}}),
                                     file("grown", {1, 1, 0, 0, 10})}),
-                  side("app", {file("same", {10, 8, 2, 3, 100}, {{"MOVE", 3}}),
-                               file("grown", {2, 2, 0, 1, 20}, {{"STOP", 1}}),
-                               file("new1", {kMost - 12, 0, 0, 0, 0}, {{"MOVE", 1}}),
-                               file("new2", {0, 0, 0, 0, 0})}),
-                  SortKey::Path, false);
+                  std::move(measured), SortKey::Path, false);
   ASSERT_TRUE(std::holds_alternative<Comparison>(outcome));
   const Comparison& comparison = std::get<Comparison>(outcome);
   EXPECT_EQ(describe(comparison.files),
@@ -211,6 +216,8 @@ TEST(CompareSets, TotalsCoverEveryFileOfEachSide) {
   EXPECT_EQ(comparison.oldSide.source, "old.json");
   EXPECT_EQ(comparison.newSide.source, "app");
   EXPECT_EQ(comparison.oldSide.roots, std::vector<std::string>{"root"});
+  EXPECT_FALSE(comparison.oldSide.measuredNow);
+  EXPECT_TRUE(comparison.newSide.measuredNow);
 
   ComparisonOutcome verbs =
       compareSets(side("a", {file("x", {1, 1, 0, 1, 1}, {{"GO", 2}})}),

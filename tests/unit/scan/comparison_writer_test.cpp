@@ -228,8 +228,8 @@ TEST(ComparisonJson, OneDocumentWithARowObjectPerLine) {
       "\"reason\": \"Permission denied\"}\n"
       "  ]\n"
       "}\n");
-  // html has no page of its own yet: it gets the document.
-  EXPECT_EQ(render(sampleComparison(), Format::Html), document);
+  // html is a page of its own (comparison_page_test.cpp).
+  EXPECT_EQ(render(sampleComparison(), Format::Html).rfind("<!DOCTYPE html>\n", 0), 0U);
 }
 
 TEST(ComparisonJson, AParserGetsBackEveryByteAndFigure) {
