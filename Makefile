@@ -48,7 +48,10 @@ bench:
 screenshots: build
 	sh tests/browser/run.sh tests/browser/check_scan_page.py --scan $(BUILD)/src/loctaly-scan \
 	  --source . --work $(BUILD)/screenshots --screenshots doc
-	@if command -v optipng >/dev/null 2>&1; then optipng -quiet -o5 doc/scan-page-1280.png doc/scan-page-390.png; fi
+	sh tests/browser/run.sh tests/browser/check_compare_page.py --scan $(BUILD)/src/loctaly-scan \
+	  --source . --work $(BUILD)/screenshots-compare --screenshots doc
+	@if command -v optipng >/dev/null 2>&1; then \
+	  optipng -quiet -o5 doc/scan-page-1280.png doc/scan-page-390.png doc/compare-page-1280.png; fi
 
 fuzz:
 	fuzz/run

@@ -24,7 +24,7 @@ constexpr std::string_view kStyle = R"css(:root {
 [hidden] { display: none !important; }
 html { -webkit-text-size-adjust: 100%; text-size-adjust: 100%; }
 body { margin: 0; background: var(--canvas); color: var(--ink); font: 15px/1.5 var(--sans); }
-.wrap { max-width: 1200px; margin: 0 auto; padding: 0 24px; }
+.wrap { max-width: 1200px; margin: 0 auto; padding-left: 24px; padding-right: 24px; }
 code { font-family: var(--mono); font-size: .9em; }
 
 header { background: var(--head); color: var(--head-ink); padding: 26px 0 24px; }
@@ -135,7 +135,7 @@ footer .generator { font-weight: 600; }
 
 @media (max-width: 640px) {
   body { font-size: 14px; }
-  .wrap { padding: 0 12px; }
+  .wrap { padding-left: 12px; padding-right: 12px; }
   header { padding: 18px 0 16px; }
   h1 { font-size: 1.375rem; }
   main { gap: 14px; padding-top: 14px; }
@@ -154,7 +154,7 @@ footer .generator { font-weight: 600; }
   #files, #copybooks, #errors, footer { page: wide; }
   * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
   body { background: #fff; font-size: 10pt; }
-  .wrap { max-width: none; padding: 0; }
+  .wrap { max-width: none; padding-left: 0; padding-right: 0; }
   header { background: none; color: var(--ink); padding: 0 0 8pt;
     border-bottom: 1.5pt solid var(--ink); }
   header .subject, header .meta { color: var(--ink-2); }

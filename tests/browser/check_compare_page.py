@@ -26,6 +26,7 @@ import check_scan_page  # noqa: E402
 import compare_page  # noqa: E402
 import make_tree  # noqa: E402
 import page_checks  # noqa: E402
+import scan_page  # noqa: E402
 
 GENERATED_FILES = 3000
 
@@ -237,6 +238,20 @@ def check_faults(chrome, args):
     return 1 if wrong else 0
 
 
+def screenshots(chrome, args):
+    """The README's picture of a comparison: the two releases of bench/make_codebase.py's tree."""
+    os.makedirs(args.work, exist_ok=True)
+    prepare("codebase", args.source, args.work)
+    page, _, _ = compared_run(args.scan, args.work, "codebase", "v1", "v2", ())
+    path = os.path.join(args.screenshots, "compare-page-1280.png")
+    scan_page.doc_screenshot(chrome, page, path, 1280, 1000)
+    print("wrote %s (%s bytes)" % (path, page_checks.grouped(os.path.getsize(path))))
+    problems = chrome.problems()
+    for problem in problems:
+        print("console: " + problem)
+    return 1 if problems else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--scan", required=True, help="the loctaly-scan to test")
@@ -245,9 +260,10 @@ def main():
                         help="check that the checks fail on a page broken on purpose")
     parser.add_argument("--source", required=True, help="the project's source tree (bench/)")
     parser.add_argument("--work", required=True, help="where trees, pages and screenshots go")
+    parser.add_argument("--screenshots", help="write the README's picture into this folder")
     args = parser.parse_args()
-    if not args.pair and not args.faults:
-        parser.error("--pair or --faults is needed")
+    if not args.pair and not args.faults and not args.screenshots:
+        parser.error("--pair, --faults or --screenshots is needed")
     args.scan = os.path.abspath(args.scan)
     args.work = os.path.abspath(args.work)
     try:
@@ -257,6 +273,8 @@ def main():
     with browser.Browser(*paths) as chrome:
         if args.faults:
             return check_faults(chrome, args)
+        if args.screenshots:
+            return screenshots(chrome, args)
         checks = check_pair(chrome, args)
     if checks.failures:
         checks.report(sys.stdout)
