@@ -190,20 +190,8 @@ void appendCountSpan(std::string& out, std::uint64_t value) {
 }
 
 void appendPageOpening(std::string& out, const PageHead& head) {
-  out +=
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-      "style-src 'unsafe-inline'; script-src 'unsafe-inline'; img-src data:\">\n<link rel=\"icon\" "
-      "href=\"";
-  out += kIcon;
-  out += "\">\n<title>";
-  appendHtmlEscaped(out, head.title);
-  out += "</title>\n<style>\n";
-  out += pageStyle();
-  out += "</style>\n</head>\n<body data-generator=\"";
-  appendHtmlEscaped(out, head.generator);
-  out += "\">\n<header>\n<div class=\"wrap\">\n<p class=\"subject\">";
+  appendDocumentHead(out, head.title, head.generator, {});
+  out += "<header>\n<div class=\"wrap\">\n<p class=\"subject\">";
   appendHtmlEscaped(out, head.subject);
   out += "</p>\n<h1>";
   appendHtmlEscaped(out, head.title);
