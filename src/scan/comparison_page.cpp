@@ -265,17 +265,7 @@ void appendErrors(std::string& out, Sink& sink, std::span<const ScanError> error
                                "in no figure above."
                              : " inputs of the sides measured now could not be read; they "
                                "count in no figure above.";
-  appendSectionOpening(out, "errors", "Inputs not read", lede);
-  out += "<ul>\n";
-  for (const ScanError& error : errors) {
-    out += "<li><code>";
-    appendHtmlEscaped(out, error.path);
-    out += "</code>: ";
-    appendHtmlEscaped(out, error.reason);
-    out += "</li>\n";
-    flushWhenLarge(out, sink);
-  }
-  out += "</ul>\n</section>\n";
+  appendErrorsSection(out, errors, lede, sink);
 }
 
 }  // namespace

@@ -217,6 +217,21 @@ void appendPageClosing(std::string& out, std::string_view generator, std::string
   out += "</script>\n</body>\n</html>\n";
 }
 
+void appendErrorsSection(std::string& out, std::span<const ScanError> errors,
+                         std::string_view lede, Sink& sink) {
+  appendSectionOpening(out, "errors", "Inputs not read", lede);
+  out += "<ul>\n";
+  for (const ScanError& error : errors) {
+    out += "<li><code>";
+    appendHtmlEscaped(out, error.path);
+    out += "</code>: ";
+    appendHtmlEscaped(out, error.reason);
+    out += "</li>\n";
+    flushWhenLarge(out, sink);
+  }
+  out += "</ul>\n</section>\n";
+}
+
 void appendSectionOpening(std::string& out, std::string_view id, std::string_view heading,
                           std::string_view lede) {
   out += "<section id=\"";

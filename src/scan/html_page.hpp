@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scan/row.hpp"
 #include "scan/sink.hpp"
 
 #include <cstdint>
@@ -56,6 +57,11 @@ void appendPageOpening(std::string& out, const PageHead& head);
 /// Appends the end of the page: `</main>`, a footer naming `generator` and holding
 /// `definitions` (markup, written as it is), then the script that sorts and filters tables.
 void appendPageClosing(std::string& out, std::string_view generator, std::string_view definitions);
+
+/// Appends the section of the inputs that could not be read, `lede` (markup) above the list of
+/// `path: reason`, handing `out` to `sink` as it grows (see flushWhenLarge).
+void appendErrorsSection(std::string& out, std::span<const ScanError> errors,
+                         std::string_view lede, Sink& sink);
 
 /// Appends `<section id="ID">` with its heading and, when not empty, a line of explanation
 /// (`lede`, markup written as it is); the caller closes it with `</section>`.

@@ -138,17 +138,7 @@ void HtmlWriter::writeErrors(std::span<const ScanError> errors) {
   appendCountSpan(lede, errors.size());
   lede += errors.size() == 1 ? " input could not be read; it counts in no figure above."
                              : " inputs could not be read; they count in no figure above.";
-  appendSectionOpening(out, "errors", "Inputs not read", lede);
-  out += "<ul>\n";
-  for (const ScanError& error : errors) {
-    out += "<li><code>";
-    appendHtmlEscaped(out, error.path);
-    out += "</code>: ";
-    appendHtmlEscaped(out, error.reason);
-    out += "</li>\n";
-    flushWhenLarge(out, sink_);
-  }
-  out += "</ul>\n</section>\n";
+  appendErrorsSection(out, errors, lede, sink_);
 }
 
 void HtmlWriter::flush() {
