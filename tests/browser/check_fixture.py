@@ -152,6 +152,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--scan", required=True, help="a loctaly-scan, for its verb order")
     parser.add_argument("--work", required=True)
+    # The faults are shared among several runs side by side, each with a browser of its own.
+    parser.add_argument("--share", type=int, default=0, help="this run's share, from 0")
+    parser.add_argument("--of", type=int, default=1, help="how many runs share the faults")
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
     try:
@@ -175,6 +178,8 @@ def main():
             checks.report(sys.stdout)
             wrong.append("the fixture")
         for number, (fault, edit, check) in enumerate(FAULTS):
+            if number % args.of != args.share:
+                continue
             failed = checked("fault-%02d" % number, edit(good)).failures
             seen = check in failed
             print("%-4s %-50s -> %s" % ("ok" if seen else "MISS", fault,
@@ -184,7 +189,8 @@ def main():
     for line in wrong:
         print("FAILED " + line)
     if not wrong:
-        print("the fixture passes, and each of %d faults fails its check" % len(FAULTS))
+        print("the fixture passes, and each of its %d faults fails its check"
+              % len(range(args.share, len(FAULTS), args.of)))
     return 1 if wrong else 0
 
 
