@@ -10,10 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "unit/scan/page_text.hpp"
 #include "unit/scan/sample_rows.hpp"
 
 namespace loctaly::scan {
 namespace {
+
+using testing::count;
+using testing::valuesOf;
 
 constexpr std::uint64_t kMost = 18446744073709551615U;
 constexpr std::string_view kMinus = "\xE2\x88\x92";
@@ -84,24 +88,7 @@ std::string element(const std::string& text, std::string_view start, std::string
   return text.substr(at, text.find(end, at) + end.size() - at);
 }
 
-// Every value of `attribute` in `text`, in order.
-std::vector<std::string> valuesOf(const std::string& text, std::string_view attribute) {
-  std::vector<std::string> values;
-  const std::string key = " " + std::string(attribute) + "=\"";
-  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-    const std::size_t start = at + key.size();
-    values.push_back(text.substr(start, text.find('"', start) - start));
-  }
-  return values;
-}
 
-std::size_t count(const std::string& text, std::string_view what) {
-  std::size_t found = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-    ++found;
-  }
-  return found;
-}
 
 TEST(ComparisonPage, SectionsInOrderTheSidesInTheHeaderAndTheTotalsInTheSummary) {
   Comparison comparison = sampleComparison();

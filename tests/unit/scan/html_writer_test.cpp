@@ -10,10 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "unit/scan/page_text.hpp"
 #include "unit/scan/sample_rows.hpp"
 
 namespace loctaly::scan {
 namespace {
+
+using testing::count;
+using testing::valuesOf;
 
 Row program(std::string path, std::uint64_t lines, std::uint64_t comment = 0,
             std::uint64_t blank = 0) {
@@ -81,24 +85,7 @@ std::string section(const std::string& text, std::string_view id) {
   return text.substr(start, text.find("</section>", start) - start);
 }
 
-// Every value of `attribute` in `text`, in order.
-std::vector<std::string> valuesOf(const std::string& text, std::string_view attribute) {
-  std::vector<std::string> values;
-  const std::string key = " " + std::string(attribute) + "=\"";
-  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-    const std::size_t value = at + key.size();
-    values.push_back(text.substr(value, text.find('"', value) - value));
-  }
-  return values;
-}
 
-std::size_t count(const std::string& text, std::string_view what) {
-  std::size_t found = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-    ++found;
-  }
-  return found;
-}
 
 TEST(HtmlWriter, SectionsComeInTheirOrderAndTheSummaryHoldsEveryFigure) {
   const std::vector<Row> rows = sampleRows();
