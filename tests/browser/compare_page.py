@@ -4,8 +4,8 @@ page (sorting, filtering, no console message, no request, without script, at pho
 print), through the helpers every page shares."""
 import base64
 
-from page_checks import (Checks, check_filter, check_frame, check_loaded, check_narrow,
-                         check_print, check_sort, grouped, shows_number, shows_percent,
+from page_checks import (Checks, check_errors_listed, check_filter, check_frame, check_loaded,
+                         check_narrow, check_print, check_sort, grouped, shows_number, shows_percent,
                          table_state, time_sort)
 from scan_page import check_to_scale, shown_text
 
@@ -328,12 +328,7 @@ def check_row_cells(checks, where, row, f):
 
 
 def check_errors(checks, page, run):
-    wanted = ["%s: %s" % (e["path"], e["reason"]) for e in run.document["errors"]]
-    if wanted:
-        checks.expect(page["errors"] == wanted, "errors listed %s, not %s"
-                      % (page["errors"], wanted))
-    else:
-        checks.expect(page["errors"] is None, "an errors section, and the run had none")
+    check_errors_listed(checks, page["errors"], run.document["errors"])
 
 
 def check_contents(checks, page, run, prefix=""):

@@ -102,6 +102,16 @@ return {
 """
 
 
+def check_errors_listed(checks, listed, errors):
+    """The errors section lists every input not read as "path: reason", and is absent when the
+    run read every input."""
+    wanted = ["%s: %s" % (e["path"], e["reason"]) for e in errors]
+    if wanted:
+        checks.expect(listed == wanted, "errors listed %s, not %s" % (listed, wanted))
+    else:
+        checks.expect(listed is None, "an errors section, and the run had none")
+
+
 def check_frame(checks, browser, title, generator, names, sections):
     """The frame of a page: doctype, language, charset, viewport, the CSP that forbids every
     request, the title, the generator, a header naming `names`, a footer, the sections in

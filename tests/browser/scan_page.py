@@ -4,8 +4,8 @@ page holds (every figure, row and bar), how it behaves (sorting, filtering), and
 import json
 import time
 
-from page_checks import (Checks, check_filter, check_frame, check_loaded, check_narrow,
-                         check_print, check_sort, grouped, percent_shown, shows_number,
+from page_checks import (Checks, check_errors_listed, check_filter, check_frame, check_loaded,
+                         check_narrow, check_print, check_sort, grouped, percent_shown, shows_number,
                          shows_percent, table_state, time_sort)
 
 SECTIONS = ["summary", "directories", "largest", "verbs", "ratios", "files", "copybooks"]
@@ -372,12 +372,7 @@ def check_copybooks(checks, page, run):
 
 
 def check_errors(checks, page, run):
-    wanted = ["%s: %s" % (e["path"], e["reason"]) for e in run.by_file["errors"]]
-    if wanted:
-        checks.expect(page["errors"] == wanted, "errors listed %s, not %s"
-                      % (page["errors"], wanted))
-    else:
-        checks.expect(page["errors"] is None, "an errors section, and the run had none")
+    check_errors_listed(checks, page["errors"], run.by_file["errors"])
 
 
 def check_contents(checks, page, run, prefix=""):
