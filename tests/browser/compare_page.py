@@ -5,8 +5,8 @@ print), through the helpers every page shares."""
 import base64
 
 from page_checks import (Checks, check_errors_listed, check_filter, check_frame, check_loaded,
-                         check_narrow, check_print, check_sort, grouped, shows_number, shows_percent,
-                         table_state, time_sort)
+                         check_narrow, check_print, check_sort, grouped, shows_number,
+                         shows_percent, table_state, time_sort)
 from scan_page import check_to_scale, shown_text
 
 SECTIONS = ["summary", "largest-changes", "verbs", "files"]

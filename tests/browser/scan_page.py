@@ -5,8 +5,8 @@ import json
 import time
 
 from page_checks import (Checks, check_errors_listed, check_filter, check_frame, check_loaded,
-                         check_narrow, check_print, check_sort, grouped, percent_shown, shows_number,
-                         shows_percent, table_state, time_sort)
+                         check_narrow, check_print, check_sort, grouped, percent_shown,
+                         shows_number, shows_percent, table_state, time_sort)
 
 SECTIONS = ["summary", "directories", "largest", "verbs", "ratios", "files", "copybooks"]
 TOTAL_FIGURES = ["files", "programs", "copybooks", "lines", "code", "comment", "blank",
