@@ -1,4 +1,6 @@
 # The two set-up commands: `make demo` and `make test`. Everything else is plain CMake.
+# Each first checks what it needs from the system and installs what is missing
+# (tools/prerequisites: apt-get, as root or through sudo -n).
 # demo, test and build use $(BUILD) (RelWithDebInfo); install builds its own optimised copy in
 # $(RELEASE_BUILD) (Release, the directory bench/run uses too) and installs it stripped.
 BUILD ?= build
@@ -18,15 +20,25 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
+# Run one after another even under make -j: the check must end before anything is configured.
+demo:
+	@sh tools/prerequisites demo
+	@$(MAKE) --no-print-directory build
 	cd examples && ../$(BUILD)/src/loctaly '*.CBL' /D
 	@echo
 	$(BUILD)/src/loctaly-scan examples
 
-test: build
+# A build configured before the tests' libraries were installed left the tests out: configure
+# it again so that they are in.
+test:
+	@sh tools/prerequisites test
+	@if grep -q '^LOCTALY_TESTS_LEFT_OUT:INTERNAL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null; then \
+	  cmake -S . -B $(BUILD) $(CMAKE_FLAGS); fi
+	@$(MAKE) --no-print-directory build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 sanitize:
+	@sh tools/prerequisites test
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
 	  -DLOCTALY_SANITIZE=ON -DLOCTALY_WERROR=ON
 	cmake --build build-sanitize -j $(JOBS)
@@ -35,6 +47,7 @@ sanitize:
 # loctaly-scan's tests, where the threads are (walk, pool, signals, output, whole runs), under
 # ThreadSanitizer.
 tsan:
+	@sh tools/prerequisites test
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
 	  -DLOCTALY_TSAN=ON -DLOCTALY_WERROR=ON
 	cmake --build build-tsan -j $(JOBS) --target loctaly_scan_unit_tests
@@ -58,6 +71,7 @@ fuzz:
 
 # Configured every time, so that a build-release left by other options still gives Release.
 install:
+	@sh tools/prerequisites demo
 	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
 	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
 	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target loctaly loctaly-scan
