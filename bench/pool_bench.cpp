@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "scan/ordered_pool.hpp"
+#include "scan/measure/ordered_pool.hpp"
 
 namespace {
 

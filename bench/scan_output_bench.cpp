@@ -5,9 +5,10 @@
 //
 //   build-release/bench/scan_output_bench [--benchmark_filter=...]
 
-#include "scan/row.hpp"
-#include "scan/row_writer.hpp"
-#include "scan/sink.hpp"
+#include "scan/cli/output_forms.hpp"
+#include "scan/measure/row.hpp"
+#include "scan/rows/row_writer.hpp"
+#include "scan/text/sink.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 // with `find PATH -type f | wc -l` on a warm cache; --errors lists the errors of the last walk.
 
 #include "platform/posix_tree_system.hpp"
-#include "scan/walk.hpp"
+#include "scan/walk/walk.hpp"
 
 #include <algorithm>
 #include <chrono>

@@ -2,8 +2,8 @@
 // crashes, hangs or leaks; a refusal is one line of valid UTF-8 that names the document; a
 // measurement read is of a version read here, from bytes that are JSON, with verbs in order
 // and sums that fit; and the same bytes read from a file in small chunks give the same answer.
-#include "scan/json_reader.hpp"
-#include "scan/utf8.hpp"
+#include "scan/compare/json_reader.hpp"
+#include "scan/text/utf8.hpp"
 #include "support/fake_system.hpp"
 
 #include <cstddef>

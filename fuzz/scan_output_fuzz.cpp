@@ -2,11 +2,12 @@
 // every output form. The JSON must parse and give back every byte and figure, the CSV must read
 // back field for field, and every line of the table and the Markdown must be one printable line
 // that gives back its names.
-#include "scan/row.hpp"
-#include "scan/list_text.hpp"
-#include "scan/row_writer.hpp"
-#include "scan/sink.hpp"
-#include "scan/utf8.hpp"
+#include "scan/cli/output_forms.hpp"
+#include "scan/measure/row.hpp"
+#include "scan/rows/list_text.hpp"
+#include "scan/rows/row_writer.hpp"
+#include "scan/text/sink.hpp"
+#include "scan/text/utf8.hpp"
 #include "support/csv_records.hpp"
 
 #include <algorithm>

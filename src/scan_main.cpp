@@ -5,7 +5,7 @@
 #include "platform/processor_count.hpp"
 #include "platform/terminal.hpp"
 #include "platform/termination_signals.hpp"
-#include "scan/scan_run.hpp"
+#include "scan/cli/scan_run.hpp"
 
 #include <csignal>
 #include <cstdlib>

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "scan/row.hpp"
-#include "scan/row_writer.hpp"
-#include "scan/sink.hpp"
+#include "scan/cli/output_forms.hpp"
+#include "scan/measure/row.hpp"
+#include "scan/rows/row_writer.hpp"
+#include "scan/text/sink.hpp"
 
 #include <algorithm>
 #include <cstddef>

@@ -4,7 +4,7 @@
 #include "platform/posix_system.hpp"
 #include "platform/posix_thread_system.hpp"
 #include "platform/posix_tree_system.hpp"
-#include "scan/scan_run.hpp"
+#include "scan/cli/scan_run.hpp"
 #include "support/faulty_output_system.hpp"
 #include "support/faulty_read_system.hpp"
 #include "support/faulty_tree_system.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan/walk.hpp"
+#include "scan/walk/walk.hpp"
 
 #include <cstring>
 #include <string>

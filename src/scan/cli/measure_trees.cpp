@@ -1,0 +1,226 @@
+#include "scan/cli/measure_trees.hpp"
+
+#include "scan/measure/duplicate_files.hpp"
+#include "scan/measure/measured_file.hpp"
+#include "scan/measure/ordered_pool.hpp"
+#include "scan/cli/progress.hpp"
+#include "scan/rows/row_assembly.hpp"
+#include "scan/cli/run_output.hpp"
+#include "scan/walk/walk.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace loctaly::scan {
+
+namespace {
+
+// How much of the walk may be in flight at once: enough to keep every worker busy behind one
+// slow file, and little enough that the window never holds much memory.
+constexpr std::size_t kWindowPerJob = 64;
+constexpr std::size_t kWindowBytes = std::size_t{2} << 20;
+// Handing a file to a worker costs about as much as reading a few kilobytes of it, so small
+// files go out in batches of about kBatchBytes together (judged by the average size of the
+// files measured so far), of kBatchFiles at most; a large file goes alone, so that one worker
+// is never left with a long batch at the end.
+constexpr std::uint64_t kBatchBytes = std::uint64_t{64} << 10;
+constexpr std::uint64_t kBatchFiles = 32;
+// A file whose directory differs from the file before it holds one more directory descriptor
+// open while in flight: weighed so that a window holds at most a few hundred of them.
+constexpr std::size_t kDirectoryWeight = kWindowBytes / 256;
+
+using Batch = std::vector<WalkItem>;
+using BatchOutcome = std::vector<StepOutcome>;
+
+WalkOptions walkOptionsOf(const ScanOptions& options, std::vector<FileIdentity> neverMeasure) {
+  WalkOptions walk;
+  walk.paths = options.paths;
+  if (!options.extensions.empty()) {
+    walk.selection.extensions = options.extensions;
+  }
+  walk.selection.all = options.allFiles;
+  walk.selection.hidden = options.hidden;
+  walk.selection.excludes = options.excludes;
+  walk.follow = options.follow;
+  walk.neverMeasure = std::move(neverMeasure);
+  return walk;
+}
+
+// A WalkItem's share of the window: the item, then its outcome, each with the path.
+std::size_t weightOf(const WalkItem& item, bool newDirectory) {
+  return sizeof(WalkItem) + sizeof(StepOutcome) + 2 * item.path.size() +
+         (newDirectory ? kDirectoryWeight : 0);
+}
+
+// How many files the next batch may hold, from the files measured so far.
+std::size_t batchLimit(std::uint64_t files, std::uint64_t bytes) {
+  if (files == 0) {
+    return 1;
+  }
+  const std::uint64_t average = std::max<std::uint64_t>(bytes / files, 1);
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(kBatchBytes / average, 1, kBatchFiles));
+}
+
+// A handle to the shared descriptor table that copies can be made through, or -1: a worker
+// that left the shared table could not reach the walk's directories otherwise.
+int openSharedTable(platform::TreeSystem& tree) {
+  const platform::Result handle = tree.openSharedTableHandle();
+  if (!handle.ok()) {
+    return -1;
+  }
+  const int fd = static_cast<int>(handle.value);
+  const platform::Result copy = tree.copySharedDescriptor(fd, fd);
+  if (!copy.ok()) {
+    (void)tree.closeDescriptor(fd);
+    return -1;
+  }
+  (void)tree.closeDescriptor(static_cast<int>(copy.value));
+  return fd;
+}
+
+}  // namespace
+
+bool measureTrees(ScanSystems& systems, const ScanOptions& options, RowWriter& writer,
+                  const std::vector<FileIdentity>& neverMeasure,
+                  const std::function<bool()>& outputFailed) {
+  // The rows' roots, which the measurers only point at.
+  const std::vector<std::string> roots =
+      options.paths.empty() ? std::vector<std::string>{"."} : options.paths;
+
+  const bool showProgress =
+      options.progress == ProgressMode::Always ||
+      (options.progress == ProgressMode::Auto && systems.standardErrorIsTerminal);
+  Progress progress(
+      showProgress, options.progress == ProgressMode::Auto,
+      [&systems](std::string_view text) { writeStandardError(systems.output, text); });
+  // Its tables (a bit per key among them) only where duplicates are looked for.
+  std::optional<DuplicateFiles> duplicates;
+  if (duplicatesNeeded(options)) {
+    duplicates.emplace(systems.tree, systems.reads);
+  }
+  RowAssembly assembly(
+      rowPlanOf(options.grouping, options.format), options.sort, writer,
+      [&progress](const ScanError& error) { progress.showLine(errorLine(error)); },
+      duplicates ? &*duplicates : nullptr,
+      options.unique);
+
+  Walker walker(systems.tree, walkOptionsOf(options, neverMeasure));
+  const std::size_t jobs = std::max<std::size_t>(options.jobs, 1);
+  std::deque<FileMeasurer> measurers;
+  for (std::size_t worker = 0; worker < jobs; ++worker) {
+    measurers.emplace_back(systems.reads, systems.tree, measureRulesOf(options),
+                           roots, neverMeasure, copiesNeeded(options),
+                           duplicatesNeeded(options));
+    if (duplicates) {
+      measurers.back().shareContents(duplicates->contents());
+    }
+  }
+
+  std::atomic<std::uint64_t> found{0};
+  std::uint64_t done = 0;
+  std::uint64_t bytes = 0;
+  // What the producer sizes its batches by, as the consumer sees it.
+  std::atomic<std::uint64_t> measuredFiles{0};
+  std::atomic<std::uint64_t> measuredBytes{0};
+  PoolJob<Batch, BatchOutcome> job;
+  job.produce = [&walker, &found, &measuredFiles, &measuredBytes, jobs](PoolFeed<Batch>& feed) {
+    WalkItem item;
+    Batch batch;
+    std::size_t weight = 0;
+    std::size_t limit = 1;
+    std::uint64_t files = 0;
+    std::weak_ptr<const DirectoryHandle> lastDirectory;
+    std::uint64_t sequence = 0;
+    while (!feed.stopping() && walker.next(item)) {
+      item.sequence = sequence++;
+      if (item.kind == WalkItemKind::File) {
+        ++files;
+      }
+      const bool newDirectory = item.handle && !sameOwner(lastDirectory, item.handle);
+      if (newDirectory) {
+        lastDirectory = item.handle;
+      }
+      weight += weightOf(item, newDirectory);
+      batch.push_back(std::move(item));
+      item = WalkItem{};
+      if (batch.size() < limit) {
+        continue;
+      }
+      found.store(files, std::memory_order_relaxed);
+      if (!feed.put(std::move(batch), weight)) {
+        return;
+      }
+      // One job measures in the calling thread, where a batch would only hold rows back.
+      if (jobs > 1) {
+        limit = batchLimit(measuredFiles.load(std::memory_order_relaxed),
+                           measuredBytes.load(std::memory_order_relaxed));
+      }
+      batch = Batch{};
+      batch.reserve(limit);
+      weight = 0;
+    }
+    found.store(files, std::memory_order_relaxed);
+    if (!batch.empty()) {
+      (void)feed.put(std::move(batch), weight);
+    }
+  };
+  job.work = [&measurers](std::size_t worker, Batch& batch) {
+    BatchOutcome outcomes;
+    outcomes.reserve(batch.size());
+    for (WalkItem& item : batch) {
+      outcomes.push_back(measurers[worker].take(item));
+    }
+    return outcomes;
+  };
+  job.deliver = [&](BatchOutcome& outcomes) {
+    for (StepOutcome& outcome : outcomes) {
+      if (outcome.kind == StepOutcome::Kind::Measured) {
+        ++done;
+        bytes += outcome.row.figures.bytes;
+        if (outcome.copiesLeftOut > 0) {
+          // The row is written whole but for its list: said where the errors are said.
+          progress.showLine(errorLine(ScanError{
+              outcome.row.path, std::to_string(outcome.copiesLeftOut) +
+                                    " copy statements past the first " +
+                                    std::to_string(kMostCopiesListed) + " not listed"}));
+        }
+      }
+      assembly.take(outcome);
+      if (showProgress) {
+        progress.update(done, found.load(std::memory_order_relaxed), bytes);
+      }
+      if (outputFailed()) {
+        return false;
+      }
+    }
+    measuredFiles.store(done, std::memory_order_relaxed);
+    measuredBytes.store(bytes, std::memory_order_relaxed);
+    return true;
+  };
+  const int sharedTable = jobs > 1 ? openSharedTable(systems.tree) : -1;
+  if (sharedTable >= 0) {
+    job.startWorker = [&measurers, sharedTable](std::size_t worker) {
+      measurers[worker].useOwnTable(sharedTable);
+    };
+  }
+
+  assembly.begin();
+  OrderedPool<Batch, BatchOutcome> pool(systems.threads,
+                                        PoolLimits{jobs, kWindowPerJob * jobs, kWindowBytes});
+  (void)pool.run(job);
+  if (sharedTable >= 0) {
+    (void)systems.tree.closeDescriptor(sharedTable);
+  }
+  if (!outputFailed()) {
+    assembly.end();
+  }
+  progress.finish();
+  return assembly.anyError();
+}
+
+}  // namespace loctaly::scan

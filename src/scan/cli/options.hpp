@@ -1,0 +1,96 @@
+#pragma once
+
+#include "analysis/measure_file.hpp"
+#include "scan/measure/row.hpp"
+#include "scan/walk/selection.hpp"
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace loctaly::scan {
+
+enum class ProgressMode { Auto, Always, Never };
+
+/// What the command line asks for: a run, or one of the two texts that end it at once.
+enum class ScanAction { Run, ShowHelp, ShowVersion };
+
+/// The most workers `-j` accepts; more would only cost memory and threads.
+inline constexpr std::size_t kMaxJobs = 1024;
+/// Exit status of a run ended by a bad option or value.
+inline constexpr int kUsageExitStatus = 2;
+
+/// A parsed command line.
+struct ScanOptions {
+  ScanAction action = ScanAction::Run;
+  /// As given; empty means the current directory, with paths printed without "./".
+  std::vector<std::string> paths;
+  /// The extensions to select inside directories, in ASCII lower case, without a leading '.'.
+  std::vector<std::string> extensions;
+  bool allFiles = false;
+  bool hidden = false;
+  bool follow = false;
+  /// Glob patterns, in the order given.
+  std::vector<std::string> excludes;
+  Format format = Format::Table;
+  GroupBy grouping = GroupBy::File;
+  bool verbs = false;
+  SortKey sort = SortKey::Path;
+  std::size_t jobs = 1;
+  /// The `-o` file; empty for standard output (also when "-" is given).
+  std::string outputPath;
+  ProgressMode progress = ProgressMode::Auto;
+  analysis::SourceFormat sourceFormat = analysis::SourceFormat::Auto;
+  /// The copybooks each file names, in the CSV and Markdown forms (JSON always has them).
+  bool copies = false;
+  /// Each group of files with the same bytes counted once in the totals.
+  bool unique = false;
+  /// The two PATHs are OLD and NEW, each a directory to measure or a JSON output to read, and
+  /// the output is what changed between them.
+  bool compare = false;
+  /// With compare: the files that did not change get a row too.
+  bool allRows = false;
+
+  friend bool operator==(const ScanOptions&, const ScanOptions&) = default;
+};
+
+/// A command line that cannot run: `message` is the line that names the option or value, without
+/// a line end; `text()` adds the usual pointer to --help.
+struct OptionError {
+  std::string message;
+
+  /// Both lines, each ended by LF, as they go to standard error.
+  [[nodiscard]] std::string text() const;
+};
+
+using ParsedOptions = std::variant<ScanOptions, OptionError>;
+
+/// Parses the arguments after the program name, GNU style: options and PATHs in any order, long
+/// options abbreviated to any unambiguous prefix, "--" ending the options. `defaultJobs` is what
+/// `-j` means when it is not given (the usable processors), limited to kMaxJobs. `--help` and
+/// `--version` end the parsing where they stand, so an error after them is not seen. Writes
+/// nothing. Uses getopt_long, whose state is global: not safe to call from two threads at once.
+[[nodiscard]] ParsedOptions parseScanOptions(std::span<const std::string_view> arguments,
+                                             std::size_t defaultJobs);
+
+/// The rules every file is measured by: the code base's, in the source format asked for.
+[[nodiscard]] analysis::MeasureRules measureRulesOf(const ScanOptions& options);
+
+/// Whether the copy statements must be looked for: only where some output shows them, that is
+/// the copybook rows, the html page, and the file rows of JSON or of --copies; never to compare.
+[[nodiscard]] bool copiesNeeded(const ScanOptions& options);
+/// Whether files with the same bytes are looked for: where the rows name them (CSV, JSON,
+/// Markdown and html by file or directory) and under --unique; never to compare. The table leaves them out otherwise, so
+/// that a first look at a tree keeps one record per content neither in memory nor in time.
+[[nodiscard]] bool duplicatesNeeded(const ScanOptions& options);
+
+/// The text of --help, every line ended by LF and at most 80 columns wide.
+[[nodiscard]] std::string_view helpText();
+/// The text of --version: "loctaly-scan " and the project version, then LF.
+[[nodiscard]] std::string_view versionText();
+
+}  // namespace loctaly::scan

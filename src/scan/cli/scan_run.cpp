@@ -1,0 +1,96 @@
+#include "scan/cli/scan_run.hpp"
+
+#include "scan/cli/output_forms.hpp"
+#include "scan/cli/compare_run.hpp"
+#include "scan/output/interrupt_cleanup.hpp"
+#include "scan/cli/measure_trees.hpp"
+#include "scan/cli/options.hpp"
+#include "scan/output/output_file.hpp"
+#include "scan/rows/row_writer.hpp"
+#include "scan/cli/run_output.hpp"
+#include "scan/output/standard_output.hpp"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace loctaly::scan {
+
+namespace {
+
+OutputOptions outputOptionsOf(const ScanOptions& options) {
+  OutputOptions output;
+  output.format = options.format;
+  output.by = options.grouping;
+  output.verbs = options.verbs;
+  output.roots = options.paths.empty() ? std::vector<std::string>{"."} : options.paths;
+  output.generator = std::string("loctaly-scan ") + LOCTALY_VERSION;
+  output.copies = options.copies;
+  output.sort = options.sort;
+  return output;
+}
+
+ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink& output,
+                    const std::vector<FileIdentity>& neverMeasure) {
+  OutputAdapter sink(output);
+  const std::unique_ptr<RowWriter> writer = makeWriter(outputOptionsOf(options), sink);
+  const bool anyError =
+      measureTrees(systems, options, *writer, neverMeasure, [&sink] { return sink.failed(); });
+  return finishOutput(systems, options, output, anyError ? kPartialStatus : 0);
+}
+
+// What a run makes of its PATHs: their measurement, or the comparison of the two.
+ScanEnd runOn(ScanSystems& systems, const ScanOptions& options, OutputSink& output,
+              const std::vector<FileIdentity>& neverMeasure) {
+  if (options.compare) {
+    return runComparison(systems, options, output, neverMeasure);
+  }
+  return measureTree(systems, options, output, neverMeasure);
+}
+
+}  // namespace
+
+ScanEnd runScan(ScanSystems& systems, std::span<const std::string_view> arguments) {
+  const ParsedOptions parsed = parseScanOptions(arguments, systems.processors);
+  if (const auto* error = std::get_if<OptionError>(&parsed)) {
+    writeStandardError(systems.output, error->text());
+    return ScanEnd{kUsageExitStatus, false};
+  }
+  const ScanOptions& options = std::get<ScanOptions>(parsed);
+  if (options.action != ScanAction::Run) {
+    StandardOutput out(systems.output, false);
+    (void)out.write(options.action == ScanAction::ShowHelp ? helpText() : versionText());
+    const OutputOutcome outcome = out.finish();
+    return ScanEnd{outcome.isWritten() ? 0 : kFailedStatus,
+                   outcome.kind == OutputOutcome::Kind::BrokenPipe};
+  }
+
+  // Before any other thread starts, so that every thread inherits the blocked signals.
+  PendingRemoval removal;
+  if (systems.signals != nullptr) {
+    const platform::Result installed =
+        installInterruptCleanup(*systems.signals, removal, systems.output);
+    if (!installed.ok()) {
+      writeStandardError(systems.output,
+                         errorLine(ScanError{"signals", std::strerror(installed.error)}));
+      return ScanEnd{kFailedStatus, false};
+    }
+  }
+
+  if (options.outputPath.empty()) {
+    StandardOutput out(systems.output, systems.standardOutputIsTerminal);
+    return runOn(systems, options, out, {});
+  }
+  OutputFile file(systems.output, &removal);
+  const platform::Result opened = file.open(options.outputPath);
+  if (!opened.ok()) {
+    writeStandardError(systems.output,
+                       errorLine(ScanError{options.outputPath, std::strerror(opened.error)}));
+    return ScanEnd{kFailedStatus, false};
+  }
+  return runOn(systems, options, file, file.identities());
+}
+
+}  // namespace loctaly::scan

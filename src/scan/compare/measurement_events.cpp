@@ -1,0 +1,503 @@
+#include "scan/compare/measurement_events.hpp"
+
+#include "scan/text/text_escape.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace loctaly::scan {
+namespace {
+
+using analysis::kVerbCount;
+using analysis::kVerbNames;
+
+constexpr std::string_view kNotACount = ", not a count from 0 to 18446744073709551615";
+constexpr std::string_view kSumTooLarge = " over all files larger than 18446744073709551615";
+constexpr std::string_view kNeedsFiles = ": --compare needs a JSON output made with --by=file";
+
+// The verbs by name, for a binary search.
+constexpr auto kVerbsByName = [] {
+  std::array<std::pair<std::string_view, std::uint8_t>, kVerbCount> verbs{};
+  for (std::size_t index = 0; index < kVerbCount; ++index) {
+    verbs[index] = {kVerbNames[index], static_cast<std::uint8_t>(index)};
+  }
+  std::sort(verbs.begin(), verbs.end());
+  return verbs;
+}();
+
+std::optional<std::uint8_t> verbNamed(std::string_view name) {
+  const auto* found = std::lower_bound(kVerbsByName.begin(), kVerbsByName.end(), name,
+                                       [](const std::pair<std::string_view, std::uint8_t>& verb,
+                                          std::string_view wanted) { return verb.first < wanted; });
+  if (found == kVerbsByName.end() || found->first != name) {
+    return std::nullopt;
+  }
+  return found->second;
+}
+
+// A number's text as a message shows it: whole when short, its start otherwise.
+std::string shownNumber(std::string_view text) {
+  constexpr std::size_t kLongest = 24;
+  return text.size() <= kLongest ? std::string(text)
+                                 : std::string(text.substr(0, kLongest - 3)) + "...";
+}
+
+// A string of the document as a message shows it: quoted, on one line, its start when long.
+std::string shownString(std::string_view text) {
+  constexpr std::size_t kLongest = 40;
+  std::string shown = "\"";
+  appendCEscaped(shown, text.substr(0, std::min(text.size(), kLongest)));
+  shown += text.size() > kLongest ? "...\"" : "\"";
+  return shown;
+}
+
+// Whether a number's text is an integer's (no fraction, no exponent).
+bool isIntegerText(std::string_view text) {
+  if (text.starts_with('-')) {
+    text.remove_prefix(1);
+  }
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+constexpr std::uint64_t bit(unsigned index) {
+  return std::uint64_t{1} << index;
+}
+
+template <typename Enum>
+constexpr std::uint64_t bit(Enum member) {
+  return bit(static_cast<unsigned>(member));
+}
+
+}  // namespace
+
+MeasurementEvents::MeasurementEvents(std::string_view shownName) : verdict_(shownName) {}
+
+bool MeasurementEvents::startObject(std::size_t offset) {
+  offset_ = offset;
+  return value(Value{Kind::Object});
+}
+
+bool MeasurementEvents::startArray(std::size_t offset) {
+  offset_ = offset;
+  return value(Value{Kind::Array});
+}
+
+bool MeasurementEvents::count(std::uint64_t number) {
+  return value(Value{Kind::Count, number});
+}
+
+bool MeasurementEvents::otherNumber(std::string_view text) {
+  return value(Value{Kind::OtherNumber, 0, text});
+}
+
+bool MeasurementEvents::string(std::string_view text) {
+  return value(Value{Kind::String, 0, text});
+}
+
+bool MeasurementEvents::literal(JsonLiteral literal) {
+  return value(Value{Kind::Literal, 0, {}, literal});
+}
+
+bool MeasurementEvents::key(std::string_view name) {
+  Frame& frame = frames_[depth_ - 1];
+  member_ = Member::Other;
+  if (frame.place == Place::Verbs && !verdict_.holdsBack()) {
+    const std::optional<std::uint8_t> verb = verbNamed(name);
+    if (!verb) {
+      return wrongShape(fileWhere() + ".verbs holds " + shownString(name) + ", which is no verb");
+    }
+    verb_ = *verb;
+    member_ = Member::Verb;
+  } else if (frame.place == Place::Top || frame.place == Place::File) {
+    member_ = memberNamed(frame.place, name);
+  }
+  if (member_ == Member::Other) {
+    return true;
+  }
+  const std::uint64_t seen = member_ == Member::Verb ? bit(verb_) : bit(member_);
+  if ((frame.seen & seen) != 0) {
+    const Member twice = member_;
+    member_ = Member::Other;
+    return wrongShape(where(twice) + " is given twice");
+  }
+  frame.seen |= seen;
+  return true;
+}
+
+bool MeasurementEvents::end() {
+  const Frame frame = frames_[--depth_];
+  member_ = Member::Other;
+  closed_ = depth_ == 0;
+  if (frame.place == Place::File && !verdict_.holdsBack()) {
+    return finishFile(frame.seen);
+  }
+  return true;
+}
+
+void MeasurementEvents::notJson(std::string_view detail) {
+  static_cast<void>(verdict_.refuse("not valid JSON: " + std::string(detail)));
+}
+
+void MeasurementEvents::numberTooLarge(std::string_view text, std::size_t offset) {
+  // The parser cannot go on past it: the number is judged where it stands, and when nothing
+  // there refuses it, the document is refused for it.
+  if (otherNumber(text)) {
+    static_cast<void>(
+        verdict_.refuse("a number too large to read at byte " + std::to_string(offset)));
+  }
+}
+
+void MeasurementEvents::readFailed(std::string_view reason) {
+  verdict_.refuseInstead(reason);
+}
+
+ReadMeasurement MeasurementEvents::finish() {
+  if (!verdict_.refusal()) {
+    if (!closed_ || !verdict_.confirmed()) {
+      verdict_.refuseUnconfirmed();
+    } else if (!bySeen_) {
+      static_cast<void>(verdict_.refuse("by is missing"));
+    } else if (!filesSeen_) {
+      static_cast<void>(verdict_.refuse("files is missing"));
+    } else if (rootsBase64_ && rootsSeen_ && rootsBase64_->size() != set_.roots.size()) {
+      static_cast<void>(verdict_.refuse("roots_base64 does not match roots"));
+    }
+  }
+  if (verdict_.refusal()) {
+    return *verdict_.refusal();
+  }
+  if (rootsBase64_) {
+    set_.roots = std::move(*rootsBase64_);
+  }
+  // Kept while the comparison runs: no spare capacity.
+  set_.files.shrink_to_fit();
+  const bool singleRoot = set_.roots.size() <= 1;
+  for (FileFigures& file : set_.files) {
+    file.key = relativeKey(file.path, file.key, singleRoot);
+  }
+  set_.source = verdict_.name();
+  set_.generator = verdict_.generatorText();
+  set_.version = verdict_.versionNumber();
+  return std::move(set_);
+}
+
+MeasurementEvents::Member MeasurementEvents::memberNamed(Place place, std::string_view name) {
+  static constexpr std::array<std::pair<std::string_view, Member>, 7> kTop = {{
+      {"version", Member::Version},
+      {"generator", Member::Generator},
+      {"roots", Member::Roots},
+      {"roots_base64", Member::RootsBase64},
+      {"by", Member::By},
+      {"files", Member::Files},
+      {"errors", Member::Errors},
+  }};
+  static constexpr std::array<std::pair<std::string_view, Member>, 10> kFile = {{
+      {"path", Member::Path},
+      {"path_base64", Member::PathBase64},
+      {"root", Member::Root},
+      {"root_base64", Member::RootBase64},
+      {"verbs", Member::Verbs},
+      {"lines", Member::Lines},
+      {"code", Member::Code},
+      {"comment", Member::Comment},
+      {"statements", Member::Statements},
+      {"bytes", Member::Bytes},
+  }};
+  const auto find = [name](const auto& members) {
+    const auto* found = std::find_if(members.begin(), members.end(),
+                                     [name](const auto& member) { return member.first == name; });
+    return found == members.end() ? Member::Other : found->second;
+  };
+  return place == Place::Top ? find(kTop) : find(kFile);
+}
+
+std::string_view MeasurementEvents::memberName(Member member) const {
+  static constexpr std::array<std::string_view, 13> kNames = {
+      "",       "version", "generator",   "roots", "roots_base64", "by",   "files",
+      "errors", "path",    "path_base64", "root",  "root_base64",  "verbs"};
+  if (member == Member::Verb) {
+    return kVerbNames[verb_];
+  }
+  if (member >= Member::Lines) {
+    return kComparedColumns[static_cast<std::size_t>(member) -
+                            static_cast<std::size_t>(Member::Lines)]
+        .name;
+  }
+  return kNames[static_cast<std::size_t>(member)];
+}
+
+std::string MeasurementEvents::fileWhere() const {
+  return "files[" + std::to_string(fileIndex_) + "]";
+}
+
+std::string MeasurementEvents::where(Member member) const {
+  switch (frames_[depth_ - 1].place) {
+    case Place::File:
+      return fileWhere() + "." + std::string(memberName(member));
+    case Place::Verbs:
+      return fileWhere() + ".verbs." + std::string(memberName(member));
+    default:
+      return std::string(memberName(member));
+  }
+}
+
+std::string MeasurementEvents::typeName(const Value& value) {
+  switch (value.kind) {
+    case Kind::Object:
+      return "an object";
+    case Kind::Array:
+      return "an array";
+    case Kind::String:
+      return "a string";
+    case Kind::Count:
+    case Kind::OtherNumber:
+      return "a number";
+    case Kind::Literal:
+      break;
+  }
+  return value.literal == JsonLiteral::Null   ? "null"
+         : value.literal == JsonLiteral::True ? "true"
+                                              : "false";
+}
+
+bool MeasurementEvents::value(const Value& value) {
+  if (depth_ == 0) {
+    return value.kind == Kind::Object ? push(Place::Top)
+                                      : verdict_.refuse("not a JSON output of loctaly-scan");
+  }
+  Frame& frame = frames_[depth_ - 1];
+  if (frame.place == Place::Top) {
+    return topMember(member_, value);
+  }
+  if (verdict_.holdsBack() || frame.place == Place::Skipped) {
+    return skip(value);
+  }
+  switch (frame.place) {
+    case Place::File:
+      return fileMember(member_, value, frame.seen);
+    case Place::Verbs:
+      return member_ == Member::Verb ? takeCount(member_, value, fileVerbs_[verb_]) : skip(value);
+    default:
+      return arrayItem(frame.place, frame.index++, value);
+  }
+}
+
+bool MeasurementEvents::topMember(Member member, const Value& value) {
+  if (member == Member::Version) {
+    const bool going = value.kind == Kind::Count ? verdict_.version(value.count)
+                       : value.kind == Kind::OtherNumber && isIntegerText(value.text)
+                           ? verdict_.versionBeyondCounts(value.text)
+                           : verdict_.noIntegerVersion();
+    return going && skip(value);
+  }
+  if (member == Member::Generator) {
+    const bool going = verdict_.generator(
+        value.kind == Kind::String ? std::optional<std::string_view>(value.text) : std::nullopt);
+    return going && skip(value);
+  }
+  if (verdict_.holdsBack()) {
+    return skip(value);
+  }
+  switch (member) {
+    case Member::Roots:
+      rootsSeen_ = true;
+      return value.kind == Kind::Array ? push(Place::Roots) : wrongType(member, value, "an array");
+    case Member::RootsBase64:
+      rootsBase64_.emplace();
+      return value.kind == Kind::Array ? push(Place::RootsBase64)
+                                       : wrongType(member, value, "an array");
+    case Member::By:
+      return by(value);
+    case Member::Files:
+      filesSeen_ = true;
+      return value.kind == Kind::Array ? push(Place::Files) : wrongType(member, value, "an array");
+    case Member::Errors:
+      return value.kind == Kind::Array ? push(Place::Errors) : wrongType(member, value, "an array");
+    default:
+      return skip(value);
+  }
+}
+
+bool MeasurementEvents::by(const Value& value) {
+  bySeen_ = true;
+  if (value.kind != Kind::String) {
+    return wrongType(Member::By, value, "a string");
+  }
+  const std::string_view rows = value.text;
+  if (rows == "file") {
+    return true;
+  }
+  if (rows == "comparison") {
+    return wrongShape("is a comparison, not a measurement" + std::string(kNeedsFiles));
+  }
+  if (rows == "total") {
+    return wrongShape("holds the totals alone, not rows by file" + std::string(kNeedsFiles));
+  }
+  const std::string shown =
+      rows == "directory" || rows == "copybook" ? std::string(rows) : shownString(rows);
+  return wrongShape("holds rows by " + shown + ", not by file" + std::string(kNeedsFiles));
+}
+
+bool MeasurementEvents::arrayItem(Place place, std::size_t index, const Value& value) {
+  const std::string at = "[" + std::to_string(index) + "]";
+  switch (place) {
+    case Place::Roots:
+      if (value.kind != Kind::String) {
+        return reject("roots" + at + " is " + typeName(value) + ", not a string", value);
+      }
+      set_.roots.emplace_back(value.text);
+      return true;
+    case Place::RootsBase64: {
+      std::optional<std::string> bytes =
+          value.kind == Kind::String ? bytesOfBase64(value.text) : std::nullopt;
+      if (!bytes) {
+        return reject("roots_base64" + at + " is not a base64 string", value);
+      }
+      rootsBase64_->push_back(std::move(*bytes));
+      return true;
+    }
+    case Place::Files:
+      if (value.kind != Kind::Object) {
+        return reject("files" + at + " is " + typeName(value) + ", not an object", value);
+      }
+      fileIndex_ = index;
+      return push(Place::File);
+    case Place::Errors:
+      if (value.kind != Kind::Object) {
+        return reject("errors" + at + " is " + typeName(value) + ", not an object", value);
+      }
+      ++set_.errors;
+      return push(Place::Skipped);
+    default:
+      return skip(value);
+  }
+}
+
+bool MeasurementEvents::fileMember(Member member, const Value& value, std::uint64_t seen) {
+  switch (member) {
+    case Member::Path:
+    case Member::Root: {
+      if (value.kind != Kind::String) {
+        return wrongType(member, value, "a string");
+      }
+      // The exact bytes, when given beside the string, stand for it whichever comes first.
+      const Member exact = member == Member::Path ? Member::PathBase64 : Member::RootBase64;
+      if ((seen & bit(exact)) == 0) {
+        (member == Member::Path ? file_.path : file_.key) = value.text;
+      }
+      return true;
+    }
+    case Member::PathBase64:
+    case Member::RootBase64: {
+      std::optional<std::string> bytes =
+          value.kind == Kind::String ? bytesOfBase64(value.text) : std::nullopt;
+      if (!bytes) {
+        return reject(where(member) + " is not a base64 string", value);
+      }
+      (member == Member::PathBase64 ? file_.path : file_.key) = std::move(*bytes);
+      return true;
+    }
+    case Member::Verbs:
+      return value.kind == Kind::Object ? push(Place::Verbs)
+                                        : wrongType(member, value, "an object");
+    case Member::Lines:
+    case Member::Code:
+    case Member::Comment:
+    case Member::Statements:
+    case Member::Bytes: {
+      const auto column =
+          static_cast<std::size_t>(member) - static_cast<std::size_t>(Member::Lines);
+      return takeCount(member, value, file_.*kComparedColumns[column].field);
+    }
+    default:
+      return skip(value);
+  }
+}
+
+bool MeasurementEvents::takeCount(Member member, const Value& value, std::uint64_t& into) {
+  if (value.kind == Kind::Count) {
+    into = value.count;
+    return true;
+  }
+  if (value.kind == Kind::OtherNumber) {
+    return wrongShape(where(member) + " is " + shownNumber(value.text) + std::string(kNotACount));
+  }
+  return wrongType(member, value, "a count");
+}
+
+bool MeasurementEvents::skip(const Value& value) {
+  return value.kind == Kind::Object || value.kind == Kind::Array ? push(Place::Skipped) : true;
+}
+
+bool MeasurementEvents::push(Place place) {
+  if (depth_ == kDeepestNesting) {
+    return verdict_.refuse("nested more than " + std::to_string(kDeepestNesting) +
+                           " levels deep at byte " + std::to_string(offset_));
+  }
+  frames_[depth_++] = Frame{place};
+  if (place == Place::File) {
+    file_ = FileFigures{};
+    file_.key = ".";  // the root of a file that names none
+    fileVerbs_.fill(0);
+  }
+  return true;
+}
+
+bool MeasurementEvents::finishFile(std::uint64_t seen) {
+  for (const Member required : {Member::Path, Member::Lines}) {
+    if ((seen & bit(required)) == 0) {
+      return wrongShape(fileWhere() + "." + std::string(memberName(required)) + " is missing");
+    }
+  }
+  constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+  for (std::size_t column = 0; column < kComparedColumns.size(); ++column) {
+    const std::uint64_t figure = file_.*kComparedColumns[column].field;
+    if (figure > kMost - figureSums_[column]) {
+      return wrongShape(fileWhere() + " makes the sum of " +
+                        std::string(kComparedColumns[column].name) + std::string(kSumTooLarge));
+    }
+    figureSums_[column] += figure;
+  }
+  std::size_t verbs = 0;
+  for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
+    if (fileVerbs_[verb] > kMost - verbSums_[verb]) {
+      return wrongShape(fileWhere() + " makes the sum of " + std::string(kVerbNames[verb]) +
+                        std::string(kSumTooLarge));
+    }
+    verbSums_[verb] += fileVerbs_[verb];
+    if (fileVerbs_[verb] != 0) {
+      ++verbs;
+    }
+  }
+  // Kept for every file: no spare capacity.
+  file_.path.shrink_to_fit();
+  file_.verbs.reserve(verbs);
+  for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
+    if (fileVerbs_[verb] != 0) {
+      file_.verbs.emplace_back(static_cast<std::uint8_t>(verb), fileVerbs_[verb]);
+    }
+  }
+  set_.files.push_back(std::move(file_));
+  return true;
+}
+
+bool MeasurementEvents::wrongShape(std::string_view message) {
+  const bool going = verdict_.wrongShape(message);
+  if (verdict_.holdsBack()) {
+    // Nothing of the document will be used now.
+    set_.files = {};
+  }
+  return going;
+}
+
+bool MeasurementEvents::reject(std::string_view message, const Value& value) {
+  return wrongShape(message) && skip(value);
+}
+
+bool MeasurementEvents::wrongType(Member member, const Value& value, std::string_view expected) {
+  return reject(where(member) + " is " + typeName(value) + ", not " + std::string(expected), value);
+}
+
+}  // namespace loctaly::scan

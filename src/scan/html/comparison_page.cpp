@@ -1,0 +1,294 @@
+#include "scan/html/comparison_page.hpp"
+
+#include "scan/html/comparison_page_sections.hpp"
+#include "scan/html/html_page.hpp"
+#include "scan/text/number_text.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace loctaly::scan {
+namespace {
+
+constexpr std::string_view kArrow = "\xE2\x86\x92";
+constexpr std::string_view kUp = "\xE2\x96\xB2";    // a triangle pointing up
+constexpr std::string_view kDown = "\xE2\x96\xBC";  // and down
+
+// What the page of a comparison adds to the shared style: the two sides in the header, cards
+// that show a change, the statuses, and change cells told apart by sign and by colour.
+constexpr std::string_view kStyle = R"css(
+header .sides { margin: 12px 0 0; display: grid; gap: 4px; font-size: .875rem;
+  color: var(--head-ink-2); }
+header .side { display: flex; flex-wrap: wrap; align-items: baseline; gap: 2px 10px; }
+header .side dt { min-width: 4.25em; font-weight: 600; color: var(--head-ink); }
+header .side dd { margin: 0; min-width: 0; }
+header .meta { margin-top: 8px; }
+.figures.changes { grid-template-columns: repeat(3, minmax(0, 1fr)); }
+.figure .delta { display: flex; flex-wrap: wrap; align-items: baseline; gap: 2px 10px;
+  margin-top: 4px; font-size: .8125rem; color: var(--ink-2); }
+.change { display: inline-block; padding: 1px 8px; border-radius: 999px; font-weight: 600;
+  font-variant-numeric: tabular-nums; white-space: nowrap; }
+.change.up { color: #24528c; background: #e6eef8; }
+.change.down { color: #9c3b21; background: #fbece6; }
+.change.same { color: var(--ink-2); background: var(--rule-soft); font-weight: 500; }
+.figures.statuses { grid-template-columns: repeat(4, minmax(0, 1fr)); margin-top: 12px; }
+.figures.statuses .figure { border-left-width: 4px; }
+.figures.statuses .value { font-size: 1.375rem; }
+.figure.added { border-left-color: var(--good); }
+.figure.removed { border-left-color: var(--bad); }
+.figure.changed { border-left-color: var(--warn); }
+.figure.unchanged { border-left-color: #9aa5b3; }
+.status.added { color: var(--good); background: var(--good-bg); }
+.status.removed { color: var(--bad); background: var(--bad-bg); }
+.status.changed { color: var(--warn); background: var(--warn-bg); }
+.status.unchanged { color: var(--ink-2); background: var(--rule-soft); }
+td.up { color: #24528c; }
+td.down { color: #9c3b21; }
+td.same, td.none { color: var(--ink-3); }
+th .fig { display: block; font-size: .6875rem; font-weight: 600; letter-spacing: .05em;
+  text-transform: uppercase; color: var(--ink-3); }
+#files-table th:nth-child(3n):not(:last-child), #files-table td:nth-child(3n):not(:last-child)
+  { border-left: 1px solid var(--rule); }
+td.verbs { font-family: var(--mono); font-size: .75rem; }
+/* The path stays in sight while the figures scroll by, where the screen leaves it room. */
+@media (min-width: 641px) {
+  #files-table th:first-child { left: 0; z-index: 2; }
+  #files-table td.path { position: sticky; left: 0; background: var(--paper);
+    box-shadow: inset -1px 0 0 var(--rule); }
+  #files-table tbody tr:hover td.path { background: var(--hover); }
+}
+#verbs .table-box { max-width: 520px; }
+@media (max-width: 640px) {
+  .figures.changes { grid-template-columns: repeat(2, minmax(0, 1fr)); }
+  .figures.statuses { grid-template-columns: repeat(2, minmax(0, 1fr)); gap: 8px; }
+  .figures.statuses .value { font-size: 1.25rem; }
+}
+@media print {
+  header .side dt, header .sides { color: var(--ink); }
+  .change { padding: 0; background: none !important; }
+  th .fig { font-size: 1em; letter-spacing: 0; text-transform: none; }
+  td.verbs { min-width: 11em; font-size: 1em; }
+  td.verbs span { white-space: nowrap; }
+  #files-table td.path { position: static; box-shadow: none; }
+}
+)css";
+
+constexpr std::string_view kDefinitions =
+    "Files are matched by their path relative to the root of their side: the directory "
+    "measured, or the one a JSON output was measured from. <b>Added</b>: only in the new side; "
+    "<b>removed</b>: only in the old one; <b>changed</b>: in both, with some figure (lines, "
+    "code, comment, statements, bytes) or the count of some verb different; "
+    "<b>unchanged</b>: in both, alike. A <b>change</b> is the figure after less the figure "
+    "before, with its sign; a dash stands for a figure of a file that is not on that side. The "
+    "totals are over every file of each side, unchanged ones included. <b>Lines</b>: every line "
+    "of a file; <b>comment</b>: the lines its source format marks as comments, and the blank "
+    "ones; <b>code</b>: the other lines; <b>statements</b>: the lines after the PROCEDURE "
+    "DIVISION header whose first word is one of the 51 statement verbs.";
+
+// The figures of the summary, by their place in kComparedColumns, and their labels.
+constexpr std::array<std::pair<std::size_t, std::string_view>, kComparedColumns.size()>
+    kSummaryFigures = {
+        {{0, "Lines"}, {1, "Code"}, {2, "Comment"}, {3, "Statements"}, {4, "Bytes"}}};
+
+void appendSide(std::string& out, std::string_view key, std::string_view role,
+                const ComparedSide& side) {
+  out += "<div class=\"side\" data-side=\"";
+  out += key;
+  out += "\" data-source=\"";
+  appendHtmlEscaped(out, side.source);
+  out += "\" data-generator=\"";
+  appendHtmlEscaped(out, side.generator);
+  out += "\" data-version=\"";
+  appendNumber(out, side.version);
+  out += "\"><dt>";
+  out += role;
+  out += "</dt><dd><code class=\"root\">";
+  appendHtmlEscaped(out, side.source);
+  out += "</code></dd><dd>";
+  if (side.measuredNow) {
+    out += "measured now by ";
+    appendHtmlEscaped(out, side.generator);
+  } else {
+    out += "a JSON output (version ";
+    appendNumber(out, side.version);
+    out += ") of ";
+    appendHtmlEscaped(out, side.generator);
+    out += side.roots.size() == 1 ? ", measured from" : ", measured from roots";
+    for (const std::string& root : side.roots) {
+      out += " <code class=\"root\">";
+      appendHtmlEscaped(out, root);
+      out += "</code>";
+    }
+  }
+  if (side.errors != 0) {
+    out += "; ";
+    appendCountSpan(out, side.errors);
+    out += side.errors == 1 ? " input not read" : " inputs not read";
+  }
+  out += "</dd></div>\n";
+}
+
+void appendHeader(std::string& out, const Comparison& comparison, std::string_view title,
+                  std::string_view generator) {
+  out +=
+      "<header>\n<div class=\"wrap\">\n<p class=\"subject\">Comparison of two measurements</p>\n"
+      "<h1>";
+  appendHtmlEscaped(out, title);
+  out += "</h1>\n<dl class=\"sides\">\n";
+  appendSide(out, "old", "Before", comparison.oldSide);
+  appendSide(out, "new", "After", comparison.newSide);
+  out += "</dl>\n<p class=\"meta\"><span class=\"generator\">Compared by ";
+  appendHtmlEscaped(out, generator);
+  out += "</span></p>\n</div>\n</header>\n<main class=\"wrap\">\n";
+}
+
+// A card of a figure before and after: the figure after, then its change with a sign and an
+// arrow, the change as a share of the figure before, and the figure before.
+void appendChangeCard(std::string& out, std::string_view key, std::string_view label,
+                      const FigureChange& change) {
+  const std::string_view direction = changeDirection(change);
+  out += "<div class=\"figure\" data-figure=\"";
+  out += key;
+  out += "\" data-before=\"";
+  appendNumber(out, change.before);
+  out += "\" data-after=\"";
+  appendNumber(out, change.after);
+  out += "\" data-change=\"";
+  if (!change.isDecrease() && change.size() != 0) {
+    out += '+';
+  }
+  appendExactChange(out, change);
+  out += "\"><span class=\"label\">";
+  out += label;
+  out += "</span><span class=\"value\" data-value=\"";
+  appendNumber(out, change.after);
+  out += "\">";
+  appendGrouped(out, change.after);
+  out += "</span><span class=\"delta\"><span class=\"change ";
+  out += direction;
+  out += "\" data-value=\"";
+  appendExactChange(out, change);
+  out += "\">";
+  if (change.size() == 0) {
+    out += "= no change";
+  } else {
+    out += change.isDecrease() ? kDown : kUp;
+    out += ' ';
+    appendShownChange(out, change);
+    if (change.before != 0) {
+      out += " <span class=\"share\" data-value=\"";
+      appendNumber(out, change.size());
+      out += "\" data-of=\"";
+      appendNumber(out, change.before);
+      out += "\">(";
+      out += change.isDecrease() ? "\xE2\x88\x92" : "+";
+      appendPercent(out, change.size(), change.before);
+      out += ")</span>";
+    }
+  }
+  out += "</span><span class=\"was\">from ";
+  appendCountSpan(out, change.before);
+  out += "</span></span></div>\n";
+}
+
+void appendCountCard(std::string& out, std::string_view key, std::string_view label,
+                     std::uint64_t value) {
+  out += "<div class=\"figure ";
+  out += key;
+  out += "\" data-figure=\"";
+  out += key;
+  out += "\" data-value=\"";
+  appendNumber(out, value);
+  out += "\"><span class=\"label\">";
+  out += label;
+  out += "</span><span class=\"value\">";
+  appendGrouped(out, value);
+  out += "</span></div>\n";
+}
+
+// The summary's first sentence: what happened to the files, then to the lines.
+std::string summaryLede(const ComparisonTotals& totals) {
+  std::string lede;
+  if (totals.added == 0 && totals.removed == 0 && totals.changed == 0) {
+    if (totals.files.after == 0) {
+      return "Nothing changed: neither side holds a file.";
+    }
+    lede = "Nothing changed: ";
+    appendCountSpan(lede, totals.files.after);
+    lede += totals.files.after == 1 ? " file on each side, with the same figures."
+                                    : " files on each side, with the same figures.";
+    return lede;
+  }
+  appendCountSpan(lede, totals.added);
+  lede += totals.added == 1 ? " file added, " : " files added, ";
+  appendCountSpan(lede, totals.removed);
+  lede += " removed and ";
+  appendCountSpan(lede, totals.changed);
+  lede += " changed; ";
+  appendCountSpan(lede, totals.unchanged);
+  lede += " unchanged. Lines ";
+  const FigureChange& lines = totals.figures[0];
+  if (lines.size() == 0) {
+    lede += "stayed at ";
+    appendCountSpan(lede, lines.after);
+  } else {
+    lede += lines.isDecrease() ? "fell from " : "grew from ";
+    appendCountSpan(lede, lines.before);
+    lede += " to ";
+    appendCountSpan(lede, lines.after);
+  }
+  lede += '.';
+  return lede;
+}
+
+void appendSummary(std::string& out, const ComparisonTotals& totals) {
+  appendSectionOpening(out, "summary", "Summary", summaryLede(totals));
+  out += "<div class=\"figures changes\">\n";
+  appendChangeCard(out, "files", "Files", totals.files);
+  for (const auto& [column, label] : kSummaryFigures) {
+    appendChangeCard(out, kComparedColumns[column].name, label, totals.figures[column]);
+  }
+  out += "</div>\n<div class=\"figures statuses\">\n";
+  appendCountCard(out, "added", "Added", totals.added);
+  appendCountCard(out, "removed", "Removed", totals.removed);
+  appendCountCard(out, "changed", "Changed", totals.changed);
+  appendCountCard(out, "unchanged", "Unchanged", totals.unchanged);
+  out += "</div>\n</section>\n";
+}
+
+void appendErrors(std::string& out, Sink& sink, std::span<const ScanError> errors) {
+  std::string lede;
+  appendCountSpan(lede, errors.size());
+  lede += errors.size() == 1 ? " input of the sides measured now could not be read; it counts "
+                               "in no figure above."
+                             : " inputs of the sides measured now could not be read; they "
+                               "count in no figure above.";
+  appendErrorsSection(out, errors, lede, sink);
+}
+
+}  // namespace
+
+void writeComparisonPage(const Comparison& comparison, std::string_view generator, Sink& sink) {
+  std::string title = "loctaly-scan: ";
+  title += comparison.oldSide.source;
+  title += ' ';
+  title += kArrow;
+  title += ' ';
+  title += comparison.newSide.source;
+  std::string out;
+  appendDocumentHead(out, title, generator, kStyle);
+  appendHeader(out, comparison, title, generator);
+  appendSummary(out, comparison.totals);
+  appendLargestChangesSection(out, comparison);
+  appendVerbChangesSection(out, comparison);
+  writeFileChangesSection(out, sink, comparison);
+  if (!comparison.errors.empty()) {
+    appendErrors(out, sink, comparison.errors);
+  }
+  appendPageClosing(out, generator, kDefinitions);
+  sink.write(out);
+}
+
+}  // namespace loctaly::scan

@@ -1,0 +1,216 @@
+#include "scan/measure/measured_file.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace loctaly::scan {
+
+namespace {
+
+// Keeps each copy statement in the row being built; the core's views die with the call.
+class CopyCollector final : public analysis::CopySink {
+ public:
+  CopyCollector(std::vector<CopyReference>& copies, std::uint64_t& leftOut)
+      : copies_(copies), leftOut_(leftOut) {}
+  void copied(const analysis::CopyStatement& statement) override {
+    if (copies_.size() >= kMostCopiesListed) {
+      ++leftOut_;
+      return;
+    }
+    copies_.push_back(
+        CopyReference{std::string(statement.name), std::string(statement.library), statement.line});
+  }
+
+ private:
+  std::vector<CopyReference>& copies_;
+  std::uint64_t& leftOut_;
+};
+
+StepOutcome failed(const WalkItem& item, int error) {
+  StepOutcome outcome;
+  outcome.kind = StepOutcome::Kind::Failed;
+  outcome.path = item.path;
+  outcome.error = error;
+  return outcome;
+}
+
+}  // namespace
+
+Figures figuresOf(const analysis::Measurement& measurement, std::uint64_t bytes) {
+  Figures figures;
+  const bool program = measurement.programIdLines > 0 || measurement.procedureDivision;
+  figures.files = 1;
+  figures.programs = measurement.programIdLines;
+  figures.copybooks = program ? 0 : 1;
+  figures.lines = measurement.allLines;
+  figures.code = measurement.validLines;
+  figures.comment = measurement.commentLines;
+  figures.blank = measurement.blankLines;
+  figures.statements = measurement.statements;
+  figures.procedureCode = measurement.procedureValidLines;
+  figures.procedureComment = measurement.procedureCommentLines;
+  figures.bytes = bytes;
+  std::copy(measurement.verbCounts.begin(), measurement.verbCounts.end(), figures.verbs.begin());
+  switch (measurement.format) {
+    case analysis::FoundFormat::Fixed:
+      figures.fixedFiles = 1;
+      break;
+    case analysis::FoundFormat::Free:
+      figures.freeFiles = 1;
+      break;
+    case analysis::FoundFormat::Mixed:
+      figures.mixedFiles = 1;
+      break;
+  }
+  return figures;
+}
+
+FileMeasurer::FileMeasurer(platform::System& reads, platform::TreeSystem& tree,
+                           analysis::MeasureRules rules, std::span<const std::string> roots,
+                           std::vector<FileIdentity> neverMeasure, bool collectCopies,
+                           bool digestContent)
+    : reads_(reads),
+      tree_(tree),
+      rules_(rules),
+      collectCopies_(collectCopies),
+      roots_(roots),
+      neverMeasure_(std::move(neverMeasure)),
+      file_(reads),
+      digestContent_(digestContent) {
+  if (digestContent_) {
+    file_.readBuffer().observeReads(&digester_);
+  }
+}
+
+void FileMeasurer::useOwnTable(int sharedTable) {
+  if (sharedTable >= 0 && tree_.leaveSharedTable().ok()) {
+    ownTable_ = true;
+    sharedTable_ = sharedTable;
+  }
+}
+
+platform::Result FileMeasurer::directoryFor(const WalkItem& item) {
+  const int fd = item.handle->fd();
+  if (!ownTable_ || fd == platform::TreeSystem::kWorkingDirectory) {
+    return platform::Result{fd, 0};
+  }
+  if (copiedFd_ >= 0 && sameOwner(copiedDirectory_, item.handle)) {
+    return platform::Result{copiedFd_, 0};
+  }
+  if (copiedFd_ >= 0) {
+    (void)tree_.closeDescriptor(copiedFd_);  // a directory opened for reading has nothing to lose
+    copiedFd_ = -1;
+  }
+  const platform::Result copied = tree_.copySharedDescriptor(sharedTable_, fd);
+  if (copied.ok()) {
+    copiedFd_ = static_cast<int>(copied.value);
+    copiedDirectory_ = item.handle;
+  }
+  return copied;
+}
+
+StepOutcome FileMeasurer::take(WalkItem& item) {
+  switch (item.kind) {
+    case WalkItemKind::Error:
+      return failed(item, item.error);
+    case WalkItemKind::DirectoryEnd: {
+      StepOutcome outcome;
+      outcome.kind = StepOutcome::Kind::DirectoryEnd;
+      outcome.directory = std::move(item.directory);
+      return outcome;
+    }
+    case WalkItemKind::File:
+      break;
+  }
+  StepOutcome outcome = measure(item);
+  if (ownTable_) {
+    outcome.handle = std::move(item.handle);
+  } else {
+    // The directory descriptor goes as soon as the file is read, not when the row is written.
+    item.handle.reset();
+  }
+  return outcome;
+}
+
+StepOutcome FileMeasurer::measure(WalkItem& item) {
+  const platform::Result directory = directoryFor(item);
+  if (!directory.ok()) {
+    return failed(item, directory.error);
+  }
+  const platform::Result opened = item.openFileIn(static_cast<int>(directory.value));
+  if (!opened.ok()) {
+    return failed(item, opened.error);
+  }
+  const int fd = static_cast<int>(opened.value);
+  platform::NodeInfo info;
+  const platform::Result status = tree_.statOpen(fd, info);
+  if (!status.ok()) {
+    (void)tree_.closeDescriptor(fd);
+    return failed(item, status.error);
+  }
+  const FileIdentity identity{info.device, info.inode};
+  if (info.type != platform::NodeType::Regular ||
+      std::find(neverMeasure_.begin(), neverMeasure_.end(), identity) != neverMeasure_.end()) {
+    (void)tree_.closeDescriptor(fd);
+    StepOutcome skipped;
+    skipped.directory = std::move(item.directory);
+    return skipped;
+  }
+  if (!textio::openInputDescriptor(file_, fd).isSuccess()) {
+    return failed(item, 0);  // the descriptor is closed already
+  }
+  StepOutcome outcome;
+  CopyCollector copies(outcome.row.copies, outcome.copiesLeftOut);
+  if (digestContent_) {
+    digester_.hash.restart();
+  }
+  const analysis::Measurement measurement =
+      analysis::measureFile(file_, rules_, collectCopies_ ? &copies : nullptr);
+  textio::ReadBuffer& buffer = file_.readBuffer();
+  const bool whole = measurement.readToEnd() && (!digestContent_ || buffer.skipToEnd());
+  const int readError = buffer.readError();
+  // With a digest, what was read, as wc -c counts it, also where the file changed size since
+  // its status; without, reading stopped at a 0x1A, and the size is the status's.
+  const std::uint64_t bytes =
+      digestContent_ ? buffer.bytesRead()
+                     : static_cast<std::uint64_t>(std::max<std::int64_t>(info.size, 0));
+  (void)textio::closeFile(file_);
+  if (!whole) {
+    return failed(item, readError);
+  }
+  outcome.kind = StepOutcome::Kind::Measured;
+  if (digestContent_) {
+    outcome.content = ContentKey{bytes, digester_.hash.digest()};
+  }
+  outcome.row.figures = figuresOf(measurement, bytes);
+  outcome.row.kind = outcome.row.figures.copybooks != 0 ? RowKind::Copybook : RowKind::Program;
+  outcome.row.path = std::move(item.path);
+  outcome.row.root = item.root < roots_.size() ? roots_[item.root] : std::string(".");
+  outcome.row.programId = std::string(measurement.programName.view());
+  outcome.row.format = measurement.format;
+  outcome.directory = std::move(item.directory);
+  outcome.sequence = item.sequence;
+  if (contents_ != nullptr && digestContent_ && bytes > 0) {
+    compareEarly(outcome);
+  }
+  return outcome;
+}
+
+void FileMeasurer::compareEarly(StepOutcome& outcome) {
+  std::string earlier = contents_->earlierOf(outcome.content, outcome.sequence, outcome.row.path);
+  if (earlier.empty()) {
+    return;
+  }
+  if (!comparer_) {
+    comparer_.emplace(tree_, reads_);
+  }
+  // A file that cannot be read now counts as different, as it would where rows are told.
+  outcome.compared.same =
+      comparer_->compare(earlier, outcome.row.path, outcome.content.size) == Comparison::Same;
+  outcome.compared.with = std::move(earlier);
+}
+
+}  // namespace loctaly::scan

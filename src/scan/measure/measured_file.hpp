@@ -1,0 +1,130 @@
+#pragma once
+
+#include "analysis/measure_file.hpp"
+#include "platform/content_hash.hpp"
+#include "platform/system.hpp"
+#include "scan/measure/content_index.hpp"
+#include "scan/measure/file_comparison.hpp"
+#include "scan/measure/row.hpp"
+#include "scan/measure/shared_contents.hpp"
+#include "scan/walk/walk.hpp"
+#include "textio/text_record_file.hpp"
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace loctaly::scan {
+
+/// What became of one step of the walk once a worker has seen it, in the walk's order.
+struct StepOutcome {
+  enum class Kind {
+    /// `row` holds a measured file.
+    Measured,
+    /// `path` and `error` name an input that could not be measured.
+    Failed,
+    /// Nothing to show: a file that turned out to be no regular file, or one never measured.
+    Skipped,
+    /// Every file of `directory` has been seen.
+    DirectoryEnd,
+  };
+  Kind kind = Kind::Skipped;
+  Row row;
+  /// Measured: the size and digest of every byte of the file, read to its end.
+  ContentKey content;
+  /// Measured: the walk item's sequence, and the comparison made with a file before it of the
+  /// same key, where one was known (see FileMeasurer::shareContents).
+  std::uint64_t sequence = 0;
+  WorkerComparison compared;
+  /// Measured: the copy statements past the first kMostCopiesListed, counted and not listed.
+  std::uint64_t copiesLeftOut = 0;
+  std::string path;
+  int error = 0;
+  std::shared_ptr<const WalkDirectory> directory;
+  /// The file's directory descriptor, kept until the outcome is delivered when the worker has
+  /// a table of descriptors of its own: a descriptor of the shared table must be closed by a
+  /// thread that uses that table.
+  std::shared_ptr<const DirectoryHandle> handle;
+};
+
+/// The most copy statements one file row lists. A file is measured while it is read and its
+/// row held until it is written; its list, unlike its figures, would grow with the file, and no
+/// program names this many copybooks.
+inline constexpr std::size_t kMostCopiesListed = 10000;
+
+/// The figures of one file row from its measurement: `bytes` is the file's size, and the file
+/// counts in the figure of the layout it was read in.
+[[nodiscard]] Figures figuresOf(const analysis::Measurement& measurement, std::uint64_t bytes);
+
+/// Measures the files a walk hands out, one at a time. One per worker thread: it owns its read
+/// buffer, and several of them may measure at once.
+class FileMeasurer {
+ public:
+  /// `reads` serves the reads of every file (it must allow calls from several threads);
+  /// `roots` are the PATHs as printed in rows; files of `neverMeasure` are skipped even where
+  /// the walk could not tell them by their listing. With `collectCopies`, each row holds the
+  /// copybooks its file names; without, they are not looked for. With `digestContent`, each
+  /// file is read to its very end and its outcome carries the digest of its bytes; without,
+  /// reading stops where measuring does and the outcome's content key is left empty.
+  FileMeasurer(platform::System& reads, platform::TreeSystem& tree, analysis::MeasureRules rules,
+               std::span<const std::string> roots, std::vector<FileIdentity> neverMeasure,
+               bool collectCopies = false, bool digestContent = true);
+  // The read buffer points at the digest it feeds.
+  FileMeasurer(const FileMeasurer&) = delete;
+  FileMeasurer& operator=(const FileMeasurer&) = delete;
+
+  /// Called on the worker's own thread before its first file: gives the thread a table of
+  /// descriptors of its own, so that its opens and closes do not wait for other workers', and
+  /// reaches the walk's directories through `sharedTable` (from openSharedTableHandle). Where
+  /// that cannot be done the worker keeps the shared table, as without the call.
+  void useOwnTable(int sharedTable);
+
+  /// Has each file measured (with `digestContent`) kept in `contents`, or compared byte for
+  /// byte, as soon as it is measured, with the file before it that `contents` knows of the same
+  /// key, so that comparisons run in the workers and not where rows are told in walk order.
+  /// `contents` must outlive this object.
+  void shareContents(SharedContents& contents) { contents_ = &contents; }
+
+  /// The outcome of one walk step. A file is opened relative to its directory, checked to be a
+  /// regular file after the open (it may have been replaced since it was listed) and read to
+  /// its end, past where the measurement stops (a 0x1A, say), for its digest; a read that fails
+  /// midway gives Failed and no row, as a total must never hold half a file.
+  [[nodiscard]] StepOutcome take(WalkItem& item);
+
+ private:
+  [[nodiscard]] StepOutcome measure(WalkItem& item);
+  void compareEarly(StepOutcome& outcome);
+  // The descriptor to open the item's file in: the walk's own, or this thread's copy of it.
+  [[nodiscard]] platform::Result directoryFor(const WalkItem& item);
+
+  platform::System& reads_;
+  platform::TreeSystem& tree_;
+  analysis::MeasureRules rules_;
+  bool collectCopies_;
+  std::span<const std::string> roots_;
+  std::vector<FileIdentity> neverMeasure_;
+  // Digests what the read buffer reads, as it reads it.
+  class Digester final : public textio::ReadObserver {
+   public:
+    void observe(const char* bytes, std::size_t count) override { hash.add(bytes, count); }
+    platform::ContentHash hash;
+  };
+
+  textio::TextRecordFile file_;
+  bool digestContent_;
+  Digester digester_;
+  // With a table of its own: the shared table's handle, and the copy of the last directory
+  // files were opened in (it stays open until the next directory, or until the thread ends, as
+  // it belongs to the thread's table and no other thread may close it).
+  bool ownTable_ = false;
+  int sharedTable_ = -1;
+  std::weak_ptr<const DirectoryHandle> copiedDirectory_;
+  int copiedFd_ = -1;
+  SharedContents* contents_ = nullptr;
+  // Made at the first comparison, so that a worker without one never holds its buffers.
+  std::optional<FileComparer> comparer_;
+};
+
+}  // namespace loctaly::scan

@@ -1,0 +1,253 @@
+#include "scan/output/comparison_writer.hpp"
+
+#include "scan/text/number_text.hpp"
+#include "scan/text/text_escape.hpp"
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace loctaly::scan {
+
+namespace {
+
+// One figure of the table: its place in kComparedColumns and its two headers, short enough for
+// the 9 columns that a 9-digit figure takes. Bytes are left out, to keep a line readable.
+struct TableFigure {
+  std::size_t column;
+  std::string_view oldHeader;
+  std::string_view newHeader;
+};
+
+constexpr std::array<TableFigure, 4> kTableFigures = {{
+    {0, "lines_old", "lines_new"},
+    {1, "code_old", "code_new"},
+    {2, "comm_old", "comm_new"},
+    {3, "stmt_old", "stmt_new"},
+}};
+static_assert(kComparedColumns[0].name == "lines" && kComparedColumns[1].name == "code" &&
+              kComparedColumns[2].name == "comment" && kComparedColumns[3].name == "statements");
+
+constexpr std::size_t kStatusWidth = 9;  // "unchanged"
+constexpr std::size_t kFigureWidth = 9;
+constexpr std::size_t kChangeWidth = 10;  // a sign and 9 digits
+
+void appendPadded(std::string& out, std::string_view text, std::size_t width) {
+  out += text;
+  if (text.size() < width) {
+    out.append(width - text.size(), ' ');
+  }
+}
+
+void appendRightAlignedText(std::string& out, std::string_view text, std::size_t width) {
+  if (text.size() < width) {
+    out.append(width - text.size(), ' ');
+  }
+  out += text;
+}
+
+std::string signedChange(const FigureChange& change) {
+  std::string text;
+  appendSignedChange(text, change);
+  return text;
+}
+
+// The verbs that changed, each as its name, `nameEnd`, the count before, `between` and the
+// count after, joined by `separator`.
+void appendVerbList(std::string& out, std::span<const VerbChange> verbs, std::string_view between,
+                    std::string_view separator, std::string_view nameEnd) {
+  for (const VerbChange& verb : verbs) {
+    if (&verb != verbs.data()) {
+      out += separator;
+    }
+    out += kVerbNames[verb.verb];
+    out += nameEnd;
+    appendNumber(out, verb.count.before);
+    out += between;
+    appendNumber(out, verb.count.after);
+  }
+}
+
+void writeTableLine(Sink& sink, std::string& line, std::string_view status,
+                    const std::array<FigureChange, kComparedColumns.size()>& figures,
+                    std::string_view path, std::span<const VerbChange> verbs) {
+  line.clear();
+  appendPadded(line, status, kStatusWidth);
+  for (const TableFigure& figure : kTableFigures) {
+    const FigureChange& change = figures[figure.column];
+    line += ' ';
+    appendRightAligned(line, change.before, kFigureWidth);
+    line += ' ';
+    appendRightAligned(line, change.after, kFigureWidth);
+    line += ' ';
+    appendRightAlignedText(line, signedChange(change), kChangeWidth);
+  }
+  if (!path.empty() || !verbs.empty()) {
+    line += ' ';
+    appendCEscaped(line, path);
+  }
+  if (!verbs.empty()) {
+    line += "  ";
+    appendVerbList(line, verbs, ">", " ", " ");
+  }
+  line += '\n';
+  sink.write(line);
+}
+
+// The columns of CSV and Markdown: the path and status, three for the files and for each of
+// kComparedColumns, and the verbs.
+struct Column {
+  std::string name;
+  bool number;
+};
+
+std::vector<Column> sharedColumns() {
+  std::vector<Column> columns = {{"path", false}, {"status", false}};
+  const auto addFigure = [&columns](std::string_view name) {
+    for (const std::string_view suffix : {"_before", "_after", "_change"}) {
+      columns.push_back(Column{std::string(name) + std::string(suffix), true});
+    }
+  };
+  addFigure("files");
+  for (const ComparedColumn& column : kComparedColumns) {
+    addFigure(column.name);
+  }
+  columns.push_back(Column{"verbs", false});
+  return columns;
+}
+
+// One record's cells, in sharedColumns() order, unescaped; `verbs` as the form lists them.
+std::vector<std::string> sharedCells(
+    std::string_view path, std::string_view status, const FigureChange& files,
+    const std::array<FigureChange, kComparedColumns.size()>& figures, std::string verbs) {
+  std::vector<std::string> cells = {std::string(path), std::string(status)};
+  const auto addFigure = [&cells](const FigureChange& change) {
+    cells.emplace_back();
+    appendNumber(cells.back(), change.before);
+    cells.emplace_back();
+    appendNumber(cells.back(), change.after);
+    cells.push_back(signedChange(change));
+  };
+  addFigure(files);
+  for (const FigureChange& change : figures) {
+    addFigure(change);
+  }
+  cells.push_back(std::move(verbs));
+  return cells;
+}
+
+FigureChange filesOf(const ComparedFile& file) {
+  return FigureChange{file.status == ChangeStatus::Added ? 0U : 1U,
+                      file.status == ChangeStatus::Removed ? 0U : 1U};
+}
+
+}  // namespace
+
+void writeComparisonTable(const Comparison& comparison, Sink& sink) {
+  std::string line;
+  appendPadded(line, "status", kStatusWidth);
+  for (const TableFigure& figure : kTableFigures) {
+    line += ' ';
+    appendRightAlignedText(line, figure.oldHeader, kFigureWidth);
+    line += ' ';
+    appendRightAlignedText(line, figure.newHeader, kFigureWidth);
+    line += ' ';
+    appendRightAlignedText(line, "change", kChangeWidth);
+  }
+  line += " path  verbs\n";
+  sink.write(line);
+  for (const ComparedFile& file : comparison.files) {
+    writeTableLine(sink, line, changeStatusName(file.status), file.figures, file.path, file.verbs);
+  }
+  const ComparisonTotals& totals = comparison.totals;
+  writeTableLine(sink, line, "total", totals.figures, "", totals.verbs);
+  line = "files: ";
+  appendNumber(line, totals.files.before);
+  line += " -> ";
+  appendNumber(line, totals.files.after);
+  line += " (";
+  appendSignedChange(line, totals.files);
+  line += "): ";
+  appendNumber(line, totals.added);
+  line += " added, ";
+  appendNumber(line, totals.removed);
+  line += " removed, ";
+  appendNumber(line, totals.changed);
+  line += " changed, ";
+  appendNumber(line, totals.unchanged);
+  line += " unchanged\n";
+  sink.write(line);
+}
+
+void writeComparisonCsv(const Comparison& comparison, Sink& sink) {
+  std::string line;
+  for (const Column& column : sharedColumns()) {
+    line += line.empty() ? "" : ",";
+    line += column.name;
+  }
+  line += '\n';
+  sink.write(line);
+  const auto writeRecord = [&sink, &line](const std::vector<std::string>& cells) {
+    line.clear();
+    for (const std::string& cell : cells) {
+      if (&cell != cells.data()) {
+        line += ',';
+      }
+      appendCsvField(line, cell);
+    }
+    line += '\n';
+    sink.write(line);
+  };
+  const auto verbList = [](std::span<const VerbChange> verbs) {
+    std::string list;
+    appendVerbList(list, verbs, ":", ";", ":");
+    return list;
+  };
+  for (const ComparedFile& file : comparison.files) {
+    writeRecord(sharedCells(file.path, changeStatusName(file.status), filesOf(file), file.figures,
+                            verbList(file.verbs)));
+  }
+  const ComparisonTotals& totals = comparison.totals;
+  writeRecord(sharedCells("", "total", totals.files, totals.figures, verbList(totals.verbs)));
+}
+
+void writeComparisonMarkdown(const Comparison& comparison, Sink& sink) {
+  std::string line = "|";
+  std::string alignment = "|";
+  for (const Column& column : sharedColumns()) {
+    line += ' ';
+    line += column.name;
+    line += " |";
+    alignment += column.number ? " ---: |" : " --- |";
+  }
+  line += '\n';
+  line += alignment;
+  line += '\n';
+  sink.write(line);
+  const auto writeRow = [&sink, &line](const std::vector<std::string>& cells) {
+    line = "|";
+    for (const std::string& cell : cells) {
+      line += ' ';
+      appendMarkdownCell(line, cell);
+      line += " |";
+    }
+    line += '\n';
+    sink.write(line);
+  };
+  const auto verbList = [](std::span<const VerbChange> verbs) {
+    std::string list;
+    appendVerbList(list, verbs, "\xE2\x86\x92", ", ", " ");  // U+2192, a rightwards arrow
+    return list;
+  };
+  for (const ComparedFile& file : comparison.files) {
+    writeRow(sharedCells(file.path, changeStatusName(file.status), filesOf(file), file.figures,
+                         verbList(file.verbs)));
+  }
+  const ComparisonTotals& totals = comparison.totals;
+  writeRow(sharedCells("", "total", totals.files, totals.figures, verbList(totals.verbs)));
+}
+
+}  // namespace loctaly::scan

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "scan/compare/comparison.hpp"
+#include "scan/measure/row.hpp"
+#include "scan/text/sink.hpp"
+
+#include <string_view>
+
+namespace loctaly::scan {
+
+// Every form writes one line (or one row object) per call to the sink, in the comparison's row
+// order, then the totals. A change is after - before with its sign ("+12", "-3", "0"); in JSON
+// a number, negative where the figure fell.
+
+/// The table for a terminal: a header line, a line per row, a totals line (status `total`), then
+/// `files: 40 -> 45 (+5): 7 added, 2 removed, 12 changed, 24 unchanged`. Each line: the status,
+/// left-aligned in 9 columns, then for lines, code, comment and statements the figure before and
+/// after (9 columns each) and the change (10 columns), each after a space; then the path,
+/// C-escaped; then, after two spaces, the verbs that changed as `MOVE 10>12 GO 3>0`. A number
+/// wider than its column pushes the rest of its line right.
+void writeComparisonTable(const Comparison& comparison, Sink& sink);
+
+/// CSV as RFC 4180 reads it, LF line ends: `path,status,files_before,files_after,files_change`,
+/// then `<figure>_before,<figure>_after,<figure>_change` for each of kComparedColumns, then
+/// `verbs`, the verbs that changed as `MOVE:10:12;GO:3:0`. A file row has files 0 or 1 on each
+/// side; the totals row has an empty path and status `total`. Paths as their bytes.
+void writeComparisonCsv(const Comparison& comparison, Sink& sink);
+
+/// A Markdown pipe table with the CSV's columns, the verbs as `MOVE 10>12, GO 3>0` but with a
+/// rightwards arrow (U+2192) for each `>`, the totals row last; text C-escaped with `|` as `\|`.
+void writeComparisonMarkdown(const Comparison& comparison, Sink& sink);
+
+/// One JSON document, valid UTF-8 (a path that is not has `path_base64` beside it):
+///
+///     {
+///       "version": 2,
+///       "generator": "loctaly-scan X.Y.Z",
+///       "by": "comparison",
+///       "old": {"source": "old.json", "generator": "loctaly-scan 1.2.0", "version": 1,
+///               "roots": ["app"], "errors": 0},
+///       "new": {...},
+///       "files": [
+///         {"path": "x.cbl", "status": "changed",
+///          "lines": {"before": 120, "after": 132, "change": 12}, ... "bytes": {...},
+///          "verbs": {"MOVE": {"before": 10, "after": 12, "change": 2}}}
+///       ],
+///       "totals": {"files": {...}, "added": 7, "removed": 2, "changed": 12, "unchanged": 24,
+///                  "lines": {...}, ..., "bytes": {...}, "verbs": {...}},
+///       "errors": [{"path": "new/x.cbl", "reason": "Permission denied"}]
+///     }
+///
+/// (each row object on one line). A side's `errors` counts the inputs its measurement could not
+/// read; `errors` at the end lists those of the sides this run measured.
+void writeComparisonJson(const Comparison& comparison, std::string_view generator, Sink& sink);
+
+
+}  // namespace loctaly::scan

@@ -1,0 +1,85 @@
+#include "scan/output/json_members.hpp"
+
+#include "scan/text/number_text.hpp"
+#include "scan/text/text_escape.hpp"
+
+namespace loctaly::scan {
+
+void appendStringMember(std::string& out, std::string_view key, std::string_view value) {
+  out += '"';
+  out += key;
+  out += "\": ";
+  if (appendJsonString(out, value)) {
+    out += ", \"";
+    out += key;
+    out += "_base64\": \"";
+    appendBase64(out, value);
+    out += '"';
+  }
+}
+
+void appendNullableStringMember(std::string& out, std::string_view key, std::string_view value,
+                                bool isNull) {
+  if (isNull) {
+    out += '"';
+    out += key;
+    out += "\": null";
+    return;
+  }
+  appendStringMember(out, key, value);
+}
+
+void appendStringArray(std::string& out, std::string_view key,
+                       std::span<const std::string> values) {
+  out += '"';
+  out += key;
+  out += "\": [";
+  bool loseBytes = false;
+  for (const std::string& value : values) {
+    if (&value != values.data()) {
+      out += ", ";
+    }
+    loseBytes = appendJsonString(out, value) || loseBytes;
+  }
+  out += ']';
+  if (!loseBytes) {
+    return;
+  }
+  out += ", \"";
+  out += key;
+  out += "_base64\": [";
+  for (const std::string& value : values) {
+    if (&value != values.data()) {
+      out += ", ";
+    }
+    out += '"';
+    appendBase64(out, value);
+    out += '"';
+  }
+  out += ']';
+}
+
+void appendNumberMember(std::string& out, std::string_view key, std::uint64_t value) {
+  out += '"';
+  out += key;
+  out += "\": ";
+  appendNumber(out, value);
+}
+
+void appendErrorsAndClose(std::string& out, std::span<const ScanError> errors, Sink& sink) {
+  out += "  \"errors\": [";
+  for (const ScanError& error : errors) {
+    out += &error == errors.data() ? "\n    {" : ",\n    {";
+    appendStringMember(out, "path", error.path);
+    out += ", ";
+    appendStringMember(out, "reason", error.reason);
+    out += '}';
+    if (out.size() > 65536) {
+      sink.write(out);
+      out.clear();
+    }
+  }
+  out += errors.empty() ? "]\n}\n" : "\n  ]\n}\n";
+}
+
+}  // namespace loctaly::scan

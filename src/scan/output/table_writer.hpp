@@ -1,0 +1,45 @@
+#pragma once
+
+#include "scan/rows/row_writer.hpp"
+
+#include <string>
+
+namespace loctaly::scan {
+
+/// The table for a terminal: a header line, then one line per row with each number
+/// right-aligned in a fixed width, so that rows go out as they come without knowing later
+/// widths. Columns: files, lines, code, comment, blank, statements, bytes, then with verbs the
+/// 51 verb counts, with copies the number of copy statements of a file, then kind, format,
+/// program_id and the path last, as wc puts the name last. A number wider than its column
+/// pushes the rest of its line right and still has a space before it. The totals line ends
+/// with kind `total`; after it, a line `formats: ...` when some file is not fixed format, and
+/// a line `duplicates: ...` when some file is a duplicate. Names are C-escaped, so a row is one
+/// line.
+///
+/// Grouped by copybook: copied_by, programs, lines, code, statements, bytes, others (how many
+/// other files a statement could have meant), then status, name (with ` OF library` for a
+/// missing one named with a library) and the path last; the totals line ends with `total` and
+/// the counts of copybooks, found, missing, unused and ambiguous.
+class TableWriter final : public RowWriter {
+ public:
+  TableWriter(const OutputOptions& options, Sink& sink)
+      : by_(options.by), verbs_(options.verbs), copies_(options.copies), sink_(sink) {}
+
+  void begin() override;
+  void row(const Row& row) override;
+  void end(const Row& totals, std::span<const ScanError> errors) override;
+  void copybook(const CopybookRow& row) override;
+  void endCopybooks(const CopybookRow& totals, std::span<const ScanError> errors) override;
+
+ private:
+  void writeLine(const Row& row);
+  void writeCopybookLine(const CopybookRow& row, std::string_view text);
+
+  GroupBy by_;
+  bool verbs_;
+  bool copies_;
+  Sink& sink_;
+  std::string line_;  // kept between rows so its capacity is reused
+};
+
+}  // namespace loctaly::scan

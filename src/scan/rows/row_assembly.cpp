@@ -1,0 +1,173 @@
+#include "scan/rows/row_assembly.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace loctaly::scan {
+
+namespace {
+
+template <typename RowFigures>
+std::uint64_t sortFigure(const RowFigures& figures, SortKey key) {
+  switch (key) {
+    case SortKey::Lines:
+      return figures.lines;
+    case SortKey::Code:
+      return figures.code;
+    case SortKey::Statements:
+      return figures.statements;
+    case SortKey::Path:
+      break;
+  }
+  return 0;
+}
+
+// strerror's text; the assembly runs in one thread, so the shared buffer of strerror is safe.
+std::string reasonOf(int error) {
+  return error == 0 ? std::string("Input/output error") : std::string(std::strerror(error));
+}
+
+}  // namespace
+
+RowPlan rowPlanOf(GroupBy by, Format format) {
+  if (format == Format::Html) {
+    return RowPlan{true, true, true, false};
+  }
+  switch (by) {
+    case GroupBy::File:
+      return RowPlan{true, false, false, true};
+    case GroupBy::Directory:
+      return RowPlan{false, true, false, true};
+    case GroupBy::Copybook:
+      return RowPlan{false, false, true, true};
+    case GroupBy::Total:
+      break;
+  }
+  return RowPlan{false, false, false, true};
+}
+
+RowAssembly::RowAssembly(RowPlan plan, SortKey sort, RowWriter& writer,
+                         std::function<void(const ScanError&)> showError,
+                         DuplicateFiles* duplicates, bool unique)
+    : plan_(plan),
+      sort_(sort),
+      writer_(writer),
+      showError_(std::move(showError)),
+      duplicates_(duplicates),
+      unique_(unique) {
+  totals_.kind = RowKind::Total;
+}
+
+void RowAssembly::begin() {
+  writer_.begin();
+}
+
+void RowAssembly::take(StepOutcome& outcome) {
+  switch (outcome.kind) {
+    case StepOutcome::Kind::Failed: {
+      ScanError error{std::move(outcome.path), reasonOf(outcome.error)};
+      showError_(error);
+      errors_.push_back(std::move(error));
+      return;
+    }
+    case StepOutcome::Kind::Skipped:
+      return;
+    case StepOutcome::Kind::DirectoryEnd: {
+      if (!plan_.directories || !outcome.directory) {
+        return;
+      }
+      const auto open = openDirectories_.find(outcome.directory->id);
+      if (open != openDirectories_.end()) {
+        Row row = std::move(open->second);
+        openDirectories_.erase(open);
+        emit(row);
+      }
+      return;
+    }
+    case StepOutcome::Kind::Measured:
+      break;
+  }
+  if (duplicates_ != nullptr) {
+    outcome.row.duplicateOf = duplicates_->firstWithSameBytes(outcome.row.path, outcome.content,
+                                                              outcome.sequence, outcome.compared);
+    outcome.row.figures.duplicates = outcome.row.duplicateOf.empty() ? 0 : 1;
+  }
+  if (unique_ && outcome.row.figures.duplicates != 0) {
+    totals_.figures.duplicates += outcome.row.figures.duplicates;
+  } else {
+    totals_.figures.add(outcome.row.figures);
+  }
+  if (plan_.copybooks) {
+    copybooks_.add(outcome.row);
+  }
+  if (plan_.directories && outcome.directory) {
+    auto [entry, added] = openDirectories_.try_emplace(outcome.directory->id);
+    Row& directory = entry->second;
+    if (added) {
+      directory.kind = RowKind::Directory;
+      directory.path = outcome.directory->path;
+      directory.root = outcome.row.root;
+    }
+    directory.figures.add(outcome.row.figures);
+  }
+  if (plan_.files) {
+    emit(outcome.row);
+  }
+}
+
+void RowAssembly::emit(Row& row) {
+  if (sort_ == SortKey::Path || !plan_.sorted) {
+    writer_.row(row);
+    return;
+  }
+  held_.push_back(std::move(row));
+}
+
+void RowAssembly::end() {
+  // A walk cut short leaves directories open; their files still count.
+  for (auto& [id, row] : openDirectories_) {
+    emit(row);
+  }
+  openDirectories_.clear();
+  if (!held_.empty()) {
+    std::stable_sort(held_.begin(), held_.end(), [this](const Row& a, const Row& b) {
+      return sortFigure(a.figures, sort_) > sortFigure(b.figures, sort_);
+    });
+    for (const Row& row : held_) {
+      writer_.row(row);
+    }
+    held_.clear();
+  }
+  if (plan_.copybooks) {
+    writeCopybooks();
+  }
+  if (!plan_.endsWithCopybooks()) {
+    writer_.end(totals_, errors_);
+  }
+}
+
+void RowAssembly::writeCopybooks() {
+  copybooks_.resolve();
+  std::vector<std::size_t> order(copybooks_.rowCount());
+  for (std::size_t index = 0; index < order.size(); ++index) {
+    order[index] = index;
+  }
+  if (sort_ != SortKey::Path) {
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+      return sortFigure(copybooks_.figures(a), sort_) > sortFigure(copybooks_.figures(b), sort_);
+    });
+  }
+  CopybookRow totals;
+  totals.status = CopybookStatus::Total;
+  for (const std::size_t index : order) {
+    writer_.copybook(copybooks_.row(index));
+    totals.figures.add(copybooks_.figures(index));
+  }
+  if (plan_.endsWithCopybooks()) {
+    writer_.endCopybooks(totals, errors_);
+  }
+}
+
+}  // namespace loctaly::scan

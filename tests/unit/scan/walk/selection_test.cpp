@@ -1,0 +1,102 @@
+#include "scan/walk/selection.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace loctaly::scan {
+namespace {
+
+TEST(SelectionTakesFile, ByTheExtensionAfterTheLastDot) {
+  struct Row {
+    const char* name;
+    std::string_view file;
+    bool taken;
+  };
+  constexpr auto kRows = std::to_array<Row>({
+      {"every default extension", "a.cbl", true},
+      {"cob", "a.cob", true},
+      {"cobol", "a.cobol", true},
+      {"cpy", "a.cpy", true},
+      {"copy", "a.copy", true},
+      {"ccp", "a.ccp", true},
+      {"pco", "a.pco", true},
+      {"sqb", "a.sqb", true},
+      {"ASCII case ignored", "PAYROLL.CbL", true},
+      {"only the last extension counts", "a.cbl.bak", false},
+      {"an earlier dot does not matter", "a.bak.cpy", true},
+      {"no dot, no extension", "cbl", false},
+      {"a trailing dot is an empty extension", "a.cbl.", false},
+      {"a dot name has an extension too", ".cbl", true},
+      {"a longer extension is another one", "a.cbll", false},
+      {"a prefix of one is not it", "a.cb", false},
+  });
+  const Selection selection{SelectionOptions{}};
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(selection.takesFile(row.file), row.taken);
+  }
+}
+
+TEST(SelectionTakesFile, AListReplacesTheDefaultAndAllTakesEverything) {
+  SelectionOptions options;
+  options.extensions = {"TXT", "", "\xc3\xa9"};
+  const Selection listed(options);
+  EXPECT_TRUE(listed.takesFile("notes.txt"));
+  EXPECT_TRUE(listed.takesFile("trailing."));  // the empty extension, when listed
+  EXPECT_TRUE(listed.takesFile("x.\xc3\xa9"));
+  EXPECT_FALSE(listed.takesFile("x.\xc3\x89"));  // no case folding beyond ASCII
+  EXPECT_FALSE(listed.takesFile("a.cbl"));
+  EXPECT_FALSE(listed.takesFile("noext"));
+
+  options.all = true;
+  const Selection all(options);
+  EXPECT_TRUE(all.takesFile("noext"));
+  EXPECT_TRUE(all.takesFile("a.cbl"));
+}
+
+TEST(SelectionSkipsHidden, NamesBeginningWithADotUnlessAsked) {
+  SelectionOptions options;
+  const Selection plain(options);
+  EXPECT_TRUE(plain.skipsHidden(".git"));
+  EXPECT_TRUE(plain.skipsHidden(".x.cbl"));
+  EXPECT_FALSE(plain.skipsHidden("x.cbl"));
+  EXPECT_FALSE(plain.skipsHidden("a.b"));
+  options.hidden = true;
+  EXPECT_FALSE(Selection(options).skipsHidden(".git"));
+}
+
+TEST(SelectionExcludes, ByNameOrPathWithNoFnmatchFlags) {
+  struct Row {
+    const char* name;
+    const char* pattern;
+    const char* entry;
+    const char* path;
+    bool excluded;
+  };
+  constexpr auto kRows = std::to_array<Row>({
+      {"the name", "test*", "testdata", "src/testdata", true},
+      {"the path as printed", "src/gen", "gen", "src/gen", true},
+      {"a path that is not the printed one", "gen", "x", "src/gen", false},
+      {"a star crosses slashes", "src*.cpy", "a.cpy", "src/copy/a.cpy", true},
+      {"a star matches a leading dot", "*.bak", ".x.bak", "d/.x.bak", true},
+      {"case counts", "*.CBL", "a.cbl", "a.cbl", false},
+      {"brackets", "[ab].cbl", "b.cbl", "x/b.cbl", true},
+      {"a backslash escapes", "\\*.cbl", "*.cbl", "x/*.cbl", true},
+      {"a backslash escapes, no star", "\\*.cbl", "a.cbl", "x/a.cbl", false},
+      {"the whole name, not a part", "cbl", "a.cbl", "a.cbl", false},
+  });
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    SelectionOptions options;
+    options.excludes = {"never-matches", row.pattern};
+    EXPECT_EQ(Selection(options).excludes(row.entry, row.path), row.excluded);
+  }
+  EXPECT_FALSE(Selection(SelectionOptions{}).excludes("a", "a"));
+}
+
+}  // namespace
+}  // namespace loctaly::scan
