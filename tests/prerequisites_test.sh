@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 bin=$work/bin
 mkdir "$bin"
 # The tools the script itself runs; neither cmake nor a compiler nor chromium among them.
-for tool in sh sed env cat; do
+for tool in sh sed env cat mktemp grep rm; do
   ln -s "$(command -v "$tool")" "$bin/$tool"
 done
 fake() { # fake NAME BODY: a program on the PATH that records its arguments, then runs BODY
@@ -60,9 +60,10 @@ grep -q '^apt-get' "$work/calls" && fail "no sudo: apt-get was run"
 
 # apt-get fails (no network): the same one line, status 2.
 fake id 'echo 0'
-fake apt-get 'exit 100'
+fake apt-get 'echo "E: Unable to locate package cmake" >&2; exit 100'
 run demo
 [ "$code" -eq 2 ] || fail "apt-get fails: status $code"
-grep -q "apt-get could not install them: run 'sudo apt-get install g++ cmake" "$work/out" ||
+grep -q "could not install them (E: Unable to locate package cmake): run 'sudo apt-get install g++ cmake" \
+  "$work/out" ||
   fail "apt-get fails: $(cat "$work/out")"
 exit $status
