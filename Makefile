@@ -2,7 +2,8 @@
 # Each first checks what it needs from the system and installs what is missing
 # (tools/prerequisites: apt-get, as root or through sudo -n).
 # demo, test and build use $(BUILD) (RelWithDebInfo); install builds its own optimised copy in
-# $(RELEASE_BUILD) (Release, the directory bench/run uses too) and installs it stripped.
+# $(RELEASE_BUILD) (Release, the directory bench/run uses too) and installs it stripped, and
+# package packs that build, installed under /usr, into a Debian package.
 BUILD ?= build
 RELEASE_BUILD ?= build-release
 CMAKE_FLAGS ?=
@@ -10,7 +11,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build demo test sanitize tsan bench fuzz screenshots install clean
+.PHONY: all build demo test sanitize tsan bench fuzz screenshots install package clean
 
 all: build
 
@@ -74,8 +75,17 @@ install:
 	@sh tools/prerequisites demo
 	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
 	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
-	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target loctaly loctaly-scan
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target loctaly loctaly-scan gzipped_docs
 	DESTDIR=$(DESTDIR) cmake --install $(RELEASE_BUILD) --prefix $(PREFIX) --strip
+
+# The Debian package, $(RELEASE_BUILD)/loctaly_<version>_<arch>.deb, of the same Release build
+# installed under /usr (cmake/package.cmake); tests/package/check.sh checks it.
+package:
+	@sh tools/prerequisites package
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS)
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target loctaly loctaly-scan gzipped_docs
+	cd $(RELEASE_BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-tsan $(RELEASE_BUILD) build-fuzz
