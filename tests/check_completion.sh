@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # loctaly-scan's bash completion, sourced in a bare `bash --norc`, alone and after
 # bash-completion where that is installed: it offers exactly the options the built program's
-# --help lists and exactly the words src/scan/options.cpp accepts for each option that takes
+# --help lists and exactly the words src/scan/cli/options.cpp accepts for each option that takes
 # one, and on a table of typed lines the replies a user expects, the words handed over as bash
 # splits them (at '=' as by default, and whole where COMP_WORDBREAKS lacks it).
 #   check_completion.sh LOCTALY_SCAN COMPLETION OPTIONS_CPP
