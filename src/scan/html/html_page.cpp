@@ -240,13 +240,13 @@ void appendSectionOpening(std::string& out, std::string_view id, std::string_vie
   }
 }
 
-void appendTableOpening(std::string& out, std::string_view id, std::span<const TableColumn> columns,
-                        bool sortable, bool tall) {
+void appendTableOpening(std::string& out, std::string_view id,
+                        std::span<const PageTableColumn> columns, bool sortable, bool tall) {
   out += tall ? "<div class=\"table-box tall\">\n" : "<div class=\"table-box\">\n";
   out += "<table id=\"";
   out += id;
   out += sortable ? "\" class=\"sortable\">\n<thead>\n<tr>" : "\">\n<thead>\n<tr>";
-  for (const TableColumn& column : columns) {
+  for (const PageTableColumn& column : columns) {
     out += column.number ? "<th class=\"n\" data-key=\"" : "<th data-key=\"";
     out += column.key;
     out += column.number ? "\" data-type=\"number\">" : "\" data-type=\"text\">";
