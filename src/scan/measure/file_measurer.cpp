@@ -1,4 +1,4 @@
-#include "scan/measure/measured_file.hpp"
+#include "scan/measure/file_measurer.hpp"
 
 #include <algorithm>
 #include <cstddef>
