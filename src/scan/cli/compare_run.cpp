@@ -7,7 +7,7 @@
 #include "scan/cli/measure_trees.hpp"
 #include "scan/compare/measured_set.hpp"
 #include "scan/rows/row_writer.hpp"
-#include "scan/cli/run_output.hpp"
+#include "scan/cli/run_end.hpp"
 #include "scan/text/text_escape.hpp"
 
 #include <array>
@@ -146,7 +146,7 @@ bool measure(ScanSystems& systems, const ScanOptions& options, Side& side,
 
 }  // namespace
 
-ScanEnd runComparison(ScanSystems& systems, const ScanOptions& options, OutputSink& output,
+ScanEnd runComparison(ScanSystems& systems, const ScanOptions& options, RunOutput& output,
                       const std::vector<FileIdentity>& neverMeasure) {
   std::array<Side, 2> sides;
   sides[0].path = options.paths.at(0);
@@ -184,7 +184,7 @@ ScanEnd runComparison(ScanSystems& systems, const ScanOptions& options, OutputSi
   Comparison& comparison = std::get<Comparison>(compared);
   const bool anyError = !errors.empty();
   comparison.errors = std::move(errors);
-  OutputAdapter sink(output);
+  RunOutputSink sink(output);
   writeComparison(comparison, options.format, kGenerator, sink);
   return finishOutput(systems, options, output, anyError ? kPartialStatus : 0);
 }

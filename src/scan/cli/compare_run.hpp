@@ -2,7 +2,7 @@
 
 #include "scan/walk/file_identity.hpp"
 #include "scan/cli/options.hpp"
-#include "scan/output/output_sink.hpp"
+#include "scan/output/run_output.hpp"
 #include "scan/cli/scan_run.hpp"
 
 #include <vector>
@@ -18,7 +18,7 @@ namespace loctaly::scan {
 /// inputs inside a measured side that cannot be read are said on standard error in walk order,
 /// listed in JSON's errors, and give status 1 once the rest is written.
 [[nodiscard]] ScanEnd runComparison(ScanSystems& systems, const ScanOptions& options,
-                                    OutputSink& output,
+                                    RunOutput& output,
                                     const std::vector<FileIdentity>& neverMeasure);
 
 }  // namespace loctaly::scan

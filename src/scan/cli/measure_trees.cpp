@@ -1,11 +1,11 @@
 #include "scan/cli/measure_trees.hpp"
 
 #include "scan/measure/duplicate_files.hpp"
-#include "scan/measure/measured_file.hpp"
+#include "scan/measure/file_measurer.hpp"
 #include "scan/measure/ordered_pool.hpp"
 #include "scan/cli/progress.hpp"
 #include "scan/rows/row_assembly.hpp"
-#include "scan/cli/run_output.hpp"
+#include "scan/cli/run_end.hpp"
 #include "scan/walk/walk.hpp"
 
 #include <algorithm>

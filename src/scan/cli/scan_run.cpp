@@ -7,7 +7,7 @@
 #include "scan/cli/options.hpp"
 #include "scan/output/output_file.hpp"
 #include "scan/rows/row_writer.hpp"
-#include "scan/cli/run_output.hpp"
+#include "scan/cli/run_end.hpp"
 #include "scan/output/standard_output.hpp"
 
 #include <cstring>
@@ -32,9 +32,9 @@ OutputOptions outputOptionsOf(const ScanOptions& options) {
   return output;
 }
 
-ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink& output,
+ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, RunOutput& output,
                     const std::vector<FileIdentity>& neverMeasure) {
-  OutputAdapter sink(output);
+  RunOutputSink sink(output);
   const std::unique_ptr<RowWriter> writer = makeWriter(outputOptionsOf(options), sink);
   const bool anyError =
       measureTrees(systems, options, *writer, neverMeasure, [&sink] { return sink.failed(); });
@@ -42,7 +42,7 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, OutputSink
 }
 
 // What a run makes of its PATHs: their measurement, or the comparison of the two.
-ScanEnd runOn(ScanSystems& systems, const ScanOptions& options, OutputSink& output,
+ScanEnd runOn(ScanSystems& systems, const ScanOptions& options, RunOutput& output,
               const std::vector<FileIdentity>& neverMeasure) {
   if (options.compare) {
     return runComparison(systems, options, output, neverMeasure);

@@ -1,17 +1,12 @@
 #include "scan/compare/measured_set.hpp"
 
+#include "scan/text/path_text.hpp"
+
 #include <cstddef>
 
 namespace loctaly::scan {
 
 namespace {
-
-std::string_view withoutTrailingSlashes(std::string_view root) {
-  while (root.size() > 1 && root.back() == '/') {
-    root.remove_suffix(1);
-  }
-  return root;
-}
 
 std::string_view withoutDotSlash(std::string_view path) {
   while (path.starts_with("./")) {

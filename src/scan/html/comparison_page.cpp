@@ -1,6 +1,7 @@
 #include "scan/html/comparison_page.hpp"
 
 #include "scan/html/comparison_page_sections.hpp"
+#include "scan/html/html_assets.hpp"
 #include "scan/html/html_page.hpp"
 #include "scan/text/number_text.hpp"
 
@@ -15,65 +16,6 @@ namespace {
 constexpr std::string_view kArrow = "\xE2\x86\x92";
 constexpr std::string_view kUp = "\xE2\x96\xB2";    // a triangle pointing up
 constexpr std::string_view kDown = "\xE2\x96\xBC";  // and down
-
-// What the page of a comparison adds to the shared style: the two sides in the header, cards
-// that show a change, the statuses, and change cells told apart by sign and by colour.
-constexpr std::string_view kStyle = R"css(
-header .sides { margin: 12px 0 0; display: grid; gap: 4px; font-size: .875rem;
-  color: var(--head-ink-2); }
-header .side { display: flex; flex-wrap: wrap; align-items: baseline; gap: 2px 10px; }
-header .side dt { min-width: 4.25em; font-weight: 600; color: var(--head-ink); }
-header .side dd { margin: 0; min-width: 0; }
-header .meta { margin-top: 8px; }
-.figures.changes { grid-template-columns: repeat(3, minmax(0, 1fr)); }
-.figure .delta { display: flex; flex-wrap: wrap; align-items: baseline; gap: 2px 10px;
-  margin-top: 4px; font-size: .8125rem; color: var(--ink-2); }
-.change { display: inline-block; padding: 1px 8px; border-radius: 999px; font-weight: 600;
-  font-variant-numeric: tabular-nums; white-space: nowrap; }
-.change.up { color: #24528c; background: #e6eef8; }
-.change.down { color: #9c3b21; background: #fbece6; }
-.change.same { color: var(--ink-2); background: var(--rule-soft); font-weight: 500; }
-.figures.statuses { grid-template-columns: repeat(4, minmax(0, 1fr)); margin-top: 12px; }
-.figures.statuses .figure { border-left-width: 4px; }
-.figures.statuses .value { font-size: 1.375rem; }
-.figure.added { border-left-color: var(--good); }
-.figure.removed { border-left-color: var(--bad); }
-.figure.changed { border-left-color: var(--warn); }
-.figure.unchanged { border-left-color: #9aa5b3; }
-.status.added { color: var(--good); background: var(--good-bg); }
-.status.removed { color: var(--bad); background: var(--bad-bg); }
-.status.changed { color: var(--warn); background: var(--warn-bg); }
-.status.unchanged { color: var(--ink-2); background: var(--rule-soft); }
-td.up { color: #24528c; }
-td.down { color: #9c3b21; }
-td.same, td.none { color: var(--ink-3); }
-th .fig { display: block; font-size: .6875rem; font-weight: 600; letter-spacing: .05em;
-  text-transform: uppercase; color: var(--ink-3); }
-#files-table th:nth-child(3n):not(:last-child), #files-table td:nth-child(3n):not(:last-child)
-  { border-left: 1px solid var(--rule); }
-td.verbs { font-family: var(--mono); font-size: .75rem; }
-/* The path stays in sight while the figures scroll by, where the screen leaves it room. */
-@media (min-width: 641px) {
-  #files-table th:first-child { left: 0; z-index: 2; }
-  #files-table td.path { position: sticky; left: 0; background: var(--paper);
-    box-shadow: inset -1px 0 0 var(--rule); }
-  #files-table tbody tr:hover td.path { background: var(--hover); }
-}
-#verbs .table-box { max-width: 520px; }
-@media (max-width: 640px) {
-  .figures.changes { grid-template-columns: repeat(2, minmax(0, 1fr)); }
-  .figures.statuses { grid-template-columns: repeat(2, minmax(0, 1fr)); gap: 8px; }
-  .figures.statuses .value { font-size: 1.25rem; }
-}
-@media print {
-  header .side dt, header .sides { color: var(--ink); }
-  .change { padding: 0; background: none !important; }
-  th .fig { font-size: 1em; letter-spacing: 0; text-transform: none; }
-  td.verbs { min-width: 11em; font-size: 1em; }
-  td.verbs span { white-space: nowrap; }
-  #files-table td.path { position: static; box-shadow: none; }
-}
-)css";
 
 constexpr std::string_view kDefinitions =
     "Files are matched by their path relative to the root of their side: the directory "
@@ -278,7 +220,7 @@ void writeComparisonPage(const Comparison& comparison, std::string_view generato
   title += ' ';
   title += comparison.newSide.source;
   std::string out;
-  appendDocumentHead(out, title, generator, kStyle);
+  appendDocumentHead(out, title, generator, comparisonStyle());
   appendHeader(out, comparison, title, generator);
   appendSummary(out, comparison.totals);
   appendLargestChangesSection(out, comparison);

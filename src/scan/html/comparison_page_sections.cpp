@@ -266,7 +266,7 @@ void appendVerbChangesSection(std::string& out, const Comparison& comparison) {
   out += "<div class=\"charts split\">\n<div>\n";
   appendBarChart(out, chart);
   out += "</div>\n<div>\n";
-  static constexpr std::array<TableColumn, 4> kVerbColumns = {{
+  static constexpr std::array<PageTableColumn, 4> kVerbColumns = {{
       {"verb", "Verb", false},
       {"before", "Before", true},
       {"after", "After", true},
@@ -320,7 +320,7 @@ void writeFileChangesSection(std::string& out, Sink& sink, const Comparison& com
                        std::string(side));
     }
   }
-  std::vector<TableColumn> columns = {{"path", "Path", false}, {"status", "Status", false}};
+  std::vector<PageTableColumn> columns = {{"path", "Path", false}, {"status", "Status", false}};
   for (std::size_t index = 0; index < keys.size(); ++index) {
     columns.push_back({keys[index], labels[index], true});
   }

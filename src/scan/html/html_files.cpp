@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kMostLargest = 20;
 
 struct FileFigure {
-  TableColumn column;
+  PageTableColumn column;
   std::uint64_t Figures::*field;
 };
 // A file row's figures after its program name, in column order.
@@ -34,7 +34,7 @@ constexpr std::size_t kComment = 3;
 constexpr std::size_t kBlank = 4;
 constexpr std::size_t kStatements = 5;
 
-constexpr std::array<TableColumn, 7> kLargestColumns = {{
+constexpr std::array<PageTableColumn, 7> kLargestColumns = {{
     {"path", "Path", false},
     {"program_id", "Program-ID", false},
     {"lines", "Lines", true},
@@ -143,7 +143,7 @@ void HtmlFiles::appendLargestSection(std::string& out) const {
 }
 
 void HtmlFiles::writeFilesSection(std::string& out, Sink& sink, SortKey sort) const {
-  std::vector<TableColumn> columns = {
+  std::vector<PageTableColumn> columns = {
       {"path", "Path", false},
       {"kind", "Kind", false},
       {"format", "Format", false},

@@ -13,12 +13,6 @@ namespace {
 constexpr std::string_view kLowerHex = "0123456789abcdef";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 constexpr std::string_view kDash = "\xE2\x80\x93";  // an en dash, for a ratio of nothing
-// The page's icon, inline: a browser that finds none asks the server for /favicon.ico.
-constexpr std::string_view kIcon =
-    "data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16'%3E"
-    "%3Crect width='16' height='16' rx='3' fill='%2315263b'/%3E%3Cg fill='%23fff'%3E"
-    "%3Crect x='3' y='4' width='10' height='2'/%3E%3Crect x='3' y='7' width='7' height='2'/%3E"
-    "%3Crect x='3' y='10' width='4' height='2'/%3E%3C/g%3E%3C/svg%3E";
 
 bool needsEscape(unsigned char byte) {
   return byte < 0x20 || byte >= 0x80 || byte == '&' || byte == '<' || byte == '>' || byte == '"' ||
@@ -246,13 +240,13 @@ void appendSectionOpening(std::string& out, std::string_view id, std::string_vie
   }
 }
 
-void appendTableOpening(std::string& out, std::string_view id, std::span<const TableColumn> columns,
-                        bool sortable, bool tall) {
+void appendTableOpening(std::string& out, std::string_view id,
+                        std::span<const PageTableColumn> columns, bool sortable, bool tall) {
   out += tall ? "<div class=\"table-box tall\">\n" : "<div class=\"table-box\">\n";
   out += "<table id=\"";
   out += id;
   out += sortable ? "\" class=\"sortable\">\n<thead>\n<tr>" : "\">\n<thead>\n<tr>";
-  for (const TableColumn& column : columns) {
+  for (const PageTableColumn& column : columns) {
     out += column.number ? "<th class=\"n\" data-key=\"" : "<th data-key=\"";
     out += column.key;
     out += column.number ? "\" data-type=\"number\">" : "\" data-type=\"text\">";
@@ -342,7 +336,7 @@ void appendDocumentHead(std::string& out, std::string_view title, std::string_vi
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
       "style-src 'unsafe-inline'; script-src 'unsafe-inline'; img-src data:\">\n<link rel=\"icon\" "
       "href=\"";
-  out += kIcon;
+  out += pageIcon();
   out += "\">\n<title>";
   appendHtmlEscaped(out, title);
   out += "</title>\n<style>\n";

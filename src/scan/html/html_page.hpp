@@ -69,7 +69,7 @@ void appendSectionOpening(std::string& out, std::string_view id, std::string_vie
                           std::string_view lede);
 
 /// A table column: its key (`data-key`), its label, and whether it sorts as numbers or text.
-struct TableColumn {
+struct PageTableColumn {
   std::string_view key;
   std::string_view label;
   bool number = false;
@@ -78,8 +78,8 @@ struct TableColumn {
 /// Appends a scrolling box and the opening of `<table id="ID">` up to its `<tbody>`, each
 /// header cell `<th data-key data-type>` holding a button; with `sortable` the table gets the
 /// class the script sorts. `tall` boxes also scroll downwards, their header kept in sight.
-void appendTableOpening(std::string& out, std::string_view id, std::span<const TableColumn> columns,
-                        bool sortable, bool tall);
+void appendTableOpening(std::string& out, std::string_view id,
+                        std::span<const PageTableColumn> columns, bool sortable, bool tall);
 /// Closes what appendTableOpening opened.
 void appendTableClosing(std::string& out);
 

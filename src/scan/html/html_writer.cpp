@@ -9,7 +9,7 @@
 namespace loctaly::scan {
 namespace {
 
-constexpr std::array<TableColumn, 10> kCopybookTableColumns = {{
+constexpr std::array<PageTableColumn, 10> kCopybookTableColumns = {{
     {"name", "Name", false},
     {"library", "Library", false},
     {"status", "Status", false},

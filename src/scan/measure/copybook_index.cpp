@@ -1,5 +1,7 @@
 #include "scan/measure/copybook_index.hpp"
 
+#include "scan/text/ascii.hpp"
+
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -10,22 +12,6 @@ namespace loctaly::scan {
 namespace {
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-
-char upperAscii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upperCase(std::string_view text) {
-  std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(), upperAscii);
-  return upper;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return upperAscii(x) == upperAscii(y);
-         });
-}
 
 // The directories of a path as printed: everything before its last '/'.
 std::string_view directoryOf(std::string_view path) {
@@ -116,7 +102,7 @@ void CopybookIndex::add(const Row& row) {
   file.targetsBegin = fileTargets_.size();
   for (const CopyReference& copy : row.copies) {
     const auto [entry, added] =
-        targetIds_.try_emplace(std::pair{upperCase(copy.name), upperCase(copy.library)},
+        targetIds_.try_emplace(std::pair{toAsciiUpper(copy.name), toAsciiUpper(copy.library)},
                                static_cast<std::uint32_t>(targets_.size()));
     if (added) {
       targets_.push_back(&entry->first);
@@ -159,9 +145,9 @@ void CopybookIndex::resolve() {
   for (std::uint32_t file = 0; file < fileCount; ++file) {
     // A statement may also name the file whole, as `COPY "acctrec.cpy"` does.
     const std::string_view path = pathOf(files_[file]);
-    byStem[upperCase(stemOf(path))].push_back(file);
+    byStem[toAsciiUpper(stemOf(path))].push_back(file);
     if (stemOf(path).size() != nameOf(path).size()) {
-      byStem[upperCase(nameOf(path))].push_back(file);
+      byStem[toAsciiUpper(nameOf(path))].push_back(file);
     }
   }
   candidates_.assign(targets_.size(), {});
@@ -175,7 +161,7 @@ void CopybookIndex::resolve() {
     for (const std::uint32_t file : named->second) {
       if (library.empty() ||
           anyDirectory(directoryOf(pathOf(files_[file])), [&library](std::string_view part) {
-            return equalIgnoringCase(part, library);
+            return equalsIgnoringAsciiCase(part, library);
           })) {
         candidates_[target].push_back(file);
       }
@@ -218,8 +204,8 @@ void CopybookIndex::resolve() {
         node = missingNode[target];
       } else {
         Choice choice;
-        if (equalIgnoringCase(stem, targets_[target]->first) ||
-            equalIgnoringCase(wholeName, targets_[target]->first)) {
+        if (equalsIgnoringAsciiCase(stem, targets_[target]->first) ||
+            equalsIgnoringAsciiCase(wholeName, targets_[target]->first)) {
           choice = choose(file, from, candidates);
         } else {
           const auto [known, added] = directoryChoices.try_emplace(target);
@@ -335,7 +321,7 @@ CopybookRow CopybookIndex::row(std::size_t index) const {
   }
   const FileRecord& record = files_[entry.node];
   row.status = entry.figures.found != 0 ? CopybookStatus::Found : CopybookStatus::Unused;
-  row.name = upperCase(stemOf(pathOf(record)));
+  row.name = toAsciiUpper(stemOf(pathOf(record)));
   row.path = pathOf(record);
   std::vector<std::uint32_t> others;
   const auto first = std::lower_bound(

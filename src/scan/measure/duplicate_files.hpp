@@ -2,8 +2,8 @@
 
 #include "platform/system.hpp"
 #include "platform/tree_system.hpp"
+#include "scan/measure/byte_comparer.hpp"
 #include "scan/measure/content_index.hpp"
-#include "scan/measure/file_comparison.hpp"
 #include "scan/measure/shared_contents.hpp"
 
 #include <cstdint>
@@ -47,7 +47,7 @@ class DuplicateFiles {
   platform::System& reads_;
   SharedContents contents_;
   // Made at the first comparison, so that a scan without one never holds its buffers.
-  std::optional<FileComparer> comparer_;
+  std::optional<ByteComparer> comparer_;
   std::vector<std::string> candidates_;
 };
 

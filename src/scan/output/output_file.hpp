@@ -2,9 +2,9 @@
 
 #include "platform/output_system.hpp"
 #include "scan/output/buffered_output.hpp"
-#include "scan/walk/file_identity.hpp"
 #include "scan/output/interrupt_cleanup.hpp"
-#include "scan/output/output_sink.hpp"
+#include "scan/output/run_output.hpp"
+#include "scan/walk/file_identity.hpp"
 
 #include <cstdint>
 #include <string>
@@ -20,7 +20,7 @@ namespace loctaly::scan {
 /// replaces (not its owner, nor its other hard links, which keep the old content); a new file
 /// gets 0666 less the umask. A file that exists and is not regular (/dev/null, a FIFO, a
 /// terminal) is written in place.
-class OutputFile final : public OutputSink {
+class OutputFile final : public RunOutput {
  public:
   /// `removal`, when given, learns the temporary's name so that a signal can remove it.
   explicit OutputFile(platform::OutputSystem& system, PendingRemoval* removal = nullptr)

@@ -2,7 +2,7 @@
 
 #include "scan/measure/copybook_index.hpp"
 #include "scan/measure/duplicate_files.hpp"
-#include "scan/measure/measured_file.hpp"
+#include "scan/measure/file_measurer.hpp"
 #include "scan/measure/row.hpp"
 #include "scan/measure/row.hpp"
 #include "scan/rows/row_writer.hpp"

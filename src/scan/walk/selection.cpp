@@ -1,5 +1,7 @@
 #include "scan/walk/selection.hpp"
 
+#include "scan/text/ascii.hpp"
+
 #include <fnmatch.h>
 
 #include <algorithm>
@@ -7,35 +9,11 @@
 
 namespace loctaly::scan {
 
-namespace {
-
-char asciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// `lower` is already in lower case; only ASCII letters fold, so bytes over 0x7F compare as
-// they are whatever the locale.
-bool equalIgnoringAsciiCase(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (asciiLower(text[i]) != lower[i]) {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
 Selection::Selection(const SelectionOptions& options)
     : excludes_(options.excludes), all_(options.all), hidden_(options.hidden) {
   extensions_.reserve(options.extensions.size());
   for (const std::string& extension : options.extensions) {
-    std::string lower = extension;
-    std::transform(lower.begin(), lower.end(), lower.begin(), asciiLower);
-    extensions_.push_back(std::move(lower));
+    extensions_.push_back(toAsciiLower(extension));
   }
 }
 
@@ -55,7 +33,7 @@ bool Selection::takesFile(std::string_view name) const {
   }
   const std::string_view extension = name.substr(dot + 1);
   return std::any_of(extensions_.begin(), extensions_.end(), [&](const std::string& wanted) {
-    return equalIgnoringAsciiCase(extension, wanted);
+    return equalsIgnoringAsciiCase(extension, wanted);
   });
 }
 

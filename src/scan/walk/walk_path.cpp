@@ -1,18 +1,8 @@
 #include "scan/walk/walk_path.hpp"
 
+#include "scan/text/path_text.hpp"
+
 namespace loctaly::scan {
-
-namespace {
-
-// Trailing slashes dropped, but "/" stays itself.
-std::string_view withoutTrailingSlashes(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') {
-    path.remove_suffix(1);
-  }
-  return path;
-}
-
-}  // namespace
 
 RootForm rootForm(std::string_view given, bool implicit) {
   if (implicit) {

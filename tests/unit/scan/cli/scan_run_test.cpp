@@ -1,6 +1,6 @@
 // Whole runs of loctaly-scan in-process, on real trees, with faults and delays put in through the
 // platform seam: what reaches the output and standard error, and the exit status.
-#include "scan/measure/measured_file.hpp"
+#include "scan/measure/file_measurer.hpp"
 #include "scan/cli/scan_run.hpp"
 
 #include "platform/posix_system.hpp"

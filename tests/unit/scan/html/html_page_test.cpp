@@ -151,7 +151,7 @@ TEST(HtmlPage, FrameForbidsRequestsAndEscapesWhatItNames) {
 }
 
 TEST(HtmlPage, TablesCarryTheirKeysTypesAndExactValues) {
-  const std::vector<TableColumn> columns = {{"path", "Path", false}, {"lines", "Lines", true}};
+  const std::vector<PageTableColumn> columns = {{"path", "Path", false}, {"lines", "Lines", true}};
   std::string out;
   appendTableOpening(out, "t", columns, true, false);
   appendPathCell(out, "app/sub/<x>.cbl");

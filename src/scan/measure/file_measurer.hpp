@@ -3,8 +3,8 @@
 #include "analysis/measure_file.hpp"
 #include "platform/content_hash.hpp"
 #include "platform/system.hpp"
+#include "scan/measure/byte_comparer.hpp"
 #include "scan/measure/content_index.hpp"
-#include "scan/measure/file_comparison.hpp"
 #include "scan/measure/row.hpp"
 #include "scan/measure/shared_contents.hpp"
 #include "scan/walk/walk.hpp"
@@ -124,7 +124,7 @@ class FileMeasurer {
   int copiedFd_ = -1;
   SharedContents* contents_ = nullptr;
   // Made at the first comparison, so that a worker without one never holds its buffers.
-  std::optional<FileComparer> comparer_;
+  std::optional<ByteComparer> comparer_;
 };
 
 }  // namespace loctaly::scan

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scan/text/sink.hpp"
+
 #include <string_view>
 
 namespace loctaly::scan {
@@ -23,15 +25,32 @@ struct OutputOutcome {
 };
 
 /// Where the output of a run goes, written from one thread.
-class OutputSink {
+class RunOutput {
  public:
-  virtual ~OutputSink() = default;
+  virtual ~RunOutput() = default;
 
   /// Adds `bytes` to the output. False once the output has failed, after which bytes are dropped:
   /// the run can stop early and ask `finish` why.
   virtual bool write(std::string_view bytes) = 0;
   /// Hands out everything written and ends the output; tells how it ended. Writes after it fail.
   virtual OutputOutcome finish() = 0;
+};
+
+/// The writers' sink in front of a run's output, remembering that the output failed so that
+/// the run can stop early.
+class RunOutputSink final : public Sink {
+ public:
+  explicit RunOutputSink(RunOutput& output) : output_(output) {}
+  void write(std::string_view bytes) override {
+    if (!output_.write(bytes)) {
+      failed_ = true;
+    }
+  }
+  [[nodiscard]] bool failed() const { return failed_; }
+
+ private:
+  RunOutput& output_;
+  bool failed_ = false;
 };
 
 }  // namespace loctaly::scan

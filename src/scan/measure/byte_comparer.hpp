@@ -16,8 +16,8 @@ namespace loctaly::scan {
 /// descriptor.
 [[nodiscard]] platform::Result openFileByPath(platform::TreeSystem& tree, const std::string& path);
 
-/// How two files compare.
-enum class Comparison {
+/// How the bytes of two files compare.
+enum class ByteComparison {
   Same,
   Different,
   /// One of them could not be opened or read to its end.
@@ -26,16 +26,16 @@ enum class Comparison {
 
 /// Compares two files byte for byte through two read buffers of its own, allocated once: no
 /// file is ever held whole. Opens through `tree` and reads through `reads`. One thread.
-class FileComparer {
+class ByteComparer {
  public:
-  FileComparer(platform::TreeSystem& tree, platform::System& reads,
+  ByteComparer(platform::TreeSystem& tree, platform::System& reads,
                std::size_t bufferSize = std::size_t{64} << 10);
 
   /// Whether the files at `first` and `second` hold the same bytes, `size` of them: Same when
   /// both do (at once when they are one file); Different when their bytes differ or either is
   /// no regular file of that size now.
-  [[nodiscard]] Comparison compare(const std::string& first, const std::string& second,
-                                   std::uint64_t size);
+  [[nodiscard]] ByteComparison compare(const std::string& first, const std::string& second,
+                                       std::uint64_t size);
 
  private:
   platform::TreeSystem& tree_;

@@ -1,6 +1,6 @@
 // Workers that compare each file they measure with the file before it of the same content key,
 // and what the assembly in walk order makes of their comparisons, faults included.
-#include "scan/measure/measured_file.hpp"
+#include "scan/measure/file_measurer.hpp"
 
 #include "platform/posix_system.hpp"
 #include "platform/posix_tree_system.hpp"

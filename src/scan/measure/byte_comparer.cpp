@@ -1,4 +1,4 @@
-#include "scan/measure/file_comparison.hpp"
+#include "scan/measure/byte_comparer.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -109,44 +109,44 @@ Result openFileByPath(TreeSystem& tree, const std::string& path) {
   }
 }
 
-FileComparer::FileComparer(TreeSystem& tree, platform::System& reads, std::size_t bufferSize)
+ByteComparer::ByteComparer(TreeSystem& tree, platform::System& reads, std::size_t bufferSize)
     : tree_(tree), reads_(reads), firstBuffer_(bufferSize), secondBuffer_(bufferSize) {}
 
-Comparison FileComparer::compare(const std::string& first, const std::string& second,
-                                 std::uint64_t size) {
+ByteComparison ByteComparer::compare(const std::string& first, const std::string& second,
+                                     std::uint64_t size) {
   OpenedFile a(tree_, reads_, firstBuffer_);
   OpenedFile b(tree_, reads_, secondBuffer_);
   if (!a.open(first) || !b.open(second)) {
-    return Comparison::Unreadable;
+    return ByteComparison::Unreadable;
   }
   for (const platform::NodeInfo* info : {&a.info, &b.info}) {
     if (info->type != platform::NodeType::Regular ||
         static_cast<std::uint64_t>(info->size) != size) {
-      return Comparison::Different;  // changed since it was measured
+      return ByteComparison::Different;  // changed since it was measured
     }
   }
   if (a.info.device == b.info.device && a.info.inode == b.info.inode) {
-    return Comparison::Same;
+    return ByteComparison::Same;
   }
   std::uint64_t compared = 0;
   for (;;) {
     const bool moreA = firstBuffer_.ensure(1);
     const bool moreB = secondBuffer_.ensure(1);
     if (firstBuffer_.failed() || secondBuffer_.failed()) {
-      return Comparison::Unreadable;
+      return ByteComparison::Unreadable;
     }
     if (!moreA || !moreB) {
-      return moreA == moreB && compared == size ? Comparison::Same : Comparison::Different;
+      return moreA == moreB && compared == size ? ByteComparison::Same : ByteComparison::Different;
     }
     const std::size_t count = std::min(firstBuffer_.available(), secondBuffer_.available());
     if (std::memcmp(firstBuffer_.next(), secondBuffer_.next(), count) != 0) {
-      return Comparison::Different;
+      return ByteComparison::Different;
     }
     firstBuffer_.take(count);
     secondBuffer_.take(count);
     compared += count;
     if (compared > size) {
-      return Comparison::Different;  // grown since it was measured
+      return ByteComparison::Different;  // grown since it was measured
     }
   }
 }

@@ -2,9 +2,8 @@
 
 #include "platform/output_system.hpp"
 #include "scan/cli/options.hpp"
-#include "scan/output/output_sink.hpp"
 #include "scan/cli/scan_run.hpp"
-#include "scan/text/sink.hpp"
+#include "scan/output/run_output.hpp"
 
 #include <string_view>
 
@@ -19,27 +18,10 @@ inline constexpr int kFailedStatus = 2;
 /// Writes `text` to standard error as far as it goes: a lost diagnostic must not end the run.
 void writeStandardError(platform::OutputSystem& output, std::string_view text);
 
-/// The writers' sink in front of the run's output, remembering that the output failed so that
-/// the run can stop early.
-class OutputAdapter final : public Sink {
- public:
-  explicit OutputAdapter(OutputSink& output) : output_(output) {}
-  void write(std::string_view bytes) override {
-    if (!output_.write(bytes)) {
-      failed_ = true;
-    }
-  }
-  [[nodiscard]] bool failed() const { return failed_; }
-
- private:
-  OutputSink& output_;
-  bool failed_ = false;
-};
-
 /// Ends the run's output (puts a `-o` file in place) and tells how the run ends: `status` once
 /// everything is written, a quiet end for a reader that went away, and for an output that failed
 /// one line on standard error naming it and kFailedStatus.
 [[nodiscard]] ScanEnd finishOutput(ScanSystems& systems, const ScanOptions& options,
-                                   OutputSink& output, int status);
+                                   RunOutput& output, int status);
 
 }  // namespace loctaly::scan

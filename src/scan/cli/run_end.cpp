@@ -1,4 +1,4 @@
-#include "scan/cli/run_output.hpp"
+#include "scan/cli/run_end.hpp"
 
 #include "scan/rows/row_writer.hpp"
 
@@ -17,7 +17,7 @@ void writeStandardError(platform::OutputSystem& output, std::string_view text) {
   }
 }
 
-ScanEnd finishOutput(ScanSystems& systems, const ScanOptions& options, OutputSink& output,
+ScanEnd finishOutput(ScanSystems& systems, const ScanOptions& options, RunOutput& output,
                      int status) {
   const OutputOutcome outcome = output.finish();
   switch (outcome.kind) {

@@ -1,4 +1,4 @@
-#include "scan/measure/measured_file.hpp"
+#include "scan/measure/file_measurer.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -209,7 +209,7 @@ void FileMeasurer::compareEarly(StepOutcome& outcome) {
   }
   // A file that cannot be read now counts as different, as it would where rows are told.
   outcome.compared.same =
-      comparer_->compare(earlier, outcome.row.path, outcome.content.size) == Comparison::Same;
+      comparer_->compare(earlier, outcome.row.path, outcome.content.size) == ByteComparison::Same;
   outcome.compared.with = std::move(earlier);
 }
 
