@@ -1,5 +1,7 @@
 #include "scan/cli/options.hpp"
 
+#include "scan/cli/help_text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
