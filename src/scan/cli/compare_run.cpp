@@ -1,12 +1,13 @@
 #include "scan/cli/compare_run.hpp"
 
-#include "scan/cli/measure_trees.hpp"
-#include "scan/cli/run_output.hpp"
+#include "scan/cli/output_forms.hpp"
 #include "scan/compare/comparison.hpp"
 #include "scan/compare/json_reader.hpp"
+#include "scan/cli/measure_trees.hpp"
 #include "scan/compare/measured_set.hpp"
 #include "scan/rows/row_plan.hpp"
 #include "scan/rows/row_writer.hpp"
+#include "scan/cli/run_output.hpp"
 #include "scan/text/text_escape.hpp"
 
 #include <array>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "scan/cli/options.hpp"
-#include "scan/cli/output_forms.hpp"
-#include "scan/cli/scan_run.hpp"
-#include "scan/output/output_sink.hpp"
 #include "scan/walk/file_identity.hpp"
+#include "scan/cli/options.hpp"
+#include "scan/output/output_sink.hpp"
+#include "scan/cli/scan_run.hpp"
+#include "scan/cli/output_forms.hpp"
 
 #include <vector>
 

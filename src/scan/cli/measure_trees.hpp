@@ -1,10 +1,10 @@
 #pragma once
 
+#include "scan/walk/file_identity.hpp"
 #include "scan/cli/options.hpp"
-#include "scan/cli/scan_run.hpp"
 #include "scan/rows/row_plan.hpp"
 #include "scan/rows/row_writer.hpp"
-#include "scan/walk/file_identity.hpp"
+#include "scan/cli/scan_run.hpp"
 
 #include <functional>
 #include <vector>

@@ -1,16 +1,16 @@
 #include "scan/cli/scan_run.hpp"
 
-#include "scan/cli/compare_run.hpp"
+#include "scan/cli/output_forms.hpp"
 #include "scan/cli/help_text.hpp"
+#include "scan/cli/compare_run.hpp"
+#include "scan/output/interrupt_cleanup.hpp"
 #include "scan/cli/measure_trees.hpp"
 #include "scan/cli/options.hpp"
-#include "scan/cli/output_forms.hpp"
-#include "scan/cli/run_output.hpp"
-#include "scan/output/interrupt_cleanup.hpp"
 #include "scan/output/output_file.hpp"
-#include "scan/output/standard_output.hpp"
 #include "scan/rows/row_plan.hpp"
 #include "scan/rows/row_writer.hpp"
+#include "scan/cli/run_output.hpp"
+#include "scan/output/standard_output.hpp"
 
 #include <cstring>
 #include <string>

@@ -4,6 +4,7 @@
 #include "scan/measure/duplicate_files.hpp"
 #include "scan/measure/measured_file.hpp"
 #include "scan/measure/row.hpp"
+#include "scan/measure/row.hpp"
 #include "scan/rows/row_plan.hpp"
 #include "scan/rows/row_writer.hpp"
 
