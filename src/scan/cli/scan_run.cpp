@@ -42,7 +42,7 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, const Outp
   return finishOutput(systems, options, output, anyError ? kPartialStatus : 0);
 }
 
-// What a run makes of its PATHs, in its form: their measurement, or the comparison of the two.
+// What a run makes of its PATHs: their measurement, or the comparison of the two.
 ScanEnd runOn(ScanSystems& systems, const ScanOptions& options, OutputSink& output,
               const std::vector<FileIdentity>& neverMeasure) {
   const OutputForm& form = outputFormOf(options.format);
