@@ -1,7 +1,6 @@
 #include "scan/cli/scan_run.hpp"
 
 #include "scan/cli/output_forms.hpp"
-#include "scan/cli/help_text.hpp"
 #include "scan/cli/compare_run.hpp"
 #include "scan/output/interrupt_cleanup.hpp"
 #include "scan/cli/measure_trees.hpp"

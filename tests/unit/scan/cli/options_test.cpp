@@ -1,7 +1,5 @@
 #include "scan/cli/options.hpp"
 
-#include "scan/cli/help_text.hpp"
-
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,6 +1,5 @@
 #include "scan/cli/output_forms.hpp"
 
-#include "scan/cli/help_text.hpp"
 #include "scan/cli/options.hpp"
 #include "scan/rows/row_plan.hpp"
 

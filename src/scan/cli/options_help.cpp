@@ -1,4 +1,4 @@
-#include "scan/cli/help_text.hpp"
+#include "scan/cli/options.hpp"
 
 #include "scan/cli/output_forms.hpp"
 
@@ -10,8 +10,9 @@ namespace loctaly::scan {
 
 namespace {
 
-// The texts below are exact output, byte for byte, the list of forms too, which the table of
-// forms gives (see appendFormsHelp).
+// The texts of --help and --version, kept apart from the parsing. The texts below are exact
+// output, byte for byte, the list of forms too, which the table of forms gives (see
+// appendFormsHelp).
 constexpr std::string_view kHelpBeforeForms =
     "Usage: loctaly-scan [OPTION]... [PATH]...\n"
     "Measure the COBOL source files under each PATH: a directory is walked\n"
