@@ -75,7 +75,7 @@ const std::vector<Row>& rows() {
 }
 
 void writeAll(benchmark::State& state, Format format, bool verbs) {
-  const OutputOptions options{format, GroupBy::File, verbs, {"src"}, "loctaly-scan 1.0.1"};
+  const OutputOptions options{GroupBy::File, verbs, {"src"}, "loctaly-scan 1.0.1"};
   Row totals{RowKind::Total, "", "", "", {}, {}, {}, {}};
   for (const Row& row : rows()) {
     totals.figures.add(row.figures);
@@ -83,12 +83,13 @@ void writeAll(benchmark::State& state, Format format, bool verbs) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     CountingSink sink;
-    const auto writer = makeWriter(options, sink);
-    writer->begin();
+    const MeasurementWriter made = outputFormOf(format).measurementWriter(options, sink);
+    FileRowWriter& writer = *made.output().files;
+    writer.begin();
     for (const Row& row : rows()) {
-      writer->row(row);
+      writer.row(row);
     }
-    writer->end(totals, {});
+    writer.end(totals, {});
     bytes = sink.bytes();
     benchmark::DoNotOptimize(bytes);
   }

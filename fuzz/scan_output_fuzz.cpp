@@ -368,19 +368,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const GroupBy by = options.by;
-  for (const Format format :
-       {Format::Table, Format::Csv, Format::Json, Format::Markdown, Format::Html}) {
-    options.format = format;
+  for (const OutputForm& form : outputForms()) {
     // The page is made of files (with their directories) only.
-    options.by = format == Format::Html ? GroupBy::File : by;
+    options.by = form.byFileOnly.empty() ? by : GroupBy::File;
     StringSink sink;
-    const auto writer = makeWriter(options, sink);
-    writer->begin();
+    const MeasurementWriter made = form.measurementWriter(options, sink);
+    FileRowWriter& writer = *made.output().files;
+    writer.begin();
     for (const Row& row : rows) {
-      writer->row(row);
+      writer.row(row);
     }
-    writer->end(totals, errors);
-    switch (format) {
+    writer.end(totals, errors);
+    switch (form.format) {
       case Format::Table:
         checkTable(sink.text(), rows, totals);
         break;

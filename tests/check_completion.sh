@@ -2,11 +2,11 @@
 # loctaly-scan's bash completion, sourced in a bare `bash --norc`, alone and after
 # bash-completion where that is installed: it offers exactly the options the built program's
 # --help lists and exactly the words src/scan/cli/options.cpp accepts for each option that takes
-# one, and on a table of typed lines the replies a user expects, the words handed over as bash
-# splits them (at '=' as by default, and whole where COMP_WORDBREAKS lacks it).
-#   check_completion.sh LOCTALY_SCAN COMPLETION OPTIONS_CPP
+# one (--format's from the table of forms, src/scan/cli/output_forms.cpp), and on a table of
+# typed lines the replies a user expects, the words handed over as bash splits them (at '=' as by default, and whole where COMP_WORDBREAKS lacks it).
+#   check_completion.sh LOCTALY_SCAN COMPLETION OPTIONS_CPP OUTPUT_FORMS_CPP
 set -euo pipefail
-scan=$(realpath "$1") completion=$(realpath "$2") options_cpp=$3
+scan=$(realpath "$1") completion=$(realpath "$2") options_cpp=$3 forms_cpp=$4
 export LC_ALL=C
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/loctaly-completion.XXXXXX")
@@ -65,6 +65,7 @@ lists=$(awk '
   /\}\};/ { current = "" }
   END { for (code in list) print "--" name[code] words[list[code]] }
 ' "$options_cpp")
+lists+=$'\n'"--format $(sed -n 's/^ *\.name = "\([a-z]*\)",$/\1/p' "$forms_cpp" | paste -sd' ')"
 if [[ -z $options || -z $lists ]]; then
   echo "found no options in $scan --help or no word lists in $options_cpp" >&2
   exit 1

@@ -2,10 +2,10 @@
 
 #include "scan/cli/output_forms.hpp"
 #include "scan/compare/comparison.hpp"
-#include "scan/output/comparison_writer.hpp"
 #include "scan/compare/json_reader.hpp"
 #include "scan/cli/measure_trees.hpp"
 #include "scan/compare/measured_set.hpp"
+#include "scan/rows/row_plan.hpp"
 #include "scan/rows/row_writer.hpp"
 #include "scan/cli/run_end.hpp"
 #include "scan/text/text_escape.hpp"
@@ -31,7 +31,7 @@ constexpr std::string_view kGenerator = "loctaly-scan " LOCTALY_VERSION;
 constexpr std::uint64_t kOwnVersion = 2;
 
 // Takes the file rows of a measurement into a set, as the small records a comparison needs.
-class SetCollector final : public RowWriter {
+class SetCollector final : public FileRowWriter {
  public:
   explicit SetCollector(MeasuredSet& set) : set_(set) {}
 
@@ -55,9 +55,6 @@ class SetCollector final : public RowWriter {
   void end(const Row& /*totals*/, std::span<const ScanError> errors) override {
     errors_.assign(errors.begin(), errors.end());
     set_.errors = errors.size();
-  }
-  void copybook(const CopybookRow& /*row*/) override {}
-  void endCopybooks(const CopybookRow& /*totals*/, std::span<const ScanError> /*errors*/) override {
   }
 
   [[nodiscard]] std::vector<ScanError>& errors() { return errors_; }
@@ -125,17 +122,16 @@ bool measure(ScanSystems& systems, const ScanOptions& options, Side& side,
              const std::vector<FileIdentity>& neverMeasure, std::vector<ScanError>& errors) {
   ScanOptions sideOptions = options;
   sideOptions.paths = {side.path};
-  // File rows alone, in walk order, whatever form the comparison is written in.
-  sideOptions.grouping = GroupBy::File;
   sideOptions.sort = SortKey::Path;
-  sideOptions.format = Format::Table;
   side.set.source = side.path;
   side.set.roots = {side.path};
   side.set.generator = kGenerator;
   side.set.version = kOwnVersion;
   side.set.measuredNow = true;
   SetCollector collector(side.set);
-  (void)measureTrees(systems, sideOptions, collector, neverMeasure, [] { return false; });
+  // File rows alone, in walk order, whatever form the comparison is written in.
+  (void)measureTrees(systems, sideOptions, rowPlanOf(GroupBy::File), rowOutputOf(collector),
+                     neverMeasure, [] { return false; });
   bool usable = true;
   for (ScanError& error : collector.errors()) {
     usable = usable && error.path != side.path;
@@ -146,8 +142,8 @@ bool measure(ScanSystems& systems, const ScanOptions& options, Side& side,
 
 }  // namespace
 
-ScanEnd runComparison(ScanSystems& systems, const ScanOptions& options, RunOutput& output,
-                      const std::vector<FileIdentity>& neverMeasure) {
+ScanEnd runComparison(ScanSystems& systems, const ScanOptions& options, const OutputForm& form,
+                      RunOutput& output, const std::vector<FileIdentity>& neverMeasure) {
   std::array<Side, 2> sides;
   sides[0].path = options.paths.at(0);
   sides[1].path = options.paths.at(1);
@@ -185,7 +181,7 @@ ScanEnd runComparison(ScanSystems& systems, const ScanOptions& options, RunOutpu
   const bool anyError = !errors.empty();
   comparison.errors = std::move(errors);
   RunOutputSink sink(output);
-  writeComparison(comparison, options.format, kGenerator, sink);
+  form.writeComparison(comparison, kGenerator, sink);
   return finishOutput(systems, options, output, anyError ? kPartialStatus : 0);
 }
 

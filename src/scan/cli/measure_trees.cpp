@@ -85,8 +85,8 @@ int openSharedTable(platform::TreeSystem& tree) {
 
 }  // namespace
 
-bool measureTrees(ScanSystems& systems, const ScanOptions& options, RowWriter& writer,
-                  const std::vector<FileIdentity>& neverMeasure,
+bool measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPlan& plan,
+                  const RowOutput& output, const std::vector<FileIdentity>& neverMeasure,
                   const std::function<bool()>& outputFailed) {
   // The rows' roots, which the measurers only point at.
   const std::vector<std::string> roots =
@@ -104,10 +104,9 @@ bool measureTrees(ScanSystems& systems, const ScanOptions& options, RowWriter& w
     duplicates.emplace(systems.tree, systems.reads);
   }
   RowAssembly assembly(
-      rowPlanOf(options.grouping, options.format), options.sort, writer,
+      plan, options.sort, output,
       [&progress](const ScanError& error) { progress.showLine(errorLine(error)); },
-      duplicates ? &*duplicates : nullptr,
-      options.unique);
+      duplicates ? &*duplicates : nullptr, options.unique);
 
   Walker walker(systems.tree, walkOptionsOf(options, neverMeasure));
   const std::size_t jobs = std::max<std::size_t>(options.jobs, 1);

@@ -2,6 +2,7 @@
 
 #include "scan/walk/file_identity.hpp"
 #include "scan/cli/options.hpp"
+#include "scan/rows/row_plan.hpp"
 #include "scan/rows/row_writer.hpp"
 #include "scan/cli/scan_run.hpp"
 
@@ -11,14 +12,14 @@
 namespace loctaly::scan {
 
 /// Walks the PATHs of `options` with its selection and reading options, measures their files
-/// over `-j` workers and hands `writer` the rows in walk order (begin, the rows as `--by` and
+/// over `-j` workers and hands `output` the rows in walk order (begin, the rows as `plan` and
 /// `--sort` give them, end with the totals and errors), saying each input that could not be
 /// measured on standard error at its place in the walk, with the progress display `--progress`
 /// asks for. Files of `neverMeasure` (the `-o` file and its temporary) are never measured. Stops
 /// early, without the end, once `outputFailed` says so. Returns whether some input could not be
 /// measured.
-bool measureTrees(ScanSystems& systems, const ScanOptions& options, RowWriter& writer,
-                  const std::vector<FileIdentity>& neverMeasure,
+bool measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPlan& plan,
+                  const RowOutput& output, const std::vector<FileIdentity>& neverMeasure,
                   const std::function<bool()>& outputFailed);
 
 }  // namespace loctaly::scan

@@ -1,5 +1,8 @@
 #include "scan/cli/options.hpp"
 
+#include "scan/cli/output_forms.hpp"
+#include "scan/rows/row_plan.hpp"
+
 #include <getopt.h>
 
 #include <algorithm>
@@ -18,63 +21,6 @@ namespace {
 constexpr std::string_view kProgramName = "loctaly-scan";
 
 // The texts below are exact output, byte for byte.
-constexpr std::string_view kHelpText =
-    "Usage: loctaly-scan [OPTION]... [PATH]...\n"
-    "Measure the COBOL source files under each PATH: a directory is walked\n"
-    "recursively, a file is measured whatever its name. With no PATH, measure the\n"
-    "current directory.\n"
-    "\n"
-    "Selecting files:\n"
-    "      --ext=LIST        measure the files whose extension is in LIST\n"
-    "                          (comma-separated, any case, repeatable) instead of\n"
-    "                          cbl,cob,cobol,cpy,copy,ccp,pco,sqb\n"
-    "      --all             measure every regular file, whatever its name\n"
-    "      --hidden          also take the names that begin with '.'\n"
-    "      --follow          enter symbolic links to directories\n"
-    "      --exclude=GLOB    skip the entries whose name or path matches GLOB\n"
-    "                          (repeatable); an excluded directory is not entered\n"
-    "\n"
-    "Reading:\n"
-    "      --source-format=LAYOUT\n"
-    "                        read every file as fixed or free format, or each\n"
-    "                          as its own lines show: auto (the default), fixed\n"
-    "                          or free; directives switch it where they stand\n"
-    "\n"
-    "Output:\n"
-    "  -f, --format=FORMAT   table (the default), csv, json, markdown or html (one\n"
-    "                          page with charts, for a browser)\n"
-    "      --by=ROW          one row per file (the default), per directory, per\n"
-    "                          copybook, or the totals alone: file, directory,\n"
-    "                          copybook or total\n"
-    "      --verbs           add a column for each of the 51 verbs\n"
-    "                          (JSON always has them)\n"
-    "      --copies          add a column with the copybooks each file names\n"
-    "                          (JSON always has them)\n"
-    "      --unique          count each group of files with the same bytes once\n"
-    "                          in the totals\n"
-    "      --sort=KEY        order the rows by path (walk order, the default), or\n"
-    "                          by lines, code or statements, largest first\n"
-    "      --compare OLD NEW compare two measurements, each a directory to measure\n"
-    "                          or a JSON output of an earlier run: the files\n"
-    "                          added, removed and changed, and the totals\n"
-    "      --all-rows        with --compare, a row for every file, unchanged too\n"
-    "  -o, --output=FILE     write to FILE, replacing it only once the output is\n"
-    "                          complete; '-' means standard output\n"
-    "      --progress=WHEN   show progress on standard error: auto (the default:\n"
-    "                          on a terminal, once a run lasts half a second),\n"
-    "                          always or never\n"
-    "\n"
-    "Running:\n"
-    "  -j, --jobs=N          measure N files at once, 1 to 1024 (default: the\n"
-    "                          processors this process may run on)\n"
-    "      --help            display this help and exit\n"
-    "      --version         output version information and exit\n"
-    "\n"
-    "Exit status is 0 if every file was measured, 1 if some could not be read,\n"
-    "and 2 if an option was wrong or the output could not be written.\n";
-
-constexpr std::string_view kVersionText = "loctaly-scan " LOCTALY_VERSION "\n";
-
 constexpr std::string_view kTryHelp = "Try 'loctaly-scan --help' for more information.\n";
 
 // Codes of the options without a short form, past every character getopt can return.
@@ -170,13 +116,6 @@ bool matchWord(std::string_view text,
   return false;
 }
 
-constexpr std::array<std::pair<std::string_view, Format>, 5> kFormats = {{
-    {"table", Format::Table},
-    {"csv", Format::Csv},
-    {"json", Format::Json},
-    {"markdown", Format::Markdown},
-    {"html", Format::Html},
-}};
 constexpr std::array<std::pair<std::string_view, GroupBy>, 4> kGroupings = {{
     {"file", GroupBy::File},
     {"directory", GroupBy::Directory},
@@ -199,6 +138,17 @@ constexpr std::array<std::pair<std::string_view, ProgressMode>, 3> kProgressMode
     {"always", ProgressMode::Always},
     {"never", ProgressMode::Never},
 }};
+
+// The form --format names, from the table of forms.
+bool matchForm(std::string_view text, Format& format) {
+  for (const OutputForm& form : outputForms()) {
+    if (text == form.name) {
+      format = form.format;
+      return true;
+    }
+  }
+  return false;
+}
 
 // Digits only: no sign, no spaces, nothing after the number.
 bool parseJobs(std::string_view text, std::size_t& jobs) {
@@ -269,7 +219,7 @@ std::optional<OptionError> applyOption(int code, std::string_view value, ScanOpt
       options.excludes.emplace_back(value);
       break;
     case 'f':
-      accepted = matchWord(value, kFormats, options.format);
+      accepted = matchForm(value, options.format);
       break;
     case By:
       accepted = matchWord(value, kGroupings, options.grouping);
@@ -334,9 +284,10 @@ std::optional<OptionError> conflictOf(const ScanOptions& options) {
   } else if (options.allRows) {
     return errorLine("--all-rows is taken only with --compare");
   }
-  if (options.format == Format::Html && options.grouping != GroupBy::File) {
-    return errorLine(by + " is not taken with --format=html, whose page shows files, " +
-                     "directories and copybooks together");
+  const OutputForm& form = outputFormOf(options.format);
+  if (!form.byFileOnly.empty() && options.grouping != GroupBy::File) {
+    return errorLine(by + " is not taken with --format=" + std::string(form.name) + ", " +
+                     std::string(form.byFileOnly));
   }
   return std::nullopt;
 }
@@ -426,24 +377,17 @@ bool copiesNeeded(const ScanOptions& options) {
   if (options.compare) {
     return false;
   }
-  return options.grouping == GroupBy::Copybook || options.format == Format::Html ||
-         (options.grouping == GroupBy::File && (options.format == Format::Json || options.copies));
+  const FormNeeds& needs = outputFormOf(options.format).needs;
+  return rowPlanOf(options.grouping, needs).copybooks ||
+         (options.grouping == GroupBy::File && (needs.copiesInFileRows || options.copies));
 }
 
 bool duplicatesNeeded(const ScanOptions& options) {
   if (options.compare) {
     return false;
   }
-  return options.unique ||
-         (options.grouping != GroupBy::Copybook && options.format != Format::Table);
-}
-
-std::string_view helpText() {
-  return kHelpText;
-}
-
-std::string_view versionText() {
-  return kVersionText;
+  return options.unique || (options.grouping != GroupBy::Copybook &&
+                            outputFormOf(options.format).needs.duplicatesInRows);
 }
 
 }  // namespace loctaly::scan

@@ -16,6 +16,11 @@ namespace loctaly::scan {
 
 enum class ProgressMode { Auto, Always, Never };
 
+/// The output forms of --format, in the order of the table of forms (see output_forms.hpp):
+/// the aligned table for a terminal, CSV, one JSON document, a Markdown table, one
+/// self-contained HTML page.
+enum class Format { Table, Csv, Json, Markdown, Html };
+
 /// What the command line asks for: a run, or one of the two texts that end it at once.
 enum class ScanAction { Run, ShowHelp, ShowVersion };
 
@@ -81,14 +86,17 @@ using ParsedOptions = std::variant<ScanOptions, OptionError>;
 [[nodiscard]] analysis::MeasureRules measureRulesOf(const ScanOptions& options);
 
 /// Whether the copy statements must be looked for: only where some output shows them, that is
-/// the copybook rows, the html page, and the file rows of JSON or of --copies; never to compare.
+/// the copybook rows (of --by=copybook or of a form that needs every row first), and the file
+/// rows of --copies or of a form that always shows the copies; never to compare.
 [[nodiscard]] bool copiesNeeded(const ScanOptions& options);
-/// Whether files with the same bytes are looked for: where the rows name them (CSV, JSON,
-/// Markdown and html by file or directory) and under --unique; never to compare. The table leaves them out otherwise, so
-/// that a first look at a tree keeps one record per content neither in memory nor in time.
+/// Whether files with the same bytes are looked for: where the rows of the form name them
+/// (but grouped by copybook) and under --unique; never to compare. The table leaves them out
+/// otherwise, so that a first look at a tree keeps one record per content neither in memory
+/// nor in time.
 [[nodiscard]] bool duplicatesNeeded(const ScanOptions& options);
 
-/// The text of --help, every line ended by LF and at most 80 columns wide.
+/// The text of --help, every line ended by LF and at most 80 columns wide; its list of output
+/// forms is the table of forms' (see output_forms.hpp).
 [[nodiscard]] std::string_view helpText();
 /// The text of --version: "loctaly-scan " and the project version, then LF.
 [[nodiscard]] std::string_view versionText();

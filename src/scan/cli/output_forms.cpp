@@ -8,43 +8,74 @@
 #include "scan/output/markdown_writer.hpp"
 #include "scan/output/table_writer.hpp"
 
+#include <array>
+#include <cstddef>
+
 namespace loctaly::scan {
 
-std::unique_ptr<RowWriter> makeWriter(const OutputOptions& options, Sink& sink) {
-  switch (options.format) {
-    case Format::Table:
-      return std::make_unique<TableWriter>(options, sink);
-    case Format::Csv:
-      return std::make_unique<CsvWriter>(options, sink);
-    case Format::Json:
-      return std::make_unique<JsonWriter>(options, sink);
-    case Format::Markdown:
-      return std::make_unique<MarkdownWriter>(options, sink);
-    case Format::Html:
-      return std::make_unique<HtmlWriter>(options, sink);
-  }
-  return std::make_unique<TableWriter>(options, sink);
+namespace {
+
+template <typename Writer>
+MeasurementWriter measurementWriterOf(const OutputOptions& options, Sink& sink) {
+  return MeasurementWriter(std::make_unique<Writer>(options, sink));
 }
 
-void writeComparison(const Comparison& comparison, Format format, std::string_view generator,
-                     Sink& sink) {
-  switch (format) {
-    case Format::Table:
-      writeComparisonTable(comparison, sink);
-      return;
-    case Format::Csv:
-      writeComparisonCsv(comparison, sink);
-      return;
-    case Format::Markdown:
-      writeComparisonMarkdown(comparison, sink);
-      return;
-    case Format::Json:
-      writeComparisonJson(comparison, generator, sink);
-      return;
-    case Format::Html:
-      writeComparisonPage(comparison, generator, sink);
-      return;
+// The plain comparisons do not name the program that wrote them.
+template <void (*write)(const Comparison&, Sink&)>
+void writeWithoutGenerator(const Comparison& comparison, std::string_view /*generator*/,
+                           Sink& sink) {
+  write(comparison, sink);
+}
+
+// One row per form; what a row leaves out is empty: no help, no need, every --by taken.
+constexpr std::array<OutputForm, 5> kOutputForms = {{
+    {.format = Format::Table,
+     .name = "table",
+     .help = "the default",
+     .measurementWriter = &measurementWriterOf<TableWriter>,
+     .writeComparison = &writeWithoutGenerator<writeComparisonTable>},
+    {.format = Format::Csv,
+     .name = "csv",
+     .needs = {.duplicatesInRows = true},
+     .measurementWriter = &measurementWriterOf<CsvWriter>,
+     .writeComparison = &writeWithoutGenerator<writeComparisonCsv>},
+    {.format = Format::Json,
+     .name = "json",
+     .needs = {.copiesInFileRows = true, .duplicatesInRows = true},
+     .measurementWriter = &measurementWriterOf<JsonWriter>,
+     .writeComparison = &writeComparisonJson},
+    {.format = Format::Markdown,
+     .name = "markdown",
+     .needs = {.duplicatesInRows = true},
+     .measurementWriter = &measurementWriterOf<MarkdownWriter>,
+     .writeComparison = &writeWithoutGenerator<writeComparisonMarkdown>},
+    {.format = Format::Html,
+     .name = "html",
+     .help = "one page with charts, for a browser",
+     .needs = {.everyRowFirst = true, .copiesInFileRows = true, .duplicatesInRows = true},
+     .byFileOnly = "whose page shows files, directories and copybooks together",
+     .measurementWriter = &measurementWriterOf<HtmlWriter>,
+     .writeComparison = &writeComparisonPage},
+}};
+
+constexpr bool inFormatOrder() {
+  for (std::size_t index = 0; index < kOutputForms.size(); ++index) {
+    if (static_cast<std::size_t>(kOutputForms[index].format) != index) {
+      return false;
+    }
   }
+  return true;
+}
+static_assert(inFormatOrder(), "outputFormOf finds a form at the index of its Format");
+
+}  // namespace
+
+std::span<const OutputForm> outputForms() {
+  return kOutputForms;
+}
+
+const OutputForm& outputFormOf(Format format) {
+  return kOutputForms[static_cast<std::size_t>(format)];
 }
 
 }  // namespace loctaly::scan

@@ -6,12 +6,12 @@
 #include "scan/cli/measure_trees.hpp"
 #include "scan/cli/options.hpp"
 #include "scan/output/output_file.hpp"
+#include "scan/rows/row_plan.hpp"
 #include "scan/rows/row_writer.hpp"
 #include "scan/cli/run_end.hpp"
 #include "scan/output/standard_output.hpp"
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,7 +22,6 @@ namespace {
 
 OutputOptions outputOptionsOf(const ScanOptions& options) {
   OutputOptions output;
-  output.format = options.format;
   output.by = options.grouping;
   output.verbs = options.verbs;
   output.roots = options.paths.empty() ? std::vector<std::string>{"."} : options.paths;
@@ -32,22 +31,24 @@ OutputOptions outputOptionsOf(const ScanOptions& options) {
   return output;
 }
 
-ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, RunOutput& output,
-                    const std::vector<FileIdentity>& neverMeasure) {
+ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, const OutputForm& form,
+                    RunOutput& output, const std::vector<FileIdentity>& neverMeasure) {
   RunOutputSink sink(output);
-  const std::unique_ptr<RowWriter> writer = makeWriter(outputOptionsOf(options), sink);
+  const MeasurementWriter writer = form.measurementWriter(outputOptionsOf(options), sink);
   const bool anyError =
-      measureTrees(systems, options, *writer, neverMeasure, [&sink] { return sink.failed(); });
+      measureTrees(systems, options, rowPlanOf(options.grouping, form.needs), writer.output(),
+                   neverMeasure, [&sink] { return sink.failed(); });
   return finishOutput(systems, options, output, anyError ? kPartialStatus : 0);
 }
 
 // What a run makes of its PATHs: their measurement, or the comparison of the two.
 ScanEnd runOn(ScanSystems& systems, const ScanOptions& options, RunOutput& output,
               const std::vector<FileIdentity>& neverMeasure) {
+  const OutputForm& form = outputFormOf(options.format);
   if (options.compare) {
-    return runComparison(systems, options, output, neverMeasure);
+    return runComparison(systems, options, form, output, neverMeasure);
   }
-  return measureTree(systems, options, output, neverMeasure);
+  return measureTree(systems, options, form, output, neverMeasure);
 }
 
 }  // namespace

@@ -109,12 +109,6 @@ void HtmlWriter::end(const Row& totals, std::span<const ScanError> errors) {
   flush();
 }
 
-void HtmlWriter::endCopybooks(const CopybookRow& /*totals*/, std::span<const ScanError> errors) {
-  Row totals;
-  totals.kind = RowKind::Total;
-  end(totals, errors);
-}
-
 void HtmlWriter::writeCopybooks() {
   std::string& out = page_;
   appendSectionOpening(out, "copybooks", "Copybooks",

@@ -22,7 +22,7 @@ namespace loctaly::scan {
 /// at the end, so each file is held as one small record (its texts and figures, never its
 /// contents) until then; the file table is written in the options' sort order, its ties in
 /// walk order.
-class HtmlWriter final : public RowWriter {
+class HtmlWriter final : public FileRowWriter, public CopybookRowTaker {
  public:
   HtmlWriter(const OutputOptions& options, Sink& sink);
 
@@ -34,8 +34,6 @@ class HtmlWriter final : public RowWriter {
   void copybook(const CopybookRow& row) override;
   /// Writes every section and closes the page.
   void end(const Row& totals, std::span<const ScanError> errors) override;
-  /// As `end` with zero totals: the page is of files, and shows copybooks beside them.
-  void endCopybooks(const CopybookRow& totals, std::span<const ScanError> errors) override;
 
  private:
   void writeCopybooks();

@@ -75,10 +75,6 @@ struct ScanError {
   std::string reason;
 };
 
-/// The output form: the aligned table for a terminal, CSV, one JSON document, a Markdown table,
-/// one self-contained HTML page.
-enum class Format { Table, Csv, Json, Markdown, Html };
-
 /// What one row sums; printed as `file`, `directory`, `total`.
 enum class GroupBy { File, Directory, Total, Copybook };
 
@@ -87,7 +83,6 @@ enum class SortKey { Path, Lines, Code, Statements };
 
 /// What the writers need to know of the command line.
 struct OutputOptions {
-  Format format = Format::Table;
   GroupBy by = GroupBy::File;
   /// The verb columns in the table, CSV and Markdown forms (JSON always has the verbs).
   bool verbs = false;

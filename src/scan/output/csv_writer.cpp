@@ -118,7 +118,7 @@ void CsvWriter::copybook(const CopybookRow& row) {
   sink_.write(line_);
 }
 
-void CsvWriter::endCopybooks(const CopybookRow& totals, std::span<const ScanError> /*errors*/) {
+void CsvWriter::end(const CopybookRow& totals, std::span<const ScanError> /*errors*/) {
   CopybookRow row;
   row.status = CopybookStatus::Total;
   row.figures = totals.figures;

@@ -18,7 +18,7 @@ namespace loctaly::scan {
 ///
 /// Grouped by copybook: `name,library,status,path`, the figures of kCopybookColumns, and
 /// `others` (see appendPathList); the totals row has status `total` and sums the figures.
-class CsvWriter final : public RowWriter {
+class CsvWriter final : public FileRowWriter, public CopybookRowWriter {
  public:
   CsvWriter(const OutputOptions& options, Sink& sink)
       : by_(options.by), verbs_(options.verbs), copies_(options.copies), sink_(sink) {}
@@ -27,7 +27,7 @@ class CsvWriter final : public RowWriter {
   void row(const Row& row) override;
   void end(const Row& totals, std::span<const ScanError> errors) override;
   void copybook(const CopybookRow& row) override;
-  void endCopybooks(const CopybookRow& totals, std::span<const ScanError> errors) override;
+  void end(const CopybookRow& totals, std::span<const ScanError> errors) override;
 
  private:
   void writeRecord(const Row& row);

@@ -144,7 +144,7 @@ void JsonWriter::copybook(const CopybookRow& row) {
   sink_.write(line_);
 }
 
-void JsonWriter::endCopybooks(const CopybookRow& totals, std::span<const ScanError> errors) {
+void JsonWriter::end(const CopybookRow& totals, std::span<const ScanError> errors) {
   openTotals();
   appendCopybookFigures(line_, totals.figures);
   closeTotals(errors);

@@ -34,7 +34,7 @@ namespace loctaly::scan {
 /// and the key `<key>_base64` beside it holds its exact bytes; for an array of strings (the
 /// roots, a copybook's others), an array `<key>_base64` of every string follows it when any of
 /// them is not valid UTF-8.
-class JsonWriter final : public RowWriter {
+class JsonWriter final : public FileRowWriter, public CopybookRowWriter {
  public:
   JsonWriter(const OutputOptions& options, Sink& sink);
 
@@ -42,7 +42,7 @@ class JsonWriter final : public RowWriter {
   void row(const Row& row) override;
   void end(const Row& totals, std::span<const ScanError> errors) override;
   void copybook(const CopybookRow& row) override;
-  void endCopybooks(const CopybookRow& totals, std::span<const ScanError> errors) override;
+  void end(const CopybookRow& totals, std::span<const ScanError> errors) override;
 
  private:
   void openRow();

@@ -125,8 +125,7 @@ void MarkdownWriter::copybook(const CopybookRow& row) {
   sink_.write(line_);
 }
 
-void MarkdownWriter::endCopybooks(const CopybookRow& totals,
-                                  std::span<const ScanError> /*errors*/) {
+void MarkdownWriter::end(const CopybookRow& totals, std::span<const ScanError> /*errors*/) {
   CopybookRow row;
   row.status = CopybookStatus::Total;
   row.figures = totals.figures;

@@ -10,7 +10,7 @@ namespace loctaly::scan {
 /// header row, a separator row that right-aligns the numbers, one table row per row and the
 /// totals last (empty path, kind `total`). Text is C-escaped with `|` as `\|`, so a row is one
 /// line of one table.
-class MarkdownWriter final : public RowWriter {
+class MarkdownWriter final : public FileRowWriter, public CopybookRowWriter {
  public:
   MarkdownWriter(const OutputOptions& options, Sink& sink)
       : by_(options.by), verbs_(options.verbs), copies_(options.copies), sink_(sink) {}
@@ -19,7 +19,7 @@ class MarkdownWriter final : public RowWriter {
   void row(const Row& row) override;
   void end(const Row& totals, std::span<const ScanError> errors) override;
   void copybook(const CopybookRow& row) override;
-  void endCopybooks(const CopybookRow& totals, std::span<const ScanError> errors) override;
+  void end(const CopybookRow& totals, std::span<const ScanError> errors) override;
 
  private:
   void writeRow(const Row& row);

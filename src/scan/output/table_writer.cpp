@@ -223,7 +223,7 @@ void TableWriter::copybook(const CopybookRow& row) {
   writeCopybookLine(row, name);
 }
 
-void TableWriter::endCopybooks(const CopybookRow& totals, std::span<const ScanError> /*errors*/) {
+void TableWriter::end(const CopybookRow& totals, std::span<const ScanError> /*errors*/) {
   const CopybookFigures& figures = totals.figures;
   std::string counts;
   appendNumber(counts, figures.copybooks);

@@ -20,7 +20,7 @@ namespace loctaly::scan {
 /// other files a statement could have meant), then status, name (with ` OF library` for a
 /// missing one named with a library) and the path last; the totals line ends with `total` and
 /// the counts of copybooks, found, missing, unused and ambiguous.
-class TableWriter final : public RowWriter {
+class TableWriter final : public FileRowWriter, public CopybookRowWriter {
  public:
   TableWriter(const OutputOptions& options, Sink& sink)
       : by_(options.by), verbs_(options.verbs), copies_(options.copies), sink_(sink) {}
@@ -29,7 +29,7 @@ class TableWriter final : public RowWriter {
   void row(const Row& row) override;
   void end(const Row& totals, std::span<const ScanError> errors) override;
   void copybook(const CopybookRow& row) override;
-  void endCopybooks(const CopybookRow& totals, std::span<const ScanError> errors) override;
+  void end(const CopybookRow& totals, std::span<const ScanError> errors) override;
 
  private:
   void writeLine(const Row& row);

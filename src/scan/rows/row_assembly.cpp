@@ -31,29 +31,12 @@ std::string reasonOf(int error) {
 
 }  // namespace
 
-RowPlan rowPlanOf(GroupBy by, Format format) {
-  if (format == Format::Html) {
-    return RowPlan{true, true, true, false};
-  }
-  switch (by) {
-    case GroupBy::File:
-      return RowPlan{true, false, false, true};
-    case GroupBy::Directory:
-      return RowPlan{false, true, false, true};
-    case GroupBy::Copybook:
-      return RowPlan{false, false, true, true};
-    case GroupBy::Total:
-      break;
-  }
-  return RowPlan{false, false, false, true};
-}
-
-RowAssembly::RowAssembly(RowPlan plan, SortKey sort, RowWriter& writer,
+RowAssembly::RowAssembly(RowPlan plan, SortKey sort, RowOutput output,
                          std::function<void(const ScanError&)> showError,
                          DuplicateFiles* duplicates, bool unique)
     : plan_(plan),
       sort_(sort),
-      writer_(writer),
+      output_(output),
       showError_(std::move(showError)),
       duplicates_(duplicates),
       unique_(unique) {
@@ -61,7 +44,11 @@ RowAssembly::RowAssembly(RowPlan plan, SortKey sort, RowWriter& writer,
 }
 
 void RowAssembly::begin() {
-  writer_.begin();
+  if (plan_.endsWithCopybooks()) {
+    output_.copybooks->begin();
+  } else {
+    output_.files->begin();
+  }
 }
 
 void RowAssembly::take(StepOutcome& outcome) {
@@ -119,7 +106,7 @@ void RowAssembly::take(StepOutcome& outcome) {
 
 void RowAssembly::emit(Row& row) {
   if (sort_ == SortKey::Path || !plan_.sorted) {
-    writer_.row(row);
+    output_.files->row(row);
     return;
   }
   held_.push_back(std::move(row));
@@ -136,7 +123,7 @@ void RowAssembly::end() {
       return sortFigure(a.figures, sort_) > sortFigure(b.figures, sort_);
     });
     for (const Row& row : held_) {
-      writer_.row(row);
+      output_.files->row(row);
     }
     held_.clear();
   }
@@ -144,7 +131,7 @@ void RowAssembly::end() {
     writeCopybooks();
   }
   if (!plan_.endsWithCopybooks()) {
-    writer_.end(totals_, errors_);
+    output_.files->end(totals_, errors_);
   }
 }
 
@@ -162,11 +149,11 @@ void RowAssembly::writeCopybooks() {
   CopybookRow totals;
   totals.status = CopybookStatus::Total;
   for (const std::size_t index : order) {
-    writer_.copybook(copybooks_.row(index));
+    output_.copybookRows->copybook(copybooks_.row(index));
     totals.figures.add(copybooks_.figures(index));
   }
   if (plan_.endsWithCopybooks()) {
-    writer_.endCopybooks(totals, errors_);
+    output_.copybooks->end(totals, errors_);
   }
 }
 

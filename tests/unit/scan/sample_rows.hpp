@@ -70,20 +70,32 @@ inline Row totalsOf(const std::vector<Row>& rows) {
   return totals;
 }
 
-inline OutputOptions sampleOptions(Format format, bool verbs = false, bool copies = false) {
-  return OutputOptions{format, GroupBy::File, verbs, {"app", "lib"}, "loctaly-scan 1.0.1", copies};
+/// The options of a form's writers, and the form.
+struct FormOptions : OutputOptions {
+  Format format = Format::Table;
+};
+
+inline FormOptions sampleOptions(Format format, bool verbs = false, bool copies = false) {
+  return FormOptions{
+      OutputOptions{GroupBy::File, verbs, {"app", "lib"}, "loctaly-scan 1.0.1", copies}, format};
+}
+
+/// The writer of a measurement that the table of forms makes for `options`.
+inline MeasurementWriter makeWriter(const FormOptions& options, Sink& sink) {
+  return outputFormOf(options.format).measurementWriter(options, sink);
 }
 
 /// The whole output of a run that gives `rows`, then the totals of `rows`, and `errors`.
-inline std::string render(const OutputOptions& options, const std::vector<Row>& rows,
+inline std::string render(const FormOptions& options, const std::vector<Row>& rows,
                           std::span<const ScanError> errors = {}) {
   StringSink sink;
-  const auto writer = makeWriter(options, sink);
-  writer->begin();
+  const MeasurementWriter made = makeWriter(options, sink);
+  FileRowWriter& writer = *made.output().files;
+  writer.begin();
   for (const Row& row : rows) {
-    writer->row(row);
+    writer.row(row);
   }
-  writer->end(totalsOf(rows), errors);
+  writer.end(totalsOf(rows), errors);
   return sink.text();
 }
 
@@ -110,19 +122,20 @@ inline std::vector<CopybookRow> sampleCopybookRows() {
 }
 
 /// The whole output of a run grouped by copybook that gives `rows`, their totals and `errors`.
-inline std::string renderCopybooks(OutputOptions options, const std::vector<CopybookRow>& rows,
+inline std::string renderCopybooks(FormOptions options, const std::vector<CopybookRow>& rows,
                                    std::span<const ScanError> errors = {}) {
   options.by = GroupBy::Copybook;
   StringSink sink;
-  const auto writer = makeWriter(options, sink);
-  writer->begin();
+  const MeasurementWriter made = makeWriter(options, sink);
+  CopybookRowWriter& writer = *made.output().copybooks;
+  writer.begin();
   CopybookRow totals;
   totals.status = CopybookStatus::Total;
   for (const CopybookRow& row : rows) {
-    writer->copybook(row);
+    writer.copybook(row);
     totals.figures.add(row.figures);
   }
-  writer->endCopybooks(totals, errors);
+  writer.end(totals, errors);
   return sink.text();
 }
 

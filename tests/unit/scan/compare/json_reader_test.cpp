@@ -452,7 +452,7 @@ TEST(ReadMeasurementJson, GivesBackWhatTheWriterWrote) {
       }
     }
     const std::vector<ScanError> errors(random() % 3, ScanError{randomName(random), "Gone"});
-    OutputOptions options{Format::Json, GroupBy::File, false, roots, "loctaly-scan 1.0.1", false};
+    FormOptions options{{GroupBy::File, false, roots, "loctaly-scan 1.0.1", false}, Format::Json};
     const std::string document = render(options, rows, errors);
 
     const ReadMeasurement result = parseMeasurementJson(document, "old.json");

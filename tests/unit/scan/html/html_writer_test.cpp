@@ -51,30 +51,31 @@ Row directoryRow(std::string path, std::uint64_t lines) {
   return row;
 }
 
-OutputOptions htmlOptions(SortKey sort = SortKey::Path, bool verbs = false) {
-  OutputOptions options = sampleOptions(Format::Html, verbs);
+FormOptions htmlOptions(SortKey sort = SortKey::Path, bool verbs = false) {
+  FormOptions options = sampleOptions(Format::Html, verbs);
   options.sort = sort;
   return options;
 }
 
 // The whole page of a run that gives `rows`, then `copybooks`, then the totals of the file
 // rows and `errors`, as the assembly gives them.
-std::string page(const std::vector<Row>& rows, const OutputOptions& options = htmlOptions(),
+std::string page(const std::vector<Row>& rows, const FormOptions& options = htmlOptions(),
                  const std::vector<CopybookRow>& copybooks = {},
                  std::span<const ScanError> errors = {}) {
   std::vector<Row> files;
   std::copy_if(rows.begin(), rows.end(), std::back_inserter(files),
                [](const Row& row) { return row.kind != RowKind::Directory; });
   StringSink sink;
-  const auto writer = makeWriter(options, sink);
-  writer->begin();
+  const MeasurementWriter made = makeWriter(options, sink);
+  FileRowWriter& writer = *made.output().files;
+  writer.begin();
   for (const Row& row : rows) {
-    writer->row(row);
+    writer.row(row);
   }
   for (const CopybookRow& row : copybooks) {
-    writer->copybook(row);
+    made.output().copybookRows->copybook(row);
   }
-  writer->end(totalsOf(files), errors);
+  writer.end(totalsOf(files), errors);
   return sink.text();
 }
 
@@ -327,15 +328,16 @@ class PieceSink final : public Sink {
 
 TEST(HtmlWriter, ThePageIsWrittenInPiecesNeverWhole) {
   PieceSink sink;
-  const auto writer = makeWriter(htmlOptions(SortKey::Path, true), sink);
-  writer->begin();
+  const MeasurementWriter made = makeWriter(htmlOptions(SortKey::Path, true), sink);
+  FileRowWriter& writer = *made.output().files;
+  writer.begin();
   const std::size_t afterHead = sink.pieces;
   EXPECT_EQ(afterHead, 1U);  // the head needs nothing measured
   for (int index = 0; index < 3000; ++index) {
-    writer->row(program("dir/file" + std::to_string(index) + ".cbl", 10));
+    writer.row(program("dir/file" + std::to_string(index) + ".cbl", 10));
   }
   EXPECT_EQ(sink.pieces, afterHead);
-  writer->end(totalsOf({}), {});
+  writer.end(totalsOf({}), {});
   EXPECT_GT(sink.pieces, 20U);
   EXPECT_LT(sink.largest, std::size_t{80} << 10);
 }

@@ -58,7 +58,7 @@ Comparison sampleComparison() {
 
 std::string render(const Comparison& comparison, Format format) {
   StringSink sink;
-  writeComparison(comparison, format, "loctaly-scan 1.3.0", sink);
+  outputFormOf(format).writeComparison(comparison, "loctaly-scan 1.3.0", sink);
   return sink.text();
 }
 

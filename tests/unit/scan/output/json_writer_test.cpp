@@ -96,7 +96,7 @@ TEST(JsonWriter, AParserGetsBackEveryByteAndFigure) {
   rows.back().figures.lines = 18446744073709551615U;
   const std::vector<ScanError> errors = {{"gone\xFF", "No such file or directory"},
                                          {"x", "bad \xE9t"}};
-  OutputOptions options = sampleOptions(Format::Json);
+  FormOptions options = sampleOptions(Format::Json);
   options.roots = {"app", "\xFFroot", "lib"};
   options.by = GroupBy::Directory;
   const std::string text = render(options, rows, errors);
@@ -152,7 +152,7 @@ TEST(JsonWriter, AParserGetsBackEveryByteAndFigure) {
 }
 
 TEST(JsonWriter, ByTotalGivesAnEmptyFilesList) {
-  OutputOptions options = sampleOptions(Format::Json);
+  FormOptions options = sampleOptions(Format::Json);
   options.by = GroupBy::Total;
   options.roots = {};
   EXPECT_EQ(render(options, {}),

@@ -15,7 +15,7 @@ namespace loctaly::scan {
 namespace {
 
 // Records what reaches the writer, one string per call.
-class RecordingWriter final : public RowWriter {
+class RecordingWriter final : public FileRowWriter, public CopybookRowWriter {
  public:
   std::vector<std::string> calls;
 
@@ -46,7 +46,7 @@ class RecordingWriter final : public RowWriter {
     calls.push_back(std::string(copybookStatusName(row.status)) + " " + row.name + " " +
                     std::to_string(row.figures.lines));
   }
-  void endCopybooks(const CopybookRow& totals, std::span<const ScanError> errors) override {
+  void end(const CopybookRow& totals, std::span<const ScanError> errors) override {
     calls.push_back("end " + std::to_string(totals.figures.copybooks) + " copybooks " +
                     std::to_string(totals.figures.missing) + " missing " +
                     std::to_string(totals.figures.lines) + " lines " +
@@ -132,7 +132,7 @@ TEST(RowAssembly, RowsComeAsTheGroupingAndSortAsk) {
     SCOPED_TRACE(row.name);
     RecordingWriter writer;
     std::vector<std::string> shown;
-    RowAssembly assembly(row.by, row.sort, writer,
+    RowAssembly assembly(row.by, row.sort, rowOutputOf(writer),
                          [&shown](const ScanError& error) { shown.push_back(error.path); });
     assembly.begin();
     for (StepOutcome& step : walkOfApp()) {
@@ -177,7 +177,7 @@ TEST(RowAssembly, CopybookRowsComeOnceEveryFileIsIn) {
     SCOPED_TRACE(row.name);
     RecordingWriter writer;
     std::vector<std::string> shown;
-    RowAssembly assembly(GroupBy::Copybook, row.sort, writer,
+    RowAssembly assembly(GroupBy::Copybook, row.sort, rowOutputOf(writer),
                          [&shown, &writer](const ScanError& error) {
                            // An error shows as it comes, before any copybook row.
                            EXPECT_EQ(writer.calls.size(), 1U);
@@ -197,7 +197,7 @@ TEST(RowAssembly, CopybookRowsComeOnceEveryFileIsIn) {
 // The calls of a run of walkOfAppWithCopies through an assembly of `plan`.
 std::vector<std::string> callsOf(RowPlan plan, SortKey sort) {
   RecordingWriter writer;
-  RowAssembly assembly(plan, sort, writer, [](const ScanError&) {});
+  RowAssembly assembly(plan, sort, rowOutputOf(writer), [](const ScanError&) {});
   assembly.begin();
   for (StepOutcome& step : walkOfAppWithCopies()) {
     assembly.take(step);
@@ -220,7 +220,8 @@ std::vector<std::string> startingWith(const std::vector<std::string>& calls,
 }
 
 TEST(RowAssembly, TheHtmlPageGetsFilesDirectoriesAndCopybooksInOneRun) {
-  const RowPlan html = rowPlanOf(GroupBy::File, Format::Html);
+  // What the page needs of the rows, as the table of forms says it (tested there).
+  const RowPlan html = rowPlanOf(GroupBy::File, FormNeeds{.everyRowFirst = true});
   EXPECT_EQ(callsOf(html, SortKey::Path),
             (std::vector<std::string>{"begin", "program app/a.cbl 10", "copybook app/b/x.cbl 300",
                                       "directory app/b 300", "copybook app/REC.cpy 500",
@@ -244,7 +245,7 @@ TEST(RowAssembly, TheHtmlPageGetsFilesDirectoriesAndCopybooksInOneRun) {
 
 TEST(RowAssembly, TiesKeepTheWalkOrder) {
   RecordingWriter writer;
-  RowAssembly assembly(GroupBy::File, SortKey::Code, writer, [](const ScanError&) {});
+  RowAssembly assembly(GroupBy::File, SortKey::Code, rowOutputOf(writer), [](const ScanError&) {});
   assembly.begin();
   for (const char* path : {"b.cbl", "a.cbl", "c.cbl"}) {
     StepOutcome step = measured(path, 1, directory(1, "."));
@@ -301,7 +302,8 @@ TEST(RowAssembly, DuplicatesNameTheirFirstAndUniqueCountsEachContentOnce) {
     DuplicateFiles duplicates(tree, reads);
     RecordingWriter writer;
     RowAssembly assembly(
-        row.by, SortKey::Path, writer, [](const ScanError&) {}, &duplicates, row.unique);
+        row.by, SortKey::Path, rowOutputOf(writer), [](const ScanError&) {}, &duplicates,
+        row.unique);
     const auto app = directory(1, "app");
     const auto sub = directory(2, "app/b");
     std::vector<StepOutcome> steps;
@@ -324,7 +326,7 @@ TEST(RowAssembly, DuplicatesNameTheirFirstAndUniqueCountsEachContentOnce) {
 TEST(RowAssembly, ErrorsCarryTheSystemsReason) {
   RecordingWriter writer;
   std::vector<ScanError> shown;
-  RowAssembly assembly(GroupBy::File, SortKey::Path, writer,
+  RowAssembly assembly(GroupBy::File, SortKey::Path, rowOutputOf(writer),
                        [&shown](const ScanError& error) { shown.push_back(error); });
   StepOutcome missing = failed("gone.cbl", ENOENT);
   assembly.take(missing);

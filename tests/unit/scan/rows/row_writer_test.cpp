@@ -130,12 +130,13 @@ TEST(RowWriter, EachRowReachesTheSinkBeforeTheNextIsGiven) {
   for (const Format format : {Format::Table, Format::Csv, Format::Json, Format::Markdown}) {
     SCOPED_TRACE(static_cast<int>(format));
     StringSink sink;
-    const auto writer = makeWriter(sampleOptions(format), sink);
-    writer->begin();
+    const MeasurementWriter made = makeWriter(sampleOptions(format), sink);
+    FileRowWriter& writer = *made.output().files;
+    writer.begin();
     EXPECT_FALSE(sink.text().empty());
     for (const Row& row : sampleRows()) {
       const std::size_t before = sink.text().size();
-      writer->row(row);
+      writer.row(row);
       // Every form prints the byte count, and these are distinct.
       EXPECT_NE(sink.text().find(std::to_string(row.figures.bytes), before), std::string::npos);
     }
