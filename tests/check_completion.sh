@@ -3,7 +3,8 @@
 # bash-completion where that is installed: it offers exactly the options the built program's
 # --help lists and exactly the words src/scan/cli/options.cpp accepts for each option that takes
 # one (--format's from the table of forms, src/scan/cli/output_forms.cpp), and on a table of
-# typed lines the replies a user expects, the words handed over as bash splits them (at '=' as by default, and whole where COMP_WORDBREAKS lacks it).
+# typed lines the replies a user expects, the words handed over as bash splits them (at '=' as
+# by default, and whole where COMP_WORDBREAKS lacks it).
 #   check_completion.sh LOCTALY_SCAN COMPLETION OPTIONS_CPP OUTPUT_FORMS_CPP
 set -euo pipefail
 scan=$(realpath "$1") completion=$(realpath "$2") options_cpp=$3 forms_cpp=$4
