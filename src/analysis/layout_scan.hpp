@@ -242,7 +242,16 @@ inline bool scanFixedLine(std::string_view text, Scan& scan) {
     }
   }
   recognise<Rules>(line, first, tally);
-  if constexpr (Rules.copies) {
+  if constexpr (Rules.copies && End > kAnalysedEnd) {
+    // A variable line's code is longer than one search of keyword pairs: it is read whole
+    // wherever a keyword may begin.
+    const char* const area = line.bytes + kIndicatorIndex + 1;
+    const std::size_t size = line.limit - kIndicatorIndex - 1;
+    if ((scan.copies->pending() || mayHoldCopyKeyword<Marks>(area, size)) &&
+        line.bytes[kIndicatorIndex] != '/') {
+      scan.copies->searchLine(scan.linesCounted(), std::string_view(area, size));
+    }
+  } else if constexpr (Rules.copies) {
     // A valid line reaches column 7; a page-eject line is a comment for the copy search.
     const std::uint64_t pairs =
         copyKeywordPairs<Marks>(line.bytes + kIndicatorIndex + 1, line.limit - kIndicatorIndex - 1);
