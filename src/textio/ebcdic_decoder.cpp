@@ -35,7 +35,7 @@ void EbcdicDecoder::buildTables() {
   decoded_ = page_;
   for (std::size_t byte = 0; byte < marks_.size(); ++byte) {
     const char c = page_[byte];
-    const bool cr = c == '\r' && form_ != RecordForm::LineFeed;
+    const bool cr = c == '\r' && form_ == RecordForm::Fixed;
     marks_[byte] = readerMark(c) || cr ? Mark::Escaped : Mark::Plain;
   }
   // The form's record end is an LF, whatever the page calls it (IBM037 makes NL U+0085).

@@ -12,7 +12,7 @@ namespace loctaly::textio {
 /// How the records of an EBCDIC file are told apart.
 enum class RecordForm {
   NewLine,   // each ends with NL, 0x15
-  LineFeed,  // each ends with LF, 0x25; a CR (0x0D) is dropped, as in ASCII files
+  LineFeed,  // each ends with LF, 0x25
   Fixed,     // none ends: every record is a fixed number of bytes
 };
 
@@ -21,10 +21,10 @@ inline constexpr std::size_t kDefaultFixedRecordLength = 80;
 
 /// Decodes an EBCDIC file for the record readers: every byte through its code page's table,
 /// the records' ends made LFs (or, for fixed records, an LF put between records), and every
-/// other byte that would decode to a byte the readers treat on their own (NUL, LF, 0x1A, and a
-/// CR outside the LineFeed form) escaped with a NUL, so that it stays one character of its
-/// line and no line moves. A TAB (0x05) stays a TAB. Allocates nothing; one decoder reads one
-/// file at a time.
+/// other byte that would decode to a byte the readers treat on their own (NUL, LF, 0x1A, and
+/// in fixed records CR) escaped with a NUL, so that it stays one character of its line and no
+/// line moves. Where records end with NL or LF, a CR (0x0D) is dropped, as in ASCII files; a
+/// TAB (0x05) stays a TAB. Allocates nothing; one decoder reads one file at a time.
 class EbcdicDecoder final : public ReadDecoder {
  public:
   /// Decodes by `page`, records in `form`, fixed records `recordLength` bytes long (at least 1).
