@@ -1,6 +1,10 @@
 #include "textio/ebcdic_decoder.hpp"
 
+#include "textio/byte_blocks.hpp"
+
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace loctaly::textio {
 
@@ -53,6 +57,12 @@ void EbcdicDecoder::buildTables() {
     case RecordForm::Fixed:
       break;
   }
+  highestMarked_ = 0;
+  for (std::size_t byte = 0; byte < marks_.size(); ++byte) {
+    if (marks_[byte] != Mark::Plain) {
+      highestMarked_ = static_cast<unsigned char>(byte);
+    }
+  }
 }
 
 void EbcdicDecoder::restart() {
@@ -82,6 +92,26 @@ ReadDecoder::Step EbcdicDecoder::decode(const char* in, std::size_t count, char*
       run = std::min(run, recordLength_ - column_);
     }
     std::size_t taken = 0;
+    // Sixteen bytes at a time: the bytes that may need an escape, those at or below the
+    // highest that does, are found together and looked at alone (in EBCDIC they are control
+    // codes, which text seldom holds but for its line ends); a block without a marked byte
+    // goes through the table. A block with one is decoded below, byte by byte.
+    while (taken + kBlockSize <= run) {
+      const unsigned char* const from = bytes + used + taken;
+      bool marked = false;
+      for (std::uint32_t candidates = bytesUpTo(in + used + taken, highestMarked_);
+           candidates != 0 && !marked; candidates &= candidates - 1) {
+        marked = marks_[from[std::countr_zero(candidates)]] != Mark::Plain;
+      }
+      if (marked) {
+        break;
+      }
+      char* const to = out + made + taken;
+      for (std::size_t k = 0; k < kBlockSize; ++k) {
+        to[k] = decoded_[from[k]];
+      }
+      taken += kBlockSize;
+    }
     for (; taken < run; ++taken) {
       const unsigned char byte = bytes[used + taken];
       if (marks_[byte] != Mark::Plain) {

@@ -46,6 +46,7 @@ class EbcdicDecoder final : public ReadDecoder {
   std::array<char, 256> page_;     // the code page's table
   std::array<char, 256> decoded_;  // the same with the form's record end made an LF
   std::array<Mark, 256> marks_{};
+  unsigned char highestMarked_ = 0;  // the highest byte whose mark is no Plain
   RecordForm form_;
   std::size_t recordLength_;
   std::size_t column_ = 0;  // bytes of the current fixed record decoded so far
