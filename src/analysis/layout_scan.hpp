@@ -81,7 +81,8 @@ struct LayoutTally {
   /// Fixed alone.
   FoundFormat found(std::uint64_t validLines) {
     closeStretch(validLines);
-    const int layouts = (fixedCode > 0 ? 1 : 0) + (freeCode > 0 ? 1 : 0) + (variableCode > 0 ? 1 : 0);
+    const int layouts =
+        (fixedCode > 0 ? 1 : 0) + (freeCode > 0 ? 1 : 0) + (variableCode > 0 ? 1 : 0);
     if (layouts > 1) {
       return FoundFormat::Mixed;
     }

@@ -137,8 +137,9 @@ textio::FileStatus readInLayouts(textio::TextRecordFile& source, Scan& scan,
           if (!delivered(status)) {
             return status;
           }
-          static_cast<void>(line_scan::scanFixedLine<Rules, textio::BaselineMarks, line_scan::kVariableEnd>(
-              held.paddedWide.hold(held.wide), scan));
+          static_cast<void>(
+              line_scan::scanFixedLine<Rules, textio::BaselineMarks, line_scan::kVariableEnd>(
+                  held.paddedWide.hold(held.wide), scan));
           continue;
         }
         break;  // never in force without the compiler's reading
@@ -158,8 +159,8 @@ textio::FileStatus readInLayouts(textio::TextRecordFile& source, Scan& scan,
     if (!delivered(status)) {
       return status;
     }
-    static_cast<void>(
-        line_scan::scanFixedLine<Rules, textio::BaselineMarks>(held.padded.hold(held.record), scan));
+    static_cast<void>(line_scan::scanFixedLine<Rules, textio::BaselineMarks>(
+        held.padded.hold(held.record), scan));
   }
 }
 
@@ -205,10 +206,10 @@ Measurement measureByCopies(textio::TextRecordFile& source, const MeasureRules& 
                             CopySink* sink, LineSearch search) {
   if (sink != nullptr) {
     return measureWith<ScanRules{Keywords, Names, Layouts, true, Compiler}>(source, rules, sink,
-                                                                           search);
+                                                                            search);
   }
   return measureWith<ScanRules{Keywords, Names, Layouts, false, Compiler}>(source, rules, sink,
-                                                                          search);
+                                                                           search);
 }
 
 /// Whether `rules` read any line as compilers do, beyond loctaly's records.

@@ -129,14 +129,14 @@ inline constexpr MeasureRules kCodeBaseRules{KeywordCase::AnyCase, ProgramNameRu
 /// The code base's rules with every line read as compilers read it: physical lines, page
 /// ejects and floating comments as comments, every kind of compilation unit, and the layout
 /// told from the sequence area and the length of the code too.
-inline constexpr MeasureRules kCompilerRules{KeywordCase::AnyCase,
-                                             ProgramNameRule::Declared,
-                                             SourceFormat::Auto,
-                                             true,
-                                             LineRule::Physical,
-                                             CommentRule::Compiler,
-                                             UnitRule::EveryUnit,
-                                             DetectionRule::Areas};
+inline constexpr MeasureRules kCompilerRules{.keywords = KeywordCase::AnyCase,
+                                             .names = ProgramNameRule::Declared,
+                                             .format = SourceFormat::Auto,
+                                             .directives = true,
+                                             .lines = LineRule::Physical,
+                                             .comments = CommentRule::Compiler,
+                                             .units = UnitRule::EveryUnit,
+                                             .detection = DetectionRule::Areas};
 
 /// A program name as a rule takes it from its line, neither padded nor changed: word 4 whole, up
 /// to its first space or period or the end of the analysed columns; or a declared name. A value

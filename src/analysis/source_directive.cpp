@@ -90,8 +90,7 @@ SourceDirective setDirective(std::string_view text, bool variableLayout) {
     const char open = value.front();
     const char close = open == '(' ? ')' : open;
     if ((open == '"' || open == '\'' || open == '(') && value.back() == close) {
-      const SourceDirective named =
-          layoutNamed(value.substr(1, value.size() - 2), variableLayout);
+      const SourceDirective named = layoutNamed(value.substr(1, value.size() - 2), variableLayout);
       if (named != SourceDirective::Other) {
         found = named;
       }

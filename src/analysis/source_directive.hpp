@@ -6,10 +6,10 @@ namespace loctaly::analysis {
 
 /// What a line whose text begins with ">>" or "$" holds, as the measurement reads it.
 enum class SourceDirective {
-  None,   // no directive: a debugging line (">>D" and a space), or text that is no directive
-  Other,  // a directive that leaves the layout as it is
-  Free,   // >>SOURCE [FORMAT] [IS] FREE, or $SET with SOURCEFORMAT"FREE" and its forms
-  Fixed,  // the same with FIXED, or VARIABLE where the variable layout is read as fixed
+  None,      // no directive: a debugging line (">>D" and a space), or text that is no directive
+  Other,     // a directive that leaves the layout as it is
+  Free,      // >>SOURCE [FORMAT] [IS] FREE, or $SET with SOURCEFORMAT"FREE" and its forms
+  Fixed,     // the same with FIXED, or VARIABLE where the variable layout is read as fixed
   Variable,  // the same with VARIABLE, where the variable layout is a layout of its own
 };
 

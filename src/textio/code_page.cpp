@@ -16,8 +16,7 @@ constexpr char kTarget[] = "ISO-8859-1";
 /// An iconv conversion descriptor, closed with its owner.
 class Conversion {
  public:
-  explicit Conversion(const std::string& from)
-      : descriptor_(iconv_open(kTarget, from.c_str())) {}
+  explicit Conversion(const std::string& from) : descriptor_(iconv_open(kTarget, from.c_str())) {}
   Conversion(const Conversion&) = delete;
   Conversion& operator=(const Conversion&) = delete;
   ~Conversion() {

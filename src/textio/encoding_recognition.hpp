@@ -20,8 +20,7 @@ struct RecognisedEncoding {
   SourceEncoding encoding = SourceEncoding::Ascii;
   RecordForm records = RecordForm::Fixed;
 
-  friend constexpr bool operator==(const RecognisedEncoding&,
-                                   const RecognisedEncoding&) = default;
+  friend constexpr bool operator==(const RecognisedEncoding&, const RecognisedEncoding&) = default;
 };
 
 /// How much of a file's opening is looked at.

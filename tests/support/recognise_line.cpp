@@ -73,9 +73,10 @@ void recogniseLine(const LineWords& words, RecognisedState& state, analysis::Key
     state.inProcedureDivision = true;
     return;
   }
-  const bool otherUnit = units == analysis::UnitRule::EveryUnit &&
-                         (equals(words.word(2), "FUNCTION-ID"sv) ||
-                          equals(words.word(2), "CLASS-ID"sv) || equals(words.word(2), "METHOD-ID"sv));
+  const bool otherUnit =
+      units == analysis::UnitRule::EveryUnit &&
+      (equals(words.word(2), "FUNCTION-ID"sv) || equals(words.word(2), "CLASS-ID"sv) ||
+       equals(words.word(2), "METHOD-ID"sv));
   if (equals(words.word(2), "PROGRAM-ID"sv) || otherUnit) {
     const analysis::ProgramName name(words.wholeWord(4));
     if (state.programIdLines == 0) {

@@ -2,6 +2,7 @@
 // what both detection rules take each for, and what the compiler's reading then measures; and
 // the rule's edges, one opening each.
 #include "analysis/format_detection.hpp"
+
 #include "analysis/line_search.hpp"
 #include "analysis/measure_file.hpp"
 #include "support/bytes.hpp"
@@ -78,20 +79,18 @@ constexpr std::array kSampleRows = {
               kFixed, 0},
     SampleRow{"fixed/TAXLOOK.CBL", "PAYROL in columns 1 to 6, CR LF", false, false, kFixed, 0},
     SampleRow{"fixed/CUSTUPD.CBL",
-              "change tags or spaces in 1 to 6, lower case, continuation and d lines", false,
-              false, kFixed, 0},
-    SampleRow{"fixed/EMPREC.CPY", "a copybook with blank columns 1 to 6", false, false, kFixed,
-              0},
-    SampleRow{"fixed/TABBED.CBL",
-              "a numbered line with its text in column 7: fixed by its numbers", true, false,
+              "change tags or spaces in 1 to 6, lower case, continuation and d lines", false, false,
               kFixed, 0},
+    SampleRow{"fixed/EMPREC.CPY", "a copybook with blank columns 1 to 6", false, false, kFixed, 0},
+    SampleRow{"fixed/TABBED.CBL", "a numbered line with its text in column 7: fixed by its numbers",
+              true, false, kFixed, 0},
     SampleRow{"free/hello.cob", "four-space indents, *> comments", true, true, kFree, 0},
     SampleRow{"free/report.cob", ">>SOURCE FORMAT IS FREE at column 1", true, true, kFree, 0},
     SampleRow{"free/custrec.cpy", "a free copybook", true, true, kFree, 0},
     SampleRow{"free/mfprog.cbl", "$SET SOURCEFORMAT\"FREE\" in column 7, then two-space indents",
               false, false, kFree, 0},
-    SampleRow{"free/dbgprog.cob", ">>D lines, a tab, a line of 306 characters", true, true,
-              kFree, 0},
+    SampleRow{"free/dbgprog.cob", ">>D lines, a tab, a line of 306 characters", true, true, kFree,
+              0},
     SampleRow{"free/indent7.cob",
               "free code indented seven columns, no line past 72: fixed, and counted the same",
               false, false, kFixed, 0},
@@ -139,14 +138,14 @@ TEST(DetectLayout, SamplesMeasuredAsCompilersReadThem) {
   EXPECT_EQ(longFree.statements, 5U) << describe(longFree);
   EXPECT_EQ(visible(longFree.programName.view()), "longfree");
 
-  const Measurement letters =
-      measureContent(sample("detection/numbered_letters.cbl"), {}, LineSearch::Best, kCompilerRules);
+  const Measurement letters = measureContent(sample("detection/numbered_letters.cbl"), {},
+                                             LineSearch::Best, kCompilerRules);
   EXPECT_EQ(letters.commentLines, 1U) << describe(letters);
   EXPECT_EQ(letters.statements, 7U) << describe(letters);
   EXPECT_EQ(visible(letters.programName.view()), "LEDGER04");
 
-  const Measurement unnumbered =
-      measureContent(sample("detection/unnumbered_fixed.cbl"), {}, LineSearch::Best, kCompilerRules);
+  const Measurement unnumbered = measureContent(sample("detection/unnumbered_fixed.cbl"), {},
+                                                LineSearch::Best, kCompilerRules);
   EXPECT_EQ(unnumbered.commentLines, 3U) << describe(unnumbered);
 }
 
@@ -177,14 +176,14 @@ TEST(DetectLayout, TheRuleOfTheAreasLineByLine) {
   const std::string past80 = repeat(' ', 8) + "display x" + repeat(' ', 64) + "z\n";
   const std::vector<OpeningRow> rows = {
       {"a numbered line with a letter in column 7 is no evidence", numberedMark, true, false},
-      {"numbered lines with letters in one line in ten",
-       times(numberedCode, 9) + numberedMark, true, false},
+      {"numbered lines with letters in one line in ten", times(numberedCode, 9) + numberedMark,
+       true, false},
       {"half the lines numbered keep a file fixed, whatever the rest",
        times(numberedCode, 5) + times(freeCode, 5), true, false},
-      {"fewer than half numbered, evidence decides",
-       times(numberedCode, 4) + times(freeCode, 5), true, true},
-      {"a sequence area of digits and a space is not numbered",
-       times("00010 X    MOVE A.\n", 3), true, true},
+      {"fewer than half numbered, evidence decides", times(numberedCode, 4) + times(freeCode, 5),
+       true, true},
+      {"a sequence area of digits and a space is not numbered", times("00010 X    MOVE A.\n", 3),
+       true, true},
       {"code across columns 72 and 73 of an indented line", indented + crossing, false, true},
       {"text in column 72 alone does not run past it", at72, false, false},
       {"text in column 73 alone is an identification area", at73, false, false},

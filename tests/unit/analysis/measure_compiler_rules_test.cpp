@@ -37,35 +37,43 @@ constexpr auto kSearches = testing::kEverySearch;
 
 /// The compiler's reading in the fixed layout throughout, with the code base's keywords and
 /// names: what the rules as written measure.
-constexpr MeasureRules kCompilerFixed{KeywordCase::AnyCase,  ProgramNameRule::Declared,
-                                      SourceFormat::Fixed,   false,
-                                      LineRule::Physical,    CommentRule::Compiler,
-                                      UnitRule::EveryUnit,   DetectionRule::Areas};
-/// The same with the layouts and their directives.
-constexpr MeasureRules kCompilerFixedStart{KeywordCase::AnyCase, ProgramNameRule::Declared,
-                                           SourceFormat::Fixed,  true,
-                                           LineRule::Physical,   CommentRule::Compiler,
-                                           UnitRule::EveryUnit,  DetectionRule::Areas};
-constexpr MeasureRules kCompilerFreeStart{KeywordCase::AnyCase, ProgramNameRule::Declared,
-                                          SourceFormat::Free,   true,
-                                          LineRule::Physical,   CommentRule::Compiler,
-                                          UnitRule::EveryUnit,  DetectionRule::Areas};
-constexpr MeasureRules kCompilerVariable{KeywordCase::AnyCase, ProgramNameRule::Declared,
-                                         SourceFormat::Variable, true,
-                                         LineRule::Physical,   CommentRule::Compiler,
-                                         UnitRule::EveryUnit,  DetectionRule::Areas};
+constexpr MeasureRules kCompilerFixed = [] {
+  MeasureRules rules = kCompilerRules;
+  rules.format = SourceFormat::Fixed;
+  rules.directives = false;
+  return rules;
+}();
+/// The same with the layouts and their directives, from each start.
+constexpr MeasureRules kCompilerFixedStart = [] {
+  MeasureRules rules = kCompilerRules;
+  rules.format = SourceFormat::Fixed;
+  return rules;
+}();
+constexpr MeasureRules kCompilerFreeStart = [] {
+  MeasureRules rules = kCompilerRules;
+  rules.format = SourceFormat::Free;
+  return rules;
+}();
+constexpr MeasureRules kCompilerVariable = [] {
+  MeasureRules rules = kCompilerRules;
+  rules.format = SourceFormat::Variable;
+  return rules;
+}();
 
 /// Each new rule alone, over the report's and over the code base's keywords and names.
 constexpr std::array kSingleRules = {
     MeasureRules{.lines = LineRule::Physical},
     MeasureRules{.comments = CommentRule::Compiler},
     MeasureRules{.units = UnitRule::EveryUnit},
-    MeasureRules{KeywordCase::AnyCase, ProgramNameRule::Declared, SourceFormat::Fixed, false,
-                 LineRule::Physical},
-    MeasureRules{KeywordCase::AnyCase, ProgramNameRule::Declared, SourceFormat::Fixed, false,
-                 LineRule::Records, CommentRule::Compiler},
-    MeasureRules{KeywordCase::AnyCase, ProgramNameRule::Declared, SourceFormat::Fixed, false,
-                 LineRule::Records, CommentRule::Star, UnitRule::EveryUnit},
+    MeasureRules{.keywords = KeywordCase::AnyCase,
+                 .names = ProgramNameRule::Declared,
+                 .lines = LineRule::Physical},
+    MeasureRules{.keywords = KeywordCase::AnyCase,
+                 .names = ProgramNameRule::Declared,
+                 .comments = CommentRule::Compiler},
+    MeasureRules{.keywords = KeywordCase::AnyCase,
+                 .names = ProgramNameRule::Declared,
+                 .units = UnitRule::EveryUnit},
     kCompilerFixed,
 };
 
@@ -141,12 +149,21 @@ const std::vector<ReadingRow>& readingRows() {
        {.all = 2, .code = 2, .statements = 1, .procedureCode = 1}},
       {"trailing blanks past column 80 are no blank line",
        numbered("     MOVE A TO B." + repeat(' ', 100)),
-       {.all = 3, .code = 2, .comment = 1, .blank = 1, .statements = 1, .procedureCode = 1,
+       {.all = 3,
+        .code = 2,
+        .comment = 1,
+        .blank = 1,
+        .statements = 1,
+        .procedureCode = 1,
         .procedureComment = 1},
        {.all = 2, .code = 2, .statements = 1, .procedureCode = 1}},
       {"a comment's tail past column 80 stays in the comment",
        numbered("* A NOTE" + repeat(' ', 73) + "DISPLAY X."),
-       {.all = 3, .code = 2, .comment = 1, .statements = 1, .procedureCode = 1,
+       {.all = 3,
+        .code = 2,
+        .comment = 1,
+        .statements = 1,
+        .procedureCode = 1,
         .procedureComment = 1},
        {.all = 2, .code = 1, .comment = 1, .procedureComment = 1}},
       {"a tab past column 72 makes no second line",
@@ -210,11 +227,10 @@ TEST(MeasureCompilerRules, LinesAndCommentLines) {
 // The line numbers of copy statements are the lines an editor shows, and a comment's tail past
 // column 80 names no copybook.
 TEST(MeasureCompilerRules, CopyStatementsOnPhysicalLines) {
-  const std::string content = numbered(" PROGRAM-ID. SELF.") +
-                              numbered("* NOTE" + repeat(' ', 80) + "COPY SELF.") +
-                              numbered("     MOVE A TO B." + repeat(' ', 70)) +
-                              numbered("     COPY REAL.") + numbered("/    COPY EJECTED.") +
-                              numbered("     *> COPY FLOATING.");
+  const std::string content =
+      numbered(" PROGRAM-ID. SELF.") + numbered("* NOTE" + repeat(' ', 80) + "COPY SELF.") +
+      numbered("     MOVE A TO B." + repeat(' ', 70)) + numbered("     COPY REAL.") +
+      numbered("/    COPY EJECTED.") + numbered("     *> COPY FLOATING.");
   const MeasuredCopies report = measureEverywhere(content, kCodeBaseRules);
   ASSERT_EQ(report.copies.size(), 2U) << describe(report.copies);
   EXPECT_EQ(report.copies[0], (FoundCopy{"SELF", "", 3}));
@@ -297,7 +313,11 @@ TEST(MeasureCompilerRules, VariableLayout) {
        kHeader + numbered("     DISPLAY X" + repeat(' ', 70) + "Y.") +
            numbered(repeat(' ', 100) + "*> NOTE"),
        kCompilerVariable,
-       {.all = 3, .code = 2, .comment = 1, .statements = 1, .procedureCode = 1,
+       {.all = 3,
+        .code = 2,
+        .comment = 1,
+        .statements = 1,
+        .procedureCode = 1,
         .procedureComment = 1},
        2,
        FoundFormat::Fixed},
@@ -305,8 +325,7 @@ TEST(MeasureCompilerRules, VariableLayout) {
        kHeader + numbered(repeat(' ', 243)) + numbered(repeat(' ', 243) + "X") +
            numbered(repeat(' ', 244) + "X"),
        kCompilerVariable,
-       {.all = 4, .code = 2, .comment = 2, .blank = 2, .procedureCode = 1,
-        .procedureComment = 2},
+       {.all = 4, .code = 2, .comment = 2, .blank = 2, .procedureCode = 1, .procedureComment = 2},
        2,
        FoundFormat::Fixed},
       {"text past column 250 is dropped",
@@ -431,8 +450,8 @@ TEST(MeasureCompilerRules, EveryRuleMatchesTheRulesAsWritten) {
           const Measurement m =
               measureContent(content, ReadPlan{.bufferSize = bufferSize}, search, rules);
           ASSERT_EQ(m, reference) << "search " << static_cast<int>(search) << ", buffer "
-                                  << bufferSize << "\n  got      " << describe(m)
-                                  << "\n  expected " << describe(reference);
+                                  << bufferSize << "\n  got      " << describe(m) << "\n  expected "
+                                  << describe(reference);
         }
       }
     }
@@ -444,9 +463,9 @@ TEST(MeasureCompilerRules, EveryRuleMatchesTheRulesAsWritten) {
 TEST(MeasureCompilerRules, AgreesWithTheCodeBaseRulesWhereNoLineDiffers) {
   std::mt19937 random(606);
   static constexpr std::array<std::string_view, 9> kTexts = {
-      " PROCEDURE DIVISION.", " PROGRAM-ID. MAIN.", "     MOVE A TO B.",
-      "*    COMMENT",         "     COPY BOOK.",    "     EXIT SECTION.",
-      "D    DISPLAY X.",      "",                   "     perform p1 thru p2."};
+      " PROCEDURE DIVISION.",    " PROGRAM-ID. MAIN.", "     MOVE A TO B.", "*    COMMENT",
+      "     COPY BOOK.",         "     EXIT SECTION.", "D    DISPLAY X.",   "",
+      "     perform p1 thru p2."};
   constexpr MeasureRules kCodeBaseFixed{KeywordCase::AnyCase, ProgramNameRule::Declared,
                                         SourceFormat::Fixed, true};
   for (int sample = 0; sample < 500; ++sample) {
@@ -459,7 +478,8 @@ TEST(MeasureCompilerRules, AgreesWithTheCodeBaseRulesWhereNoLineDiffers) {
       content += line + (random() % 4 == 0 ? "\r\n" : "\n");
     }
     SCOPED_TRACE(visible(content));
-    const MeasuredCopies codeBase = measureContentCopies(content, {}, LineSearch::Best, kCodeBaseFixed);
+    const MeasuredCopies codeBase =
+        measureContentCopies(content, {}, LineSearch::Best, kCodeBaseFixed);
     expectSame(measureEverywhere(content, kCompilerFixedStart), codeBase);
   }
 }

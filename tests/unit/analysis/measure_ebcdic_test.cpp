@@ -107,8 +107,9 @@ std::string sample(std::string_view file) {
 }
 
 constexpr std::array<std::string_view, 8> kSamples = {
-    "fixed/PAYRUN01.CBL", "fixed/TAXLOOK.CBL",        "fixed/CUSTUPD.CBL",
-    "fixed/EMPREC.CPY",   "fixed/TABBED.CBL",         "detection/numbered_letters.cbl",
+    "fixed/PAYRUN01.CBL", "fixed/TAXLOOK.CBL",
+    "fixed/CUSTUPD.CBL",  "fixed/EMPREC.CPY",
+    "fixed/TABBED.CBL",   "detection/numbered_letters.cbl",
     "free/hello.cob",     "detection/mixed_directives.cbl"};
 
 TEST(MeasureEbcdic, EveryFormMeasuresAsTheAsciiProgram) {

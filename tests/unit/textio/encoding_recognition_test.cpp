@@ -42,12 +42,12 @@ std::string encoded(std::string_view text, const char* page) {
 /// A program of `lines` lines, each numbered, some with an identification area.
 std::string program(std::size_t lines) {
   static constexpr std::array<std::string_view, 6> kTexts = {
-      " IDENTIFICATION DIVISION.", " PROGRAM-ID. SAMPLE.", "*  A NOTE ON WHAT FOLLOWS.",
+      " IDENTIFICATION DIVISION.", " PROGRAM-ID. SAMPLE.",    "*  A NOTE ON WHAT FOLLOWS.",
       " PROCEDURE DIVISION.",      "     MOVE WS-A TO WS-B.", "     DISPLAY 'done: 100%'."};
   std::string text;
   for (std::size_t n = 0; n < lines; ++n) {
-    std::string line = std::to_string(100000 + n * 100).substr(0, 6) +
-                       std::string(kTexts[n % kTexts.size()]);
+    std::string line =
+        std::to_string(100000 + n * 100).substr(0, 6) + std::string(kTexts[n % kTexts.size()]);
     if (n % 2 == 0) {
       line.resize(72, ' ');
       line += "SAMPLE01";
@@ -100,7 +100,9 @@ TEST(RecogniseEncoding, GeneratedSamplesOfEachKind) {
   const std::string ascii = program(400);  // longer than the part looked at
   const std::string shortAscii = program(3);
   const std::string elf = testing::readFileBytes("/proc/self/exe").substr(0, 8192);
-  ASSERT_TRUE(elf.starts_with("\x7F" "ELF"));
+  ASSERT_TRUE(
+      elf.starts_with("\x7F"
+                      "ELF"));
   std::string utf16;
   for (const char c : program(20)) {
     utf16 += c;
@@ -110,11 +112,13 @@ TEST(RecogniseEncoding, GeneratedSamplesOfEachKind) {
       {"an ASCII program", ascii, kAscii},
       {"a short ASCII program", shortAscii, kAscii},
       {"an ASCII program with CR LF and tabs", "\tMOVE A TO B.\r\n\tGOBACK.\r\n", kAscii},
-      {"ISO-8859-1 comments", "      * R\xC9SUM\xC9 DES \xC9L\xC8VES\n       MOVE A TO B.\n", kAscii},
-      {"UTF-8 comments", "      * R\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC\n       MOVE A TO B.\n", kAscii},
+      {"ISO-8859-1 comments", "      * R\xC9SUM\xC9 DES \xC9L\xC8VES\n       MOVE A TO B.\n",
+       kAscii},
+      {"UTF-8 comments", "      * R\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC\n       MOVE A TO B.\n",
+       kAscii},
       {"NUL escapes among text",
-       "      \0\x01MOVE A TO B." + repeat(' ', 60) + "\n      \0\x02MOVE C TO D." + repeat(' ', 60) +
-           "\n",
+       "      \0\x01MOVE A TO B." + repeat(' ', 60) + "\n      \0\x02MOVE C TO D." +
+           repeat(' ', 60) + "\n",
        kAscii},
       {"an empty file", "", kAscii},
       {"IBM037, LF ends", encoded(ascii, "IBM037"), kEbcdicLineFeed},
@@ -165,10 +169,12 @@ TEST(RecogniseEncoding, TheRuleAtItsEdges) {
 
 // Only the first kEncodingSampleBytes count.
 TEST(RecogniseEncoding, LooksAtTheOpeningAlone) {
-  const std::string opening = encoded(blocked(program(300)), "IBM037").substr(0, kEncodingSampleBytes);
+  const std::string opening =
+      encoded(blocked(program(300)), "IBM037").substr(0, kEncodingSampleBytes);
   EXPECT_EQ(recogniseEncoding(opening + randomBytes(100000, 3)), kEbcdicFixed);
-  EXPECT_EQ(recogniseEncoding(program(300).substr(0, kEncodingSampleBytes) + randomBytes(100000, 3)),
-            kAscii);
+  EXPECT_EQ(
+      recogniseEncoding(program(300).substr(0, kEncodingSampleBytes) + randomBytes(100000, 3)),
+      kAscii);
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 // Lines read as compilers read them: every line one record, whatever its length and its tabs,
 // the rest of a line that the record has no room for dropped. Held to a table, to the
 // byte-by-byte reference, and to what readRecord gives for each line on its own.
-#include "textio/record_reader.hpp"
-
 #include "support/bytes.hpp"
 #include "support/fake_system.hpp"
 #include "support/scalar_record_reader.hpp"
+#include "textio/record_reader.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <gtest/gtest.h>
@@ -32,18 +31,22 @@ const std::vector<ReadRow>& lineRows() {
   static const std::vector<ReadRow> rows = {
       {"a line of 80 characters is one record", k80 + "\nX\n", {k80, "X"}},
       {"81 characters are one record, the 81st dropped", k80 + "Z\nX\n", {k80, "X"}},
-      {"a line of 300 characters is one record", repeat('x', 300) + "\r\nX", {repeat('x', 80), "X"}},
-      {"trailing blanks past column 80 make no second line", k72 + repeat(' ', 40) + "\nX",
+      {"a line of 300 characters is one record",
+       repeat('x', 300) + "\r\nX",
+       {repeat('x', 80), "X"}},
+      {"trailing blanks past column 80 make no second line",
+       k72 + repeat(' ', 40) + "\nX",
        {k72, "X"}},
       {"a tab after 72 characters ends the record and drops its LF", k72 + "\t\nB", {k72, "B"}},
       {"a tab after 72 characters drops the rest of the line", k72 + "\tCOPY X.\nB", {k72, "B"}},
       {"eleven tabs are one line", repeat('\t', 11) + "\nX", {"", "X"}},
       {"a tab as the 81st byte is dropped with the rest", k80 + "\tZ\nY", {k80, "Y"}},
-      {"a NUL in the dropped part takes the LF after it along",
-       k80 + "A\0\nB\nC"s,
-       {k80, "C"}},
+      {"a NUL in the dropped part takes the LF after it along", k80 + "A\0\nB\nC"s, {k80, "C"}},
       {"the dropped part ends at CR LF", k80 + "AB\r\nC", {k80, "C"}},
-      {"a 0x1A in the dropped part still ends the data", k80 + "AB\x1A" "C\nD\n", {k80}},
+      {"a 0x1A in the dropped part still ends the data",
+       k80 + "AB\x1A"
+             "C\nD\n",
+       {k80}},
       {"an escaped byte filling the record drops the rest", k79 + "\0\tXYZ\nQ"s, {k79 + "\t", "Q"}},
       {"a full last line without its LF", k80 + "tail", {k80}},
       {"a NUL as the last byte of the dropped part", k80 + "\0"s, {k80}},
@@ -169,12 +172,16 @@ TEST(ReadWideLineRecord, KeepsTwoHundredAndFiftyColumns) {
       {"a line of 120 characters is whole", repeat('a', 120) + "\nB", {repeat('a', 120), "B"}},
       {"250 characters fill the record", k250 + "\nB", {k250, "B"}},
       {"past 250 the line is dropped", k250 + "XYZ\nB", {k250, "B"}},
-      {"a tab moves to the next stop past 72", repeat('a', 75) + "\tB",
+      {"a tab moves to the next stop past 72",
+       repeat('a', 75) + "\tB",
        {repeat('a', 75) + "     B"}},
       {"a tab after 248 characters ends the record", k248 + "\tB\nC", {k248, "C"}},
       {"31 tabs reach 248, the next ends the record", repeat('\t', 32) + "X\nC", {"", "C"}},
       {"a NUL escapes, CR is dropped", "A\0\nB\r\n"s, {"A\nB"}},
-      {"0x1A ends the data", "AB\x1A" "CD\n", {"AB"}},
+      {"0x1A ends the data",
+       "AB\x1A"
+       "CD\n",
+       {"AB"}},
   };
   for (const WideRow& row : rows) {
     SCOPED_TRACE(row.name);
