@@ -11,7 +11,7 @@ namespace loctaly::textio {
 
 namespace {
 
-constexpr char kTarget[] = "ISO-8859-1";
+constexpr const char* kTarget = "ISO-8859-1";
 
 /// An iconv conversion descriptor, closed with its owner.
 class Conversion {

@@ -89,7 +89,7 @@ void expectSame(const MeasuredCopies& measured, const MeasuredCopies& expected) 
 /// processor runs and buffers of every size that puts a buffer end somewhere new, and without
 /// the sink.
 MeasuredCopies measureEverywhere(std::string_view content, const MeasureRules& rules) {
-  const MeasuredCopies reference = measureContentCopies(content, {}, LineSearch::Baseline, rules);
+  MeasuredCopies reference = measureContentCopies(content, {}, LineSearch::Baseline, rules);
   for (const LineSearch search : kSearches) {
     if (!lineSearchAvailable(search)) {
       continue;

@@ -117,7 +117,7 @@ TEST(RecogniseEncoding, GeneratedSamplesOfEachKind) {
       {"UTF-8 comments", "      * R\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC\n       MOVE A TO B.\n",
        kAscii},
       {"NUL escapes among text",
-       "      \0\x01MOVE A TO B." + repeat(' ', 60) + "\n      \0\x02MOVE C TO D." +
+       "      \0\x01MOVE A TO B."s + repeat(' ', 60) + "\n      \0\x02MOVE C TO D."s +
            repeat(' ', 60) + "\n",
        kAscii},
       {"an empty file", "", kAscii},
