@@ -45,13 +45,17 @@ void ReadBuffer::stopReading() {
 }
 
 void ReadBuffer::decodeReads(ReadDecoder& decoder) {
-  if (!raw_) {
-    raw_ = std::make_unique<char[]>(capacity_ + 1);  // NOLINT(modernize-avoid-c-arrays)
+  if (raw_ == nullptr) {
+    rawStorage_ = std::make_unique<char[]>(  // NOLINT(modernize-avoid-c-arrays)
+        2 * (kCopyAlignment - 1) + capacity_ + 1);
+    raw_ = rawStorage_.get() +
+           (kCopyAlignment - reinterpret_cast<std::uintptr_t>(rawStorage_.get()) % kCopyAlignment) %
+               kCopyAlignment;
   }
   // The unread bytes held are the file's own: they wait with the bytes read later, and the
   // bytes put in the buffer go on from the last one taken.
   const std::size_t kept = end_ - begin_;
-  std::memcpy(raw_.get(), buffer_ + begin_, kept);
+  std::memcpy(raw_, buffer_ + begin_, kept);
   rawBegin_ = 0;
   rawEnd_ = kept;
   readOffset_ -= kept;
@@ -120,11 +124,11 @@ void ReadBuffer::readOnce(std::size_t room) {
 void ReadBuffer::decodeOnce(std::size_t room) {
   for (;;) {
     if (rawBegin_ == rawEnd_ && !fileEnded_ && readError_ == 0) {
-      rawBegin_ = 0;
-      rawEnd_ = readFile(raw_.get(), readSize_);
+      rawBegin_ = static_cast<std::size_t>(fileBytes_ % kCopyAlignment);
+      rawEnd_ = rawBegin_ + readFile(raw_ + rawBegin_, readSize_);
     }
     const ReadDecoder::Step step =
-        decoder_->decode(raw_.get() + rawBegin_, rawEnd_ - rawBegin_, buffer_ + end_, room);
+        decoder_->decode(raw_ + rawBegin_, rawEnd_ - rawBegin_, buffer_ + end_, room);
     rawBegin_ += step.used;
     end_ += step.made;
     readOffset_ += step.made;

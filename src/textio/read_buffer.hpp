@@ -57,7 +57,8 @@ class ReadDecoder {
 inline constexpr std::size_t kLookAheadBytes = 16 * 1024;
 
 /// The bytes read ahead of one input file, and the reads that fill it. Its memory is allocated
-/// once, when it is made, and never grows; it serves one file after another.
+/// once, when it is made (and the room for bytes to decode once, when it first decodes), and
+/// never grows; it serves one file after another.
 class ReadBuffer {
  public:
   /// `readSize` (at least 1) is the most one read asks for; it changes no result.
@@ -71,9 +72,10 @@ class ReadBuffer {
   /// the next ones, until it is changed.
   void observeReads(ReadObserver* observer) { observer_ = observer; }
   /// From here on, the readers see the bytes `decoder` makes of the file's bytes: first of the
-  /// unread bytes held now, then of every byte read, until `startReading` or `stopReading`
-  /// starts again without a decoder. The observer still sees the file's own bytes. The first
-  /// call on a buffer allocates, once, the room where the file's bytes wait to be decoded.
+  /// unread bytes held now, which must be the file's own (at most one call a file), then of
+  /// every byte read, until `startReading` or `stopReading` starts again without a decoder. The
+  /// observer still sees the file's own bytes. The first call on a buffer allocates, once, the
+  /// room where the file's bytes wait to be decoded.
   void decodeReads(ReadDecoder& decoder);
   /// Reads the rest of the file to its end, dropping every byte held and every byte read (the
   /// observer still sees each); false when a read failed, now or before (see `failed`).
@@ -137,9 +139,11 @@ class ReadBuffer {
   bool exhausted_ = false;        // no byte is left to put in buffer_
   bool fileEnded_ = false;        // a read found the end of the file
   int readError_ = 0;             // the errno of the read that failed; 0 while none has
-  // While decoding: the file's bytes read and not yet decoded, at raw_[rawBegin_, rawEnd_).
+  // While decoding: the file's bytes read and not yet decoded, at raw_[rawBegin_, rawEnd_),
+  // each kept at its file offset within kCopyAlignment bytes, as in buffer_.
   ReadDecoder* decoder_ = nullptr;
-  std::unique_ptr<char[]> raw_;  // NOLINT(modernize-avoid-c-arrays)
+  std::unique_ptr<char[]> rawStorage_;  // NOLINT(modernize-avoid-c-arrays)
+  char* raw_ = nullptr;
   std::size_t rawBegin_ = 0;
   std::size_t rawEnd_ = 0;
 };

@@ -310,7 +310,8 @@ class RecordingObserver final : public ReadObserver {
 };
 
 // The file's own bytes are what an observer sees and what the count of bytes read counts,
-// decoded or not, skipped or not; the next file is read as it is.
+// decoded or not, skipped or not, each read at its offset within 64 bytes of memory; the next
+// file is read as it is.
 TEST(ReadBuffer, DecodesWhatItReadsAndObservesTheFileItself) {
   std::string text;
   for (int line = 0; line < 400; ++line) {
@@ -340,6 +341,11 @@ TEST(ReadBuffer, DecodesWhatItReadsAndObservesTheFileItself) {
     EXPECT_EQ(observer.seen, content);
     EXPECT_EQ(file.readBuffer().bytesRead(), content.size());
     static_cast<void>(closeFile(file));
+
+    // The file's bytes land at their offset within 64 bytes of memory, decoded or not.
+    for (const FakeSystem::ReadPlace& place : system.readPlaces()) {
+      EXPECT_EQ((place.address - place.offset) % 64, 0U) << "offset " << place.offset;
+    }
 
     file.name = "ASCII";
     ASSERT_EQ(openInput(file), FileStatus::success());
