@@ -1,7 +1,7 @@
 // The rules that read a source as compilers do: physical lines, page ejects and floating
 // comments as comment lines, the variable layout, and every kind of compilation unit. Each is
 // held to a table, to the rules as written where the reference reads them, and to the report's
-// rules on files where the two readings cannot differ. The report's rules stay as they were.
+// rules on files where the two readings cannot differ; the report's rules keep their own reading.
 #include "analysis/line_search.hpp"
 #include "analysis/measure_file.hpp"
 #include "analysis/source_directive.hpp"
