@@ -187,8 +187,9 @@ struct Measurement {
   /// line holds no name.
   ProgramName firstProgramName;
   ProgramName lastProgramName;
-  /// Under ProgramNameRule::Declared, the name the first PROGRAM-ID line declares (see there);
-  /// empty without one, and always empty under ProgramNameRule::Word4.
+  /// Under ProgramNameRule::Declared, the name the first PROGRAM-ID line declares (see there;
+  /// the first unit's header line under UnitRule::EveryUnit); empty without one, and always
+  /// empty under ProgramNameRule::Word4.
   ProgramName programName;
   /// Whether a PROCEDURE DIVISION header was found.
   bool procedureDivision = false;
