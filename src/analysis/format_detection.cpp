@@ -3,6 +3,7 @@
 #include "analysis/source_columns.hpp"
 #include "analysis/source_directive.hpp"
 #include "textio/byte_blocks.hpp"
+#include "textio/fixed_text.hpp"
 #include "textio/record_reader.hpp"
 
 #include <algorithm>
@@ -131,14 +132,58 @@ LineEvidence judgeQuickly(std::string_view line) {
   return evidence;
 }
 
+/// What the sequence area, the indicator and the columns past 72 of a line that reaches column
+/// 7 tell under DetectionRule::Areas.
+struct AreaEvidence {
+  bool numbered = false;
+  bool runsPast72 = false;
+  bool fixedComment = false;
+};
+
+bool isText(char c) {
+  return c != ' ' && c != '\t' && c != '\r';
+}
+
+// The rule as written, for a line that reaches column 7.
+AreaEvidence judgeAreas(std::string_view line) {
+  AreaEvidence evidence;
+  const std::string_view sequence = line.substr(0, kIndicatorIndex);
+  evidence.numbered =
+      std::all_of(sequence.begin(), sequence.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const char indicator = line[kIndicatorIndex];
+  const char next = line.size() > kIndicatorIndex + 1 ? line[kIndicatorIndex + 1] : ' ';
+  evidence.fixedComment = indicator == '/' || (indicator == '*' && next != '>');
+  constexpr std::size_t kColumn72 = kAnalysedEnd - 1;
+  constexpr std::size_t kColumn80 = textio::kRecordLength - 1;
+  if (line.size() > kAnalysedEnd && line.find_first_not_of(' ') > kIndicatorIndex) {
+    const bool crosses = isText(line[kColumn72]) && isText(line[kColumn72 + 1]);
+    const std::string_view beyond = line.substr(std::min(line.size(), kColumn80 + 1));
+    evidence.runsPast72 = crosses || std::any_of(beyond.begin(), beyond.end(), isText);
+  }
+  return evidence;
+}
+
+/// What the lines looked at add up to.
+struct OpeningTally {
+  std::size_t reaching = 0;
+  std::size_t evidence = 0;
+  std::size_t numbered = 0;
+  std::size_t runningPast72 = 0;
+  std::size_t fixedComments = 0;
+
+  [[nodiscard]] bool sharesEvidence() const {
+    return evidence > 0 && evidence * kEvidenceShare >= reaching;
+  }
+};
+
 }  // namespace
 
-bool opensFree(std::string_view opening) {
+bool opensFree(std::string_view opening, DetectionRule rule) {
   // Without a NUL or a 0x1A, lines end at their LF alone.
   const bool plain = std::memchr(opening.data(), '\0', opening.size()) == nullptr &&
                      std::memchr(opening.data(), '\x1A', opening.size()) == nullptr;
-  std::size_t reaching = 0;
-  std::size_t evidence = 0;
+  const bool areas = rule == DetectionRule::Areas;
+  OpeningTally tally;
   std::size_t from = 0;
   bool stop = false;
   for (std::size_t lines = 0; lines < kOpeningLines && from < opening.size() && !stop; ++lines) {
@@ -154,13 +199,26 @@ bool opensFree(std::string_view opening) {
     const std::string_view line = opening.substr(from, end - from);
     from = end + 1;
     const LineEvidence judged = plain ? judgeQuickly(line) : judge(line);
-    reaching += judged.reaches ? 1U : 0U;
-    evidence += judged.free ? 1U : 0U;
+    AreaEvidence weighed;
+    if (areas && judged.reaches) {
+      weighed = judgeAreas(line);
+      tally.numbered += weighed.numbered ? 1U : 0U;
+      tally.runningPast72 += weighed.runsPast72 ? 1U : 0U;
+      tally.fixedComments += weighed.fixedComment ? 1U : 0U;
+    }
+    tally.reaching += judged.reaches ? 1U : 0U;
+    tally.evidence += judged.free && !weighed.numbered ? 1U : 0U;
     if (judged.setsLayout) {
       break;
     }
   }
-  return evidence > 0 && evidence * kEvidenceShare >= reaching;
+  if (!areas) {
+    return tally.sharesEvidence();
+  }
+  if (tally.numbered * 2 >= tally.reaching && tally.reaching > 0) {
+    return false;
+  }
+  return tally.sharesEvidence() || (tally.runningPast72 > 0 && tally.fixedComments == 0);
 }
 
 }  // namespace loctaly::analysis

@@ -9,6 +9,7 @@
 #include "analysis/source_columns.hpp"
 #include "analysis/source_directive.hpp"
 #include "analysis/verb_lookup.hpp"
+#include "textio/fixed_text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -27,17 +28,29 @@ static_assert(kFreeLineHead <= verb_lookup::kLongestWord);
 
 /// The layout in force, and the code lines read in each layout but directive lines.
 struct LayoutTally {
-  SourceFormat current = SourceFormat::Fixed;  // Fixed or Free
+  SourceFormat current = SourceFormat::Fixed;  // Fixed, Free or Variable
   bool directives = false;                     // whether directives switch the layout
+  bool variable = false;                       // whether VARIABLE asks for the variable layout
   std::uint64_t stretchStart = 0;              // the valid lines before `current` came in
   std::uint64_t stretchDirectives = 0;         // the directive lines since
   std::uint64_t fixedCode = 0;
   std::uint64_t freeCode = 0;
+  std::uint64_t variableCode = 0;
 
   /// Adds the code lines read in `current` so far, of the `validLines` of the file.
   void closeStretch(std::uint64_t validLines) {
-    (current == SourceFormat::Free ? freeCode : fixedCode) +=
-        validLines - stretchStart - stretchDirectives;
+    const std::uint64_t code = validLines - stretchStart - stretchDirectives;
+    switch (current) {
+      case SourceFormat::Free:
+        freeCode += code;
+        break;
+      case SourceFormat::Variable:
+        variableCode += code;
+        break;
+      default:
+        fixedCode += code;
+        break;
+    }
     stretchStart = validLines;
     stretchDirectives = 0;
   }
@@ -52,8 +65,9 @@ struct LayoutTally {
     if (!setsLayout(directive)) {
       return true;
     }
-    const SourceFormat asked =
-        directive == SourceDirective::Free ? SourceFormat::Free : SourceFormat::Fixed;
+    const SourceFormat asked = directive == SourceDirective::Free       ? SourceFormat::Free
+                               : directive == SourceDirective::Variable ? SourceFormat::Variable
+                                                                        : SourceFormat::Fixed;
     if (asked == current) {
       return true;
     }
@@ -63,13 +77,16 @@ struct LayoutTally {
   }
 
   /// The layouts the code lines of a file of `validLines` were read in; without code lines, the
-  /// layout in force at its end.
+  /// layout in force at its end. The variable layout is a layout of its own for Mixed, and
+  /// Fixed alone.
   FoundFormat found(std::uint64_t validLines) {
     closeStretch(validLines);
-    if (fixedCode > 0 && freeCode > 0) {
+    const int layouts =
+        (fixedCode > 0 ? 1 : 0) + (freeCode > 0 ? 1 : 0) + (variableCode > 0 ? 1 : 0);
+    if (layouts > 1) {
       return FoundFormat::Mixed;
     }
-    if (fixedCode == 0 && freeCode == 0) {
+    if (layouts == 0) {
       return current == SourceFormat::Free ? FoundFormat::Free : FoundFormat::Fixed;
     }
     return freeCode > 0 ? FoundFormat::Free : FoundFormat::Fixed;
@@ -81,6 +98,9 @@ struct Scan {
   Tally tally;
   LayoutTally layout;
   CopySearch* copies = nullptr;  // set when the rules look for copy statements
+  // Under CommentRule::Compiler, page ejects and floating comments are comment lines; read
+  // only by a scan compiled with ScanRules::compiler.
+  bool compilerComments = false;
 
   /// How many lines were counted so far: the number of the line just counted.
   [[nodiscard]] std::uint64_t linesCounted() const {
@@ -169,25 +189,50 @@ inline bool mayBeKeyword(std::string_view text, std::size_t at, std::string_view
 // A valid fixed line whose text from column 7 on, at `first`, begins with '>' or '$'.
 [[gnu::noinline]] inline bool fixedDirective(const Line line, std::size_t first, Scan& scan) {
   return scan.layout.take(
-      readSourceDirective(std::string_view(line.bytes + first, line.limit - first)),
+      readSourceDirective(std::string_view(line.bytes + first, line.limit - first),
+                          scan.layout.variable),
       scan.tally.validLines);
 }
 
-/// Classifies and recognises one fixed-layout record given as its bytes, padding or not;
-/// kLineReadable bytes from `text.data()` must be readable. Returns whether the layout stays
-/// fixed for the next line.
-template <ScanRules Rules, typename Marks>
+// Whether a line that holds text from column 7 on, first at `first`, opens its text area
+// (column 8 on) with the floating comment indicator.
+inline bool opensWithFloatingComment(const Line line, std::size_t first) {
+  const std::size_t text = first > kIndicatorIndex ? first : line.skipSpaces(kIndicatorIndex + 1);
+  return text + 1 < line.limit && line.bytes[text] == '*' && line.bytes[text + 1] == '>';
+}
+
+/// Where the code of a variable-layout line may run: the whole of its wide record.
+inline constexpr std::size_t kVariableEnd = textio::kWideRecordLength;
+
+/// Classifies and recognises one fixed-layout record given as its bytes, padding or not, its
+/// code ending at `End` (kVariableEnd for a variable-layout line); kLineReadable bytes from
+/// `text.data()`, and kLineReadable behind `End`, must be readable. Returns whether the layout
+/// stays as it is for the next line.
+template <ScanRules Rules, typename Marks, std::size_t End = kAnalysedEnd>
 inline bool scanFixedLine(std::string_view text, Scan& scan) {
   Tally& tally = scan.tally;
-  const Line line{text.data(), std::min(text.size(), kAnalysedEnd)};
+  const Line line{text.data(), std::min(text.size(), End)};
   if (line.limit > kIndicatorIndex && line.bytes[kIndicatorIndex] == '*') {
     ++tally.starredLines;
     return true;
+  }
+  if constexpr (Rules.compiler) {
+    if (scan.compilerComments && line.limit > kIndicatorIndex &&
+        line.bytes[kIndicatorIndex] == '/') {
+      ++tally.starredLines;
+      return true;
+    }
   }
   const std::size_t first = line.skipSpaces(kIndicatorIndex);
   if (first >= line.limit) {
     ++tally.blankLines;
     return true;
+  }
+  if constexpr (Rules.compiler) {
+    if (scan.compilerComments && opensWithFloatingComment(line, first)) {
+      ++tally.starredLines;
+      return true;
+    }
   }
   // Counted before the line is recognised, so that the header line itself is no line of the
   // procedure division.
@@ -198,7 +243,16 @@ inline bool scanFixedLine(std::string_view text, Scan& scan) {
     }
   }
   recognise<Rules>(line, first, tally);
-  if constexpr (Rules.copies) {
+  if constexpr (Rules.copies && End > kAnalysedEnd) {
+    // A variable line's code is longer than one search of keyword pairs: it is read whole
+    // wherever a keyword may begin.
+    const char* const area = line.bytes + kIndicatorIndex + 1;
+    const std::size_t size = line.limit - kIndicatorIndex - 1;
+    if ((scan.copies->pending() || mayHoldCopyKeyword<Marks>(area, size)) &&
+        line.bytes[kIndicatorIndex] != '/') {
+      scan.copies->searchLine(scan.linesCounted(), std::string_view(area, size));
+    }
+  } else if constexpr (Rules.copies) {
     // A valid line reaches column 7; a page-eject line is a comment for the copy search.
     const std::uint64_t pairs =
         copyKeywordPairs<Marks>(line.bytes + kIndicatorIndex + 1, line.limit - kIndicatorIndex - 1);
@@ -219,7 +273,8 @@ inline bool scanFixedLine(std::string_view text, Scan& scan) {
 // A free line whose text begins with '>' or '$': a directive, a debugging line, or neither.
 template <ScanRules Rules>
 [[gnu::noinline, gnu::cold]] bool freeDirective(const Line line, Scan& scan) {
-  const SourceDirective directive = readSourceDirective(std::string_view(line.bytes, line.limit));
+  const SourceDirective directive =
+      readSourceDirective(std::string_view(line.bytes, line.limit), scan.layout.variable);
   if (directive == SourceDirective::None) {
     // ">>D " makes a debugging line, recognised from the word after it.
     const bool debugging = line.limit >= 3 && line.bytes[1] == '>';

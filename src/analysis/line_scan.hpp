@@ -27,6 +27,9 @@ struct ScanRules {
   ProgramNameRule names = ProgramNameRule::Word4;
   bool layouts = false;  // free lines and directives may come
   bool copies = false;   // copy statements are looked for
+  /// Lines may be read as compilers read them: physical and variable lines, their comment
+  /// lines and every kind of unit, as the scan's own flags say. Only with `layouts`.
+  bool compiler = false;
 };
 
 // A line is scanned as the bytes it holds; the record's space padding behind them is never
@@ -45,6 +48,10 @@ constexpr std::string_view kProcedure = "PROCEDURE";
 constexpr std::string_view kDivision = "DIVISION";
 constexpr std::string_view kProgramIdKeyword = "PROGRAM-ID";
 constexpr std::string_view kSection = "SECTION";
+// The headers of the units other than programs.
+constexpr std::string_view kFunctionIdKeyword = "FUNCTION-ID";
+constexpr std::string_view kClassIdKeyword = "CLASS-ID";
+constexpr std::string_view kMethodIdKeyword = "METHOD-ID";
 
 /// The counts of the records scanned so far. The scan counts as little as it can per line:
 /// every line is valid, starred or blank, every statement has its verb, and the lines of the
@@ -66,6 +73,9 @@ struct Tally {
   ProgramName programName;
   // The first PROGRAM-ID line declared no name on its own line: the next valid line holds it.
   bool namePending = false;
+  // Under UnitRule::EveryUnit, the headers of functions, classes and methods count as
+  // PROGRAM-ID lines; read only by a scan compiled with ScanRules::compiler.
+  bool everyUnit = false;
 
   [[nodiscard]] std::uint64_t commentLines() const { return starredLines + blankLines; }
 
@@ -294,6 +304,26 @@ template <ScanRules Rules>
   return kNoVerb;
 }
 
+/// Whether `c` can begin FUNCTION-ID, CLASS-ID or METHOD-ID, as `Keywords` has them written.
+template <KeywordCase Keywords>
+constexpr bool mayBeginOtherUnit(char c) {
+  return beginsKeyword<Keywords>(c, 'F') || beginsKeyword<Keywords>(c, 'C') ||
+         beginsKeyword<Keywords>(c, 'M');
+}
+
+// A line whose word at `word2` may be the header of a function, a class or a method, which
+// then counts as a PROGRAM-ID line.
+template <ScanRules Rules>
+[[gnu::noinline]] void recogniseOtherUnit(const Line line, std::size_t word2, Tally& tally) {
+  constexpr KeywordCase kKeywords = Rules.keywords;
+  const std::size_t end = line.wordEnd(word2);
+  if (line.is<kKeywords>(word2, end, kFunctionIdKeyword) ||
+      line.is<kKeywords>(word2, end, kClassIdKeyword) ||
+      line.is<kKeywords>(word2, end, kMethodIdKeyword)) {
+    takeProgramId<Rules>(line, end, tally);
+  }
+}
+
 // Recognises a valid line by the word at `word2`, the first of the line's words that keywords
 // are looked for in (word 2 of a fixed line, word 1 of a free one).
 template <ScanRules Rules>
@@ -306,6 +336,10 @@ inline void recogniseWord(const Line line, std::size_t word2, Tally& tally) {
   if (!tally.inProcedureDivision) {
     if (beginsKeyword<Rules.keywords>(initial, 'P')) {
       recogniseBeforeHeader<Rules>(line, word2, tally);
+    } else if constexpr (Rules.compiler) {
+      if (tally.everyUnit && mayBeginOtherUnit<Rules.keywords>(initial)) {
+        recogniseOtherUnit<Rules>(line, word2, tally);
+      }
     }
     return;
   }
@@ -330,6 +364,11 @@ inline void recogniseWord(const Line line, std::size_t word2, Tally& tally) {
   std::size_t counted = verb;
   if (maySection | mayProgram) [[unlikely]] {
     counted = recogniseAgain<Rules>(line, word2, word2End, verb, tally);
+  }
+  if constexpr (Rules.compiler) {
+    if (!isVerb && tally.everyUnit && mayBeginOtherUnit<Rules.keywords>(initial)) {
+      recogniseOtherUnit<Rules>(line, word2, tally);
+    }
   }
   // The count behind the verbs' takes every line that holds no statement.
   ++tally.verbCounts[counted];

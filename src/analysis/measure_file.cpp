@@ -74,9 +74,14 @@ LineTakers lineTakersFor(LineSearch search) {
   }
 }
 
-/// The layout `source` begins in: `format`, or under Auto what its opening bytes show, which
-/// the read buffer holds from here on whatever its read size.
-SourceFormat startingLayout(textio::TextRecordFile& source, SourceFormat format) {
+/// The layout `source` begins in: `format`, or under Auto what its opening bytes show by
+/// `detection`, which the read buffer holds from here on whatever its read size. Variable is
+/// the fixed layout unless `variable`.
+SourceFormat startingLayout(textio::TextRecordFile& source, SourceFormat format,
+                            DetectionRule detection, bool variable) {
+  if (format == SourceFormat::Variable) {
+    return variable ? SourceFormat::Variable : SourceFormat::Fixed;
+  }
   if (format != SourceFormat::Auto) {
     return format;
   }
@@ -86,45 +91,76 @@ SourceFormat startingLayout(textio::TextRecordFile& source, SourceFormat format)
   textio::ReadBuffer& in = source.readBuffer();
   static_cast<void>(in.ensure(kOpeningBytes));  // a shorter file, or a failed read, shows less
   const std::string_view opening(in.next(), std::min(in.available(), kOpeningBytes));
-  return opensFree(opening) ? SourceFormat::Free : SourceFormat::Fixed;
+  return opensFree(opening, detection) ? SourceFormat::Free : SourceFormat::Fixed;
 }
 
-/// Reads every line of `source` in the layout in force, from the first record to the end of
-/// the data or the first failed read, whose status it returns.
-template <ScanRules Rules>
-textio::FileStatus readInLayouts(textio::TextRecordFile& source, Scan& scan,
-                                 const LineTakers& takers) {
+/// Whether a record read's status delivered a record.
+bool delivered(textio::FileStatus status) {
+  return status == textio::FileStatus::success() || status == textio::FileStatus::escapeAtEnd();
+}
+
+/// The records of the layouts that keep columns: what reads them and holds them for the scan.
+struct RecordHolders {
   textio::PaddedRecord padded;
   textio::Record record;
+  textio::PaddedWideRecord paddedWide;
+  textio::WideRecord wide;
+};
+
+/// Reads every line of `source` in the layout in force, from the first record to the end of
+/// the data or the first failed read, whose status it returns. Lines are cut as `lines` says.
+template <ScanRules Rules>
+textio::FileStatus readInLayouts(textio::TextRecordFile& source, Scan& scan,
+                                 const LineTakers& takers, LineRule lines) {
+  // Physical lines and the variable layout come only with the compiler's reading.
+  const bool physical = Rules.compiler && lines == LineRule::Physical;
+  RecordHolders held;
   FreeLineHead head(scan);
   for (;;) {
-    if (scan.layout.current == SourceFormat::Fixed) {
-      // A record that begins with a tab or an escape is never simple: no line search for it.
-      const char first = *source.readBuffer().next();
-      if (first != '\t' && first != '\0') {
-        takers.fixed(source, scan);
-        if (scan.layout.current != SourceFormat::Fixed) {
+    switch (scan.layout.current) {
+      case SourceFormat::Free: {
+        takers.free(source, scan);
+        if (scan.layout.current != SourceFormat::Free) {
           continue;
         }
-      }
-      const textio::FileStatus status = textio::readRecord(source, record);
-      if (status != textio::FileStatus::success() && status != textio::FileStatus::escapeAtEnd()) {
-        return status;
-      }
-      static_cast<void>(
-          line_scan::scanFixedLine<Rules, textio::BaselineMarks>(padded.hold(record), scan));
-    } else {
-      takers.free(source, scan);
-      if (scan.layout.current != SourceFormat::Free) {
+        head.clear();
+        const textio::FileStatus status = textio::readFreeLine(source, head);
+        if (!delivered(status)) {
+          return status;
+        }
+        static_cast<void>(head.scan<Rules>());
         continue;
       }
-      head.clear();
-      const textio::FileStatus status = textio::readFreeLine(source, head);
-      if (status != textio::FileStatus::success() && status != textio::FileStatus::escapeAtEnd()) {
-        return status;
-      }
-      static_cast<void>(head.scan<Rules>());
+      case SourceFormat::Variable:
+        if constexpr (Rules.compiler) {
+          const textio::FileStatus status = textio::readWideLineRecord(source, held.wide);
+          if (!delivered(status)) {
+            return status;
+          }
+          static_cast<void>(
+              line_scan::scanFixedLine<Rules, textio::BaselineMarks, line_scan::kVariableEnd>(
+                  held.paddedWide.hold(held.wide), scan));
+          continue;
+        }
+        break;  // never in force without the compiler's reading
+      default:
+        break;
     }
+    // A record that begins with a tab or an escape is never simple: no line search for it.
+    const char first = *source.readBuffer().next();
+    if (first != '\t' && first != '\0') {
+      takers.fixed(source, scan);
+      if (scan.layout.current != SourceFormat::Fixed) {
+        continue;
+      }
+    }
+    const textio::FileStatus status = physical ? textio::readLineRecord(source, held.record)
+                                               : textio::readRecord(source, held.record);
+    if (!delivered(status)) {
+      return status;
+    }
+    static_cast<void>(line_scan::scanFixedLine<Rules, textio::BaselineMarks>(
+        held.padded.hold(held.record), scan));
   }
 }
 
@@ -140,9 +176,13 @@ Measurement measureWith(textio::TextRecordFile& source, const MeasureRules& rule
   }
   textio::FileStatus ending;
   if constexpr (Rules.layouts) {
+    const bool variable = Rules.compiler && rules.lines == LineRule::Physical;
     scan.layout.directives = rules.directives;
-    scan.layout.current = startingLayout(source, rules.format);
-    ending = readInLayouts<Rules>(source, scan, takers);
+    scan.layout.variable = variable;
+    scan.compilerComments = Rules.compiler && rules.comments == CommentRule::Compiler;
+    scan.tally.everyUnit = Rules.compiler && rules.units == UnitRule::EveryUnit;
+    scan.layout.current = startingLayout(source, rules.format, rules.detection, variable);
+    ending = readInLayouts<Rules>(source, scan, takers, rules.lines);
   } else {
     ending = textio::readEveryRecord(
         source, [&takers, &scan](textio::TextRecordFile& file) { takers.fixed(file, scan); },
@@ -156,26 +196,38 @@ Measurement measureWith(textio::TextRecordFile& source, const MeasureRules& rule
   Measurement m = scan.tally.measurement(ending, source.readBuffer().readError());
   if constexpr (Rules.layouts) {
     m.format = scan.layout.found(scan.tally.validLines);
+    m.variableCodeLines = scan.layout.variableCode;
   }
   return m;
 }
 
-template <KeywordCase Keywords, ProgramNameRule Names, bool Layouts>
+template <KeywordCase Keywords, ProgramNameRule Names, bool Layouts, bool Compiler>
 Measurement measureByCopies(textio::TextRecordFile& source, const MeasureRules& rules,
                             CopySink* sink, LineSearch search) {
   if (sink != nullptr) {
-    return measureWith<ScanRules{Keywords, Names, Layouts, true}>(source, rules, sink, search);
+    return measureWith<ScanRules{Keywords, Names, Layouts, true, Compiler}>(source, rules, sink,
+                                                                            search);
   }
-  return measureWith<ScanRules{Keywords, Names, Layouts, false}>(source, rules, sink, search);
+  return measureWith<ScanRules{Keywords, Names, Layouts, false, Compiler}>(source, rules, sink,
+                                                                           search);
+}
+
+/// Whether `rules` read any line as compilers do, beyond loctaly's records.
+constexpr bool readsAsCompilers(const MeasureRules& rules) {
+  return rules.lines != LineRule::Records || rules.comments != CommentRule::Star ||
+         rules.units != UnitRule::ProgramId;
 }
 
 template <KeywordCase Keywords, ProgramNameRule Names>
 Measurement measureByLayouts(textio::TextRecordFile& source, const MeasureRules& rules,
                              CopySink* sink, LineSearch search) {
-  if (rules.format != SourceFormat::Fixed || rules.directives) {
-    return measureByCopies<Keywords, Names, true>(source, rules, sink, search);
+  if (readsAsCompilers(rules)) {
+    return measureByCopies<Keywords, Names, true, true>(source, rules, sink, search);
   }
-  return measureByCopies<Keywords, Names, false>(source, rules, sink, search);
+  if (rules.format != SourceFormat::Fixed || rules.directives) {
+    return measureByCopies<Keywords, Names, true, false>(source, rules, sink, search);
+  }
+  return measureByCopies<Keywords, Names, false, false>(source, rules, sink, search);
 }
 
 template <KeywordCase Keywords>

@@ -38,11 +38,11 @@ enum class ProgramNameRule {
 
 /// How a file's lines are laid out, at its start. Where the rules obey directives, a directive
 /// line switches the layout from the next line on, anywhere in the file: `>>SOURCE [FORMAT]
-/// [IS] FREE|FIXED` and `$SET` with `SOURCEFORMAT"FREE"`, `SOURCEFORMAT'FREE'`,
-/// `SOURCEFORMAT(FREE)` or FIXED (VARIABLE, the fixed layout with longer lines, reads as FIXED),
-/// in any case: in fixed layout as the first text from column 7 on, in free layout as the first
-/// text of the line. Directive lines are code lines; one that asks for the layout in force
-/// changes nothing.
+/// [IS] FREE|FIXED|VARIABLE` and `$SET` with `SOURCEFORMAT"FREE"`, `SOURCEFORMAT'FREE'`,
+/// `SOURCEFORMAT(FREE)`, FIXED or VARIABLE, in any case: in fixed and variable layout as the
+/// first text from column 7 on, in free layout as the first text of the line. VARIABLE asks for
+/// the variable layout under LineRule::Physical and for the fixed one under LineRule::Records.
+/// Directive lines are code lines; one that asks for the layout in force changes nothing.
 enum class SourceFormat {
   /// 80-column records: sequence area, indicator in column 7, code in columns 8 to 72.
   Fixed,
@@ -54,8 +54,47 @@ enum class SourceFormat {
   /// line beginning `>>D ` is a debugging line, looked at from the word after `>>D`.
   Free,
   /// Fixed, unless the file's own opening lines show it is free (`opensFree`, in
-  /// format_detection.hpp, says how).
+  /// format_detection.hpp, says how, by the rules' DetectionRule).
   Auto,
+  /// The fixed layout with the code running to the end of the line: each line one record of
+  /// up to 250 columns (textio's readWideLineRecord), classified and searched from column 7 to
+  /// its end. Under LineRule::Records it is the fixed layout.
+  Variable,
+};
+
+/// How the lines of the fixed and variable layouts are cut from a file.
+enum class LineRule {
+  /// 80-column records, as loctaly's report reads them: a longer line goes on as the next
+  /// record, and so does what follows a tab at or past column 72.
+  Records,
+  /// Physical lines, as compilers read them: a line ends at its LF or at the end of the data,
+  /// and is read as one record; what the record has no room for is dropped (textio's
+  /// readLineRecord). Columns 73 on of a fixed line are never read, so that every line number
+  /// is the line an editor shows.
+  Physical,
+};
+
+/// Which lines of the fixed and variable layouts are comment lines. Under both, a line with '*'
+/// in column 7, and a blank line (nothing but spaces from column 7 to the end of the code),
+/// are.
+enum class CommentRule {
+  Star,  // those alone, as loctaly's report counts them
+  /// Also, as compilers read them, a line with '/' in column 7 (a page eject), and a line whose
+  /// first text from column 8 on is the floating comment indicator `*>`.
+  Compiler,
+};
+
+/// Which headers begin a compilation unit: their lines count in `programIdLines`, and the first
+/// and last of them give the program names, as PROGRAM-ID lines do.
+enum class UnitRule {
+  ProgramId,  // PROGRAM-ID alone
+  EveryUnit,  // PROGRAM-ID, FUNCTION-ID, CLASS-ID and METHOD-ID, keywords as KeywordCase says
+};
+
+/// How SourceFormat::Auto reads a file's opening lines; format_detection.hpp states both rules.
+enum class DetectionRule {
+  Indicators,  // column 7 of the lines whose sequence area holds text
+  Areas,       // also whether the sequence area holds numbers, and text past column 72
 };
 
 /// The layouts a measured file's code lines were read in.
@@ -64,14 +103,19 @@ enum class FoundFormat { Fixed, Free, Mixed };
 /// The longest name `ProgramNameRule::Declared` keeps.
 inline constexpr std::size_t kDeclaredNameLength = 30;
 
-/// The rules one measurement follows. Each combination is compiled as a line scan of its own,
-/// so a rule one program never asks for costs it nothing per line.
+/// The rules one measurement follows. Each combination of what changes a line's scan is
+/// compiled as a line scan of its own, so a rule one program never asks for costs it nothing
+/// per line.
 struct MeasureRules {
   KeywordCase keywords = KeywordCase::UpperOnly;
   ProgramNameRule names = ProgramNameRule::Word4;
   SourceFormat format = SourceFormat::Fixed;
   /// Whether directives in the file switch the layout.
   bool directives = false;
+  LineRule lines = LineRule::Records;
+  CommentRule comments = CommentRule::Star;
+  UnitRule units = UnitRule::ProgramId;
+  DetectionRule detection = DetectionRule::Indicators;
 
   friend constexpr bool operator==(const MeasureRules&, const MeasureRules&) = default;
 };
@@ -82,6 +126,17 @@ inline constexpr MeasureRules kReportRules{};
 /// program declares, and each file in the layout it shows and its directives ask for.
 inline constexpr MeasureRules kCodeBaseRules{KeywordCase::AnyCase, ProgramNameRule::Declared,
                                              SourceFormat::Auto, true};
+/// The code base's rules with every line read as compilers read it: physical lines, page
+/// ejects and floating comments as comments, every kind of compilation unit, and the layout
+/// told from the sequence area and the length of the code too.
+inline constexpr MeasureRules kCompilerRules{.keywords = KeywordCase::AnyCase,
+                                             .names = ProgramNameRule::Declared,
+                                             .format = SourceFormat::Auto,
+                                             .directives = true,
+                                             .lines = LineRule::Physical,
+                                             .comments = CommentRule::Compiler,
+                                             .units = UnitRule::EveryUnit,
+                                             .detection = DetectionRule::Areas};
 
 /// A program name as a rule takes it from its line, neither padded nor changed: word 4 whole, up
 /// to its first space or period or the end of the analysed columns; or a declared name. A value
@@ -124,21 +179,27 @@ struct Measurement {
   std::uint64_t procedureCommentLines = 0;
   /// The statements of each verb, in the verb table's order.
   std::array<std::uint64_t, kVerbCount> verbCounts{};
-  /// The lines recognised as PROGRAM-ID lines, before the PROCEDURE DIVISION header or after it.
+  /// The lines recognised as PROGRAM-ID lines, before the PROCEDURE DIVISION header or after it
+  /// (under UnitRule::EveryUnit, the header lines of every compilation unit).
   std::uint64_t programIdLines = 0;
-  /// Word 4 of the first and of the last PROGRAM-ID line (in any case under AnyCase); empty
-  /// without one, and empty too when that line holds no name.
+  /// Word 4 of the first and of the last PROGRAM-ID line (of any unit's header line under
+  /// UnitRule::EveryUnit; in any case under AnyCase); empty without one, and empty too when that
+  /// line holds no name.
   ProgramName firstProgramName;
   ProgramName lastProgramName;
-  /// Under ProgramNameRule::Declared, the name the first PROGRAM-ID line declares (see there);
-  /// empty without one, and always empty under ProgramNameRule::Word4.
+  /// Under ProgramNameRule::Declared, the name the first PROGRAM-ID line declares (see there;
+  /// the first unit's header line under UnitRule::EveryUnit); empty without one, and always
+  /// empty under ProgramNameRule::Word4.
   ProgramName programName;
   /// Whether a PROCEDURE DIVISION header was found.
   bool procedureDivision = false;
-  /// The layouts the code lines other than directive lines were read in; in a file without
-  /// such lines, the layout in force at its end. Fixed under SourceFormat::Fixed without
-  /// directives.
+  /// The layouts the code lines other than directive lines were read in, Mixed when more than
+  /// one, the variable layout counting as a layout of its own there and as Fixed alone; in a
+  /// file without such lines, the layout in force at its end. Fixed under SourceFormat::Fixed
+  /// without directives.
   FoundFormat format = FoundFormat::Fixed;
+  /// Of those code lines, the ones read in the variable layout.
+  std::uint64_t variableCodeLines = 0;
   /// How the reading ended: "10" at the end of the file, else the status of the failed read.
   textio::FileStatus ending = textio::FileStatus::endOfFile();
   /// The raw errno of the read that failed (`ending` is then "9" + 24), or 0.
@@ -157,10 +218,11 @@ inline constexpr std::size_t kCopyNameLength = 255;
 /// and library as written, without quotes (library empty when none is given), and the number of
 /// the line (as counted in `allLines`, from 1) on which the name stands. The views last until
 /// the sink's call returns. Statements are looked for in the code lines' text (columns 8 to 72
-/// of fixed lines whose indicator is neither * nor /; all of a free line), outside literals and
-/// before a `*>`; keywords are written as the rules' KeywordCase says. The words of one
-/// statement may stand on several lines, comment lines between them. SQLCA and SQLDA, which the
-/// SQL precompiler supplies, are no copybooks. Names longer than kCopyNameLength are cut.
+/// of fixed lines whose indicator is neither * nor /, columns 8 on of variable ones; all of a
+/// free line), outside literals and before a `*>`; keywords are written as the rules'
+/// KeywordCase says. The words of one statement may stand on several lines, comment lines
+/// between them. SQLCA and SQLDA, which the SQL precompiler supplies, are no copybooks. Names
+/// longer than kCopyNameLength are cut.
 struct CopyStatement {
   std::string_view name;
   std::string_view library;

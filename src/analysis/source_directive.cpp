@@ -39,21 +39,24 @@ class Words {
 };
 
 // The layout a name asks for; a period may end the directive.
-SourceDirective layoutNamed(std::string_view name) {
+SourceDirective layoutNamed(std::string_view name, bool variableLayout) {
   if (name.ends_with('.')) {
     name.remove_suffix(1);
   }
   if (isKeyword(name, "FREE")) {
     return SourceDirective::Free;
   }
-  if (isKeyword(name, "FIXED") || isKeyword(name, "VARIABLE")) {
+  if (isKeyword(name, "FIXED")) {
     return SourceDirective::Fixed;
+  }
+  if (isKeyword(name, "VARIABLE")) {
+    return variableLayout ? SourceDirective::Variable : SourceDirective::Fixed;
   }
   return SourceDirective::Other;
 }
 
 // After ">>": SOURCE [FORMAT] [IS] name.
-SourceDirective sourceDirective(std::string_view text) {
+SourceDirective sourceDirective(std::string_view text, bool variableLayout) {
   if (!text.empty() && upperCase(text[0]) == 'D' && (text.size() == 1 || text[1] == ' ')) {
     return SourceDirective::None;
   }
@@ -68,11 +71,11 @@ SourceDirective sourceDirective(std::string_view text) {
   if (isKeyword(word, "IS")) {
     word = words.next();
   }
-  return layoutNamed(word);
+  return layoutNamed(word, variableLayout);
 }
 
 // After "$": SET, then any options, SOURCEFORMAT"name" among them.
-SourceDirective setDirective(std::string_view text) {
+SourceDirective setDirective(std::string_view text, bool variableLayout) {
   Words words(text);
   if (!isKeyword(words.next(), "SET")) {
     return SourceDirective::Other;
@@ -87,7 +90,7 @@ SourceDirective setDirective(std::string_view text) {
     const char open = value.front();
     const char close = open == '(' ? ')' : open;
     if ((open == '"' || open == '\'' || open == '(') && value.back() == close) {
-      const SourceDirective named = layoutNamed(value.substr(1, value.size() - 2));
+      const SourceDirective named = layoutNamed(value.substr(1, value.size() - 2), variableLayout);
       if (named != SourceDirective::Other) {
         found = named;
       }
@@ -98,12 +101,12 @@ SourceDirective setDirective(std::string_view text) {
 
 }  // namespace
 
-SourceDirective readSourceDirective(std::string_view text) {
+SourceDirective readSourceDirective(std::string_view text, bool variableLayout) {
   if (text.starts_with(">>")) {
-    return sourceDirective(text.substr(2));
+    return sourceDirective(text.substr(2), variableLayout);
   }
   if (text.starts_with('$')) {
-    return setDirective(text.substr(1));
+    return setDirective(text.substr(1), variableLayout);
   }
   return SourceDirective::None;
 }

@@ -46,6 +46,11 @@ inline std::uint32_t spaces(const char* at) {
   return blockBits(at, [](unsigned char c) { return c == ' '; });
 }
 
+/// Bytes at or below `highest`.
+inline std::uint32_t bytesUpTo(const char* at, unsigned char highest) {
+  return blockBits(at, [highest](unsigned char c) { return c <= highest; });
+}
+
 /// The two word separators, space and period.
 inline std::uint32_t separators(const char* at) {
   return blockBits(at, [](unsigned char c) { return c == ' ' || c == '.'; });
@@ -103,6 +108,12 @@ inline std::uint32_t spaces(const char* at) {
   return bitsOf(_mm_cmpeq_epi8(load(at), _mm_set1_epi8(' ')));
 }
 
+inline std::uint32_t bytesUpTo(const char* at, unsigned char highest) {
+  const __m128i chunk = load(at);
+  const __m128i lowest = _mm_min_epu8(chunk, _mm_set1_epi8(static_cast<char>(highest)));
+  return bitsOf(_mm_cmpeq_epi8(lowest, chunk));
+}
+
 inline std::uint32_t separators(const char* at) {
   const __m128i chunk = load(at);
   return bitsOf(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
@@ -137,6 +148,7 @@ inline std::uint32_t letterPairs(const char* at, char a1, char b1, char a2, char
 
 }  // namespace sse2
 
+using sse2::bytesUpTo;
 using sse2::letterPairs;
 using sse2::lowBytes;
 using sse2::separators;
@@ -146,6 +158,7 @@ using sse2::tabs;
 
 #else
 
+using portable::bytesUpTo;
 using portable::letterPairs;
 using portable::lowBytes;
 using portable::separators;

@@ -65,4 +65,11 @@ inline constexpr std::size_t kRecordLength = 80;
 /// One 80-character record of a text record file.
 using Record = FixedText<kRecordLength>;
 
+/// The longest line of the variable layout that compilers read: its columns past this are
+/// dropped.
+inline constexpr std::size_t kWideRecordLength = 250;
+
+/// One line read as a record of the variable layout.
+using WideRecord = FixedText<kWideRecordLength>;
+
 }  // namespace loctaly::textio

@@ -34,8 +34,35 @@ void ReadBuffer::stopReading() {
   begin_ = 0;
   end_ = 0;
   readOffset_ = 0;
+  fileBytes_ = 0;
   exhausted_ = false;
+  fileEnded_ = false;
   readError_ = 0;
+  decoder_ = nullptr;
+  rawBegin_ = 0;
+  rawEnd_ = 0;
+  markEnd();
+}
+
+void ReadBuffer::decodeReads(ReadDecoder& decoder) {
+  if (raw_ == nullptr) {
+    rawStorage_ = std::make_unique<char[]>(  // NOLINT(modernize-avoid-c-arrays)
+        2 * (kCopyAlignment - 1) + capacity_ + 1);
+    raw_ = rawStorage_.get() +
+           (kCopyAlignment - reinterpret_cast<std::uintptr_t>(rawStorage_.get()) % kCopyAlignment) %
+               kCopyAlignment;
+  }
+  // The unread bytes held are the file's own: they wait with the bytes read later, and the
+  // bytes put in the buffer go on from the last one taken.
+  const std::size_t kept = end_ - begin_;
+  std::memcpy(raw_, buffer_ + begin_, kept);
+  rawBegin_ = 0;
+  rawEnd_ = kept;
+  readOffset_ -= kept;
+  end_ = begin_;
+  exhausted_ = false;
+  decoder_ = &decoder;
+  decoder.restart();
   markEnd();
 }
 
@@ -71,32 +98,70 @@ bool ReadBuffer::skipToEnd() {
   if (system_ == nullptr) {
     return readError_ == 0;
   }
-  while (!exhausted_ && readError_ == 0) {
-    begin_ = static_cast<std::size_t>(readOffset_ % kCopyAlignment);
+  rawBegin_ = rawEnd_;
+  while (!fileEnded_ && readError_ == 0) {
+    begin_ = static_cast<std::size_t>(fileBytes_ % kCopyAlignment);
     end_ = begin_;
-    readOnce(readSize_);
+    static_cast<void>(readFile(buffer_ + begin_, readSize_));
   }
   begin_ = end_;
+  exhausted_ = fileEnded_;
   markEnd();
   return readError_ == 0;
 }
 
 void ReadBuffer::readOnce(std::size_t room) {
-  const platform::Result result = system_->readFile(fd_, buffer_ + end_, room);
+  if (decoder_ != nullptr) {
+    decodeOnce(room);
+    return;
+  }
+  const std::size_t count = readFile(buffer_ + end_, room);
+  end_ += count;
+  readOffset_ += count;
+  exhausted_ = fileEnded_;
+}
+
+void ReadBuffer::decodeOnce(std::size_t room) {
+  for (;;) {
+    if (rawBegin_ == rawEnd_ && !fileEnded_ && readError_ == 0) {
+      rawBegin_ = static_cast<std::size_t>(fileBytes_ % kCopyAlignment);
+      rawEnd_ = rawBegin_ + readFile(raw_ + rawBegin_, readSize_);
+    }
+    const ReadDecoder::Step step =
+        decoder_->decode(raw_ + rawBegin_, rawEnd_ - rawBegin_, buffer_ + end_, room);
+    rawBegin_ += step.used;
+    end_ += step.made;
+    readOffset_ += step.made;
+    if (step.made > 0) {
+      return;
+    }
+    if (rawBegin_ == rawEnd_ && (fileEnded_ || readError_ != 0)) {
+      exhausted_ = fileEnded_;
+      return;
+    }
+  }
+}
+
+std::size_t ReadBuffer::readFile(char* into, std::size_t room) {
+  const platform::Result result = system_->readFile(fd_, into, room);
   if (!result.ok()) {
     readError_ = result.error;
-  } else if (result.value < 0 || static_cast<std::uint64_t>(result.value) > room) {
-    readError_ = EIO;
-  } else if (result.value == 0) {
-    exhausted_ = true;
-  } else {
-    const auto count = static_cast<std::size_t>(result.value);
-    if (observer_ != nullptr) {
-      observer_->observe(buffer_ + end_, count);
-    }
-    end_ += count;
-    readOffset_ += count;
+    return 0;
   }
+  if (result.value < 0 || static_cast<std::uint64_t>(result.value) > room) {
+    readError_ = EIO;
+    return 0;
+  }
+  if (result.value == 0) {
+    fileEnded_ = true;
+    return 0;
+  }
+  const auto count = static_cast<std::size_t>(result.value);
+  if (observer_ != nullptr) {
+    observer_->observe(into, count);
+  }
+  fileBytes_ += count;
+  return count;
 }
 
 }  // namespace loctaly::textio

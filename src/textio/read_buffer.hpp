@@ -26,12 +26,39 @@ class ReadObserver {
   ReadObserver& operator=(const ReadObserver&) = default;
 };
 
+/// Turns the bytes a ReadBuffer reads from a file into the bytes its readers see, as each read
+/// delivers them: another character set decoded, records given line ends. It may keep state
+/// from one call to the next within a file.
+class ReadDecoder {
+ public:
+  /// How much one call used and made.
+  struct Step {
+    std::size_t used = 0;
+    std::size_t made = 0;
+  };
+
+  /// Forgets what was kept from the last file: the next byte decoded is a file's first.
+  virtual void restart() = 0;
+  /// Decodes from the `count` file bytes at `in` into the `room` bytes (at least 1) at `out`.
+  /// Returns how many it used and made: at least one byte made, or every byte used, so that
+  /// every call makes progress. With `count` 0, at the end of the file, it makes what it still
+  /// holds.
+  virtual Step decode(const char* in, std::size_t count, char* out, std::size_t room) = 0;
+
+ protected:
+  ReadDecoder() = default;
+  ~ReadDecoder() = default;
+  ReadDecoder(const ReadDecoder&) = default;
+  ReadDecoder& operator=(const ReadDecoder&) = default;
+};
+
 /// The most bytes `ReadBuffer::ensure` may ask for: a buffer holds that many whatever its read
 /// size, so that a reader can look at the opening bytes of a file before it takes any of them.
 inline constexpr std::size_t kLookAheadBytes = 16 * 1024;
 
 /// The bytes read ahead of one input file, and the reads that fill it. Its memory is allocated
-/// once, when it is made, and never grows; it serves one file after another.
+/// once, when it is made (and the room for bytes to decode once, when it first decodes), and
+/// never grows; it serves one file after another.
 class ReadBuffer {
  public:
   /// `readSize` (at least 1) is the most one read asks for; it changes no result.
@@ -44,11 +71,17 @@ class ReadBuffer {
   /// Tells `observer` (nobody when null) of every byte read from here on, of this file and of
   /// the next ones, until it is changed.
   void observeReads(ReadObserver* observer) { observer_ = observer; }
+  /// From here on, the readers see the bytes `decoder` makes of the file's bytes: first of the
+  /// unread bytes held now, which must be the file's own (at most one call a file), then of
+  /// every byte read, until `startReading` or `stopReading` starts again without a decoder. The
+  /// observer still sees the file's own bytes. The first call on a buffer allocates, once, the
+  /// room where the file's bytes wait to be decoded.
+  void decodeReads(ReadDecoder& decoder);
   /// Reads the rest of the file to its end, dropping every byte held and every byte read (the
   /// observer still sees each); false when a read failed, now or before (see `failed`).
   [[nodiscard]] bool skipToEnd();
-  /// How many bytes have been read from the file since `startReading`.
-  [[nodiscard]] std::uint64_t bytesRead() const { return readOffset_; }
+  /// How many bytes have been read from the file since `startReading`, decoded or not.
+  [[nodiscard]] std::uint64_t bytesRead() const { return fileBytes_; }
 
   /// True when at least `count` (1 to kLookAheadBytes) unread bytes are held, reading more when
   /// needed. False at the end of the data or after a failed read (see `failed`).
@@ -69,9 +102,15 @@ class ReadBuffer {
 
  private:
   bool refill(std::size_t count);
-  /// One read of at most `room` bytes to `end_`, which it moves on; the end of the file or a
+  /// One read of at most `room` bytes to `end_`, which it moves on; the end of the data or a
   /// failure is noted.
   void readOnce(std::size_t room);
+  /// The same through the decoder: at most `room` bytes made, reading the file when every byte
+  /// read before is decoded.
+  void decodeOnce(std::size_t room);
+  /// One read of at most `room` bytes of the file to `into`; the end of the file or a failure
+  /// is noted. Returns how many bytes came.
+  std::size_t readFile(char* into, std::size_t room);
   /// Puts the end mark behind the data read, after every change of `end_`.
   void markEnd();
 
@@ -95,9 +134,18 @@ class ReadBuffer {
   std::size_t capacity_;          // readSize_, or kLookAheadBytes when that is more
   std::size_t begin_ = 0;         // next unread byte in buffer_
   std::size_t end_ = 0;           // one past the last byte read into buffer_
-  std::uint64_t readOffset_ = 0;  // bytes read from the file so far: where the next read begins
-  bool exhausted_ = false;        // a read found the end of the file
+  std::uint64_t readOffset_ = 0;  // bytes put in buffer_ so far: where the next ones belong
+  std::uint64_t fileBytes_ = 0;   // bytes read from the file so far
+  bool exhausted_ = false;        // no byte is left to put in buffer_
+  bool fileEnded_ = false;        // a read found the end of the file
   int readError_ = 0;             // the errno of the read that failed; 0 while none has
+  // While decoding: the file's bytes read and not yet decoded, at raw_[rawBegin_, rawEnd_),
+  // each kept at its file offset within kCopyAlignment bytes, as in buffer_.
+  ReadDecoder* decoder_ = nullptr;
+  std::unique_ptr<char[]> rawStorage_;  // NOLINT(modernize-avoid-c-arrays)
+  char* raw_ = nullptr;
+  std::size_t rawBegin_ = 0;
+  std::size_t rawEnd_ = 0;
 };
 
 }  // namespace loctaly::textio

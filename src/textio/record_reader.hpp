@@ -35,6 +35,16 @@ inline std::optional<FileStatus> refusedRead(TextRecordFile& file) {
 /// (LF, CR, TAB, NUL or 0x1A), or `size` when there is none.
 [[nodiscard]] std::size_t findSpecialByte(const char* data, std::size_t size);
 
+/// The next line of `file` as one record: the record readRecord gives from the line's first
+/// bytes, with the rest of the line (what a full record, or a tab at or past the last stop, has
+/// no room for) dropped up to and with its LF, so that a line is never more than one record.
+/// Statuses as readRecord's.
+[[nodiscard]] FileStatus readLineRecord(TextRecordFile& file, Record& record);
+
+/// The same in a wide record: 250 columns, tabs moving to stops every 8 columns up to
+/// column 248, a tab there or past it ending the record.
+[[nodiscard]] FileStatus readWideLineRecord(TextRecordFile& file, WideRecord& record);
+
 /// A simple line is a record that lies wholly in the read buffer and holds at most 80 bytes
 /// before its LF or CR LF and no LF, CR, TAB, NUL or 0x1A among them: its record is exactly its
 /// bytes padded with spaces, and readRecord would leave the status "00".
@@ -135,6 +145,21 @@ class PaddedRecord {
 
  private:
   std::array<char, kSimpleLineReadable> bytes_;
+};
+
+/// A wide record copied where the kSimpleLineReadable bytes behind its end are readable.
+class PaddedWideRecord {
+ public:
+  PaddedWideRecord() { bytes_.fill(' '); }
+
+  /// The record's 250 bytes, now held here.
+  std::string_view hold(const WideRecord& record) {
+    std::memcpy(bytes_.data(), record.chars.data(), kWideRecordLength);
+    return {bytes_.data(), kWideRecordLength};
+  }
+
+ private:
+  std::array<char, kWideRecordLength + kSimpleLineReadable> bytes_;
 };
 
 /// Hands every record of `file`, open for input, from the read position up to its end or its

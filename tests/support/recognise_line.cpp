@@ -62,7 +62,8 @@ std::optional<std::size_t> findVerb(std::string_view word, analysis::KeywordCase
   return std::nullopt;
 }
 
-void recogniseLine(const LineWords& words, RecognisedState& state, analysis::KeywordCase keywords) {
+void recogniseLine(const LineWords& words, RecognisedState& state, analysis::KeywordCase keywords,
+                   analysis::UnitRule units) {
   // A stored word holds no spaces of its own, so its text is everything before the padding,
   // and a word cut to 32 characters is longer than every keyword.
   const auto equals = [keywords](const Word& word, std::string_view keyword) {
@@ -72,7 +73,11 @@ void recogniseLine(const LineWords& words, RecognisedState& state, analysis::Key
     state.inProcedureDivision = true;
     return;
   }
-  if (equals(words.word(2), "PROGRAM-ID"sv)) {
+  const bool otherUnit =
+      units == analysis::UnitRule::EveryUnit &&
+      (equals(words.word(2), "FUNCTION-ID"sv) || equals(words.word(2), "CLASS-ID"sv) ||
+       equals(words.word(2), "METHOD-ID"sv));
+  if (equals(words.word(2), "PROGRAM-ID"sv) || otherUnit) {
     const analysis::ProgramName name(words.wholeWord(4));
     if (state.programIdLines == 0) {
       state.firstProgramName = name;

@@ -33,11 +33,13 @@ struct RecognisedState {
     std::string_view word, analysis::KeywordCase keywords = analysis::KeywordCase::UpperOnly);
 
 /// Recognises one valid line by its words, as the rules are written: a PROCEDURE DIVISION header
-/// sets `inProcedureDivision`, a PROGRAM-ID line takes word 4 as the program name, and after the
-/// header a line whose word 2 is a verb (and whose word 3 is not SECTION) counts one statement.
-/// Keywords are written as `keywords` says.
+/// sets `inProcedureDivision`, a PROGRAM-ID line (under UnitRule::EveryUnit also a FUNCTION-ID,
+/// CLASS-ID or METHOD-ID line) takes word 4 as the program name, and after the header a line
+/// whose word 2 is a verb (and whose word 3 is not SECTION) counts one statement. Keywords are
+/// written as `keywords` says.
 void recogniseLine(const LineWords& words, RecognisedState& state,
-                   analysis::KeywordCase keywords = analysis::KeywordCase::UpperOnly);
+                   analysis::KeywordCase keywords = analysis::KeywordCase::UpperOnly,
+                   analysis::UnitRule units = analysis::UnitRule::ProgramId);
 
 /// The name a PROGRAM-ID line declares after its keyword, which ends at `keywordEnd` (0-based),
 /// byte by byte as ProgramNameRule::Declared is written; empty when nothing but spaces and one

@@ -17,8 +17,21 @@ bool isBlankLineByTheRules(const SourceLine& line) {
   return true;
 }
 
-bool isCommentLineByTheRules(const SourceLine& line) {
-  return line[analysis::kIndicatorIndex] == '*' || isBlankLineByTheRules(line);
+bool isCommentLineByTheRules(const SourceLine& line, analysis::CommentRule comments) {
+  if (line[analysis::kIndicatorIndex] == '*' || isBlankLineByTheRules(line)) {
+    return true;
+  }
+  if (comments == analysis::CommentRule::Star) {
+    return false;
+  }
+  if (line[analysis::kIndicatorIndex] == '/') {
+    return true;
+  }
+  std::size_t column = analysis::kIndicatorColumn + 1;
+  while (column <= analysis::kLastAnalysedColumn && line[column - 1] == ' ') {
+    ++column;
+  }
+  return column < analysis::kLastAnalysedColumn && line[column - 1] == '*' && line[column] == '>';
 }
 
 analysis::Measurement measureByTheRules(textio::TextRecordFile& source,
@@ -29,14 +42,16 @@ analysis::Measurement measureByTheRules(textio::TextRecordFile& source,
   bool namePending = false;
   SourceLine line;
   for (;;) {
-    const textio::FileStatus status = readRecordScalar(source, line);
+    const textio::FileStatus status = rules.lines == analysis::LineRule::Physical
+                                          ? readLineRecordScalar(source, line)
+                                          : readRecordScalar(source, line);
     if (status != textio::FileStatus::success() && status != textio::FileStatus::escapeAtEnd()) {
       m.ending = status;
       break;
     }
     ++m.allLines;
     const bool inProcedure = state.inProcedureDivision;
-    if (isCommentLineByTheRules(line)) {
+    if (isCommentLineByTheRules(line, rules.comments)) {
       ++m.commentLines;
       m.blankLines += isBlankLineByTheRules(line) ? 1U : 0U;
       m.procedureCommentLines += inProcedure ? 1U : 0U;
@@ -50,7 +65,7 @@ analysis::Measurement measureByTheRules(textio::TextRecordFile& source,
     }
     const LineWords words = splitWords(line);
     const bool firstProgramId = state.programIdLines == 0;
-    recogniseLine(words, state, rules.keywords);
+    recogniseLine(words, state, rules.keywords, rules.units);
     if (declared && firstProgramId && state.programIdLines == 1) {
       const std::optional<analysis::ProgramName> name = declaredNameAfter(line, words.end(2));
       namePending = !name.has_value();

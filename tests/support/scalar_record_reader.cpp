@@ -16,9 +16,8 @@ using textio::kRecordLength;
 constexpr std::size_t kTabWidth = 8;
 constexpr std::size_t kLastTabStop = 72;
 
-}  // namespace
-
-FileStatus readRecordScalar(textio::TextRecordFile& file, textio::Record& record) {
+// One record; with `wholeLine`, the rest of the line that its record has no room for dropped.
+FileStatus readScalar(textio::TextRecordFile& file, textio::Record& record, bool wholeLine) {
   if (file.mode != textio::FileMode::Input) {
     file.status = FileStatus::notOpenForInput();
     return file.status;
@@ -35,6 +34,26 @@ FileStatus readRecordScalar(textio::TextRecordFile& file, textio::Record& record
     record = textio::Record(std::string_view(out.data(), length));
     file.status = status;
     return status;
+  };
+  // The rest of a line whose record is full, up to and with its LF; a NUL takes the byte
+  // after it along; a 0x1A, the end of the data or a failed read are left to the next read.
+  const auto dropRest = [&] {
+    if (!wholeLine) {
+      return;
+    }
+    while (in.ensure(1)) {
+      const char byte = *in.next();
+      if (byte == '\x1A') {
+        return;
+      }
+      in.take(1);
+      if (byte == '\n') {
+        return;
+      }
+      if (byte == '\0' && in.ensure(1)) {
+        in.take(1);
+      }
+    }
   };
   const auto endOfData = [&] {
     file.atEnd = true;
@@ -74,6 +93,7 @@ FileStatus readRecordScalar(textio::TextRecordFile& file, textio::Record& record
           out[filled++] = ' ';
         }
         if (pastLastStop) {
+          dropRest();
           return deliver(filled, FileStatus::success());
         }
         continue;
@@ -93,6 +113,10 @@ FileStatus readRecordScalar(textio::TextRecordFile& file, textio::Record& record
         break;
     }
     if (filled == kRecordLength) {
+      if (wholeLine) {
+        dropRest();
+        return deliver(filled, FileStatus::success());
+      }
       // A full record takes the LF or CR LF that follows it; a read failure met while looking
       // is met again by the next read.
       if (in.ensure(1)) {
@@ -105,6 +129,16 @@ FileStatus readRecordScalar(textio::TextRecordFile& file, textio::Record& record
       return deliver(filled, FileStatus::success());
     }
   }
+}
+
+}  // namespace
+
+FileStatus readRecordScalar(textio::TextRecordFile& file, textio::Record& record) {
+  return readScalar(file, record, false);
+}
+
+FileStatus readLineRecordScalar(textio::TextRecordFile& file, textio::Record& record) {
+  return readScalar(file, record, true);
 }
 
 }  // namespace loctaly::testing

@@ -12,4 +12,9 @@ namespace loctaly::testing {
 [[nodiscard]] textio::FileStatus readRecordScalar(textio::TextRecordFile& file,
                                                   textio::Record& record);
 
+/// The same as `textio::readLineRecord`: readRecordScalar's record, and once it is full, the
+/// rest of the line dropped byte by byte.
+[[nodiscard]] textio::FileStatus readLineRecordScalar(textio::TextRecordFile& file,
+                                                      textio::Record& record);
+
 }  // namespace loctaly::testing

@@ -32,6 +32,10 @@ TEST(ByteBlocks, ByteByByteFormsMarkTheirBytes) {
     EXPECT_EQ(portable::specialBytes(block.data()),
               c == '\n' || c == '\r' || c == '\t' || c == '\0' || c == '\x1A' ? bit : 0U);
     EXPECT_EQ(portable::tabs(block.data()), c == '\t' ? bit : 0U);
+    for (const unsigned highest : {0x00U, 0x1AU, 0x3FU}) {  // all below the filler, 'A'
+      EXPECT_EQ(portable::bytesUpTo(block.data(), static_cast<unsigned char>(highest)),
+                value <= highest ? bit : 0U);
+    }
   }
 }
 
@@ -49,6 +53,8 @@ TEST(ByteBlocks, VectorTestsMatchTheByteByByteOnes) {
     ASSERT_EQ(separators(block.data()), portable::separators(block.data()));
     ASSERT_EQ(specialBytes(block.data()), portable::specialBytes(block.data()));
     ASSERT_EQ(tabs(block.data()), portable::tabs(block.data()));
+    const auto highest = static_cast<unsigned char>(random() % 256);
+    ASSERT_EQ(bytesUpTo(block.data(), highest), portable::bytesUpTo(block.data(), highest));
   }
   std::array<char, 4 * kBlockSize> chunk{};
   for (int sample = 0; sample < 1000; ++sample) {
