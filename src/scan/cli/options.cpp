@@ -1,5 +1,7 @@
 #include "scan/cli/options.hpp"
 
+#include "scan/rows/json_document.hpp"
+
 #include <getopt.h>
 
 #include <algorithm>
@@ -72,8 +74,6 @@ constexpr std::string_view kHelpText =
     "\n"
     "Exit status is 0 if every file was measured, 1 if some could not be read,\n"
     "and 2 if an option was wrong or the output could not be written.\n";
-
-constexpr std::string_view kVersionText = "loctaly-scan " LOCTALY_VERSION "\n";
 
 constexpr std::string_view kTryHelp = "Try 'loctaly-scan --help' for more information.\n";
 
@@ -443,7 +443,8 @@ std::string_view helpText() {
 }
 
 std::string_view versionText() {
-  return kVersionText;
+  static const std::string text = std::string(ownGenerator()) + "\n";
+  return text;
 }
 
 }  // namespace loctaly::scan

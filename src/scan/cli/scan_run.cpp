@@ -6,6 +6,7 @@
 #include "scan/cli/measure_trees.hpp"
 #include "scan/cli/options.hpp"
 #include "scan/output/output_file.hpp"
+#include "scan/rows/json_document.hpp"
 #include "scan/rows/row_writer.hpp"
 #include "scan/cli/run_output.hpp"
 #include "scan/output/standard_output.hpp"
@@ -26,7 +27,7 @@ OutputOptions outputOptionsOf(const ScanOptions& options) {
   output.by = options.grouping;
   output.verbs = options.verbs;
   output.roots = options.paths.empty() ? std::vector<std::string>{"."} : options.paths;
-  output.generator = std::string("loctaly-scan ") + LOCTALY_VERSION;
+  output.generator = ownGenerator();
   output.copies = options.copies;
   output.sort = options.sort;
   return output;

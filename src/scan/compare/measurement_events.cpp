@@ -1,5 +1,7 @@
 #include "scan/compare/measurement_events.hpp"
 
+#include "scan/rows/compared_columns.hpp"
+#include "scan/rows/row_columns.hpp"
 #include "scan/text/text_escape.hpp"
 
 #include <algorithm>
@@ -65,9 +67,63 @@ constexpr std::uint64_t bit(unsigned index) {
   return std::uint64_t{1} << index;
 }
 
-template <typename Enum>
-constexpr std::uint64_t bit(Enum member) {
-  return bit(static_cast<unsigned>(member));
+// The row columns a comparison takes, in table order: the members of a row that are read.
+constexpr auto kRead = [] {
+  std::array<const RowColumn*, kRowJsonOrder.size()> all{};
+  std::size_t count = 0;
+  for (const RowColumn* column : kRowJsonOrder) {
+    if (column->compared) {
+      all[count++] = column;
+    }
+  }
+  return std::pair(all, count);
+}();
+constexpr std::size_t kReadCount = kRead.second;
+static_assert(2 * kReadCount <= 64, "a bit for each member read and its exact bytes");
+
+constexpr std::size_t readIndex(std::string_view key) {
+  for (std::size_t index = 0; index < kReadCount; ++index) {
+    if (kRead.first[index]->key == key) {
+      return index;
+    }
+  }
+  return kReadCount;
+}
+
+// The members read that every row must have.
+constexpr std::size_t kPath = readIndex("path");
+constexpr std::size_t kRoot = readIndex("root");
+constexpr std::size_t kLines = readIndex("lines");
+static_assert(kPath < kReadCount && kRoot < kReadCount && kLines < kReadCount);
+
+// For each member read that is a count, its place in kComparedColumns.
+constexpr auto kFigureOf = [] {
+  std::array<std::size_t, kReadCount> places{};
+  for (std::size_t index = 0; index < kReadCount; ++index) {
+    places[index] = comparedIndex(kRead.first[index]->key);
+  }
+  return places;
+}();
+
+// A row's path and its root are the texts read: one becomes the file's path, the other its key.
+static_assert([] {
+  std::size_t texts = 0;
+  for (std::size_t index = 0; index < kReadCount; ++index) {
+    texts += kRead.first[index]->kind == ColumnKind::Path ? 1U : 0U;
+  }
+  return texts == 2 && kRead.first[kPath]->kind == ColumnKind::Path &&
+         kRead.first[kRoot]->kind == ColumnKind::Path;
+}());
+
+// Whether `name` is `key` followed by the suffix of its exact bytes.
+bool namesExactBytes(std::string_view name, std::string_view key) {
+  return name.size() == key.size() + kExactBytesSuffix.size() && name.starts_with(key) &&
+         name.ends_with(kExactBytesSuffix);
+}
+
+// The top object's members that are read: the totals are passed over.
+constexpr bool isRead(DocumentPart part) {
+  return part != DocumentPart::Totals;
 }
 
 }  // namespace
@@ -102,24 +158,23 @@ bool MeasurementEvents::literal(JsonLiteral literal) {
 
 bool MeasurementEvents::key(std::string_view name) {
   Frame& frame = frames_[depth_ - 1];
-  member_ = Member::Other;
+  member_ = Member{};
   if (frame.place == Place::Verbs && !verdict_.holdsBack()) {
     const std::optional<std::uint8_t> verb = verbNamed(name);
     if (!verb) {
       return wrongShape(fileWhere() + ".verbs holds " + shownString(name) + ", which is no verb");
     }
-    verb_ = *verb;
-    member_ = Member::Verb;
+    member_ = Member{Member::Of::Verb, *verb, false};
   } else if (frame.place == Place::Top || frame.place == Place::File) {
     member_ = memberNamed(frame.place, name);
   }
-  if (member_ == Member::Other) {
+  if (member_.of == Member::Of::Other) {
     return true;
   }
-  const std::uint64_t seen = member_ == Member::Verb ? bit(verb_) : bit(member_);
+  const std::uint64_t seen = seenBit(member_);
   if ((frame.seen & seen) != 0) {
     const Member twice = member_;
-    member_ = Member::Other;
+    member_ = Member{};
     return wrongShape(where(twice) + " is given twice");
   }
   frame.seen |= seen;
@@ -128,7 +183,7 @@ bool MeasurementEvents::key(std::string_view name) {
 
 bool MeasurementEvents::end() {
   const Frame frame = frames_[--depth_];
-  member_ = Member::Other;
+  member_ = Member{};
   closed_ = depth_ == 0;
   if (frame.place == Place::File && !verdict_.holdsBack()) {
     return finishFile(frame.seen);
@@ -184,48 +239,56 @@ ReadMeasurement MeasurementEvents::finish() {
 }
 
 MeasurementEvents::Member MeasurementEvents::memberNamed(Place place, std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, Member>, 7> kTop = {{
-      {"version", Member::Version},
-      {"generator", Member::Generator},
-      {"roots", Member::Roots},
-      {"roots_base64", Member::RootsBase64},
-      {"by", Member::By},
-      {"files", Member::Files},
-      {"errors", Member::Errors},
-  }};
-  static constexpr std::array<std::pair<std::string_view, Member>, 10> kFile = {{
-      {"path", Member::Path},
-      {"path_base64", Member::PathBase64},
-      {"root", Member::Root},
-      {"root_base64", Member::RootBase64},
-      {"verbs", Member::Verbs},
-      {"lines", Member::Lines},
-      {"code", Member::Code},
-      {"comment", Member::Comment},
-      {"statements", Member::Statements},
-      {"bytes", Member::Bytes},
-  }};
-  const auto find = [name](const auto& members) {
-    const auto* found = std::find_if(members.begin(), members.end(),
-                                     [name](const auto& member) { return member.first == name; });
-    return found == members.end() ? Member::Other : found->second;
-  };
-  return place == Place::Top ? find(kTop) : find(kFile);
+  if (place == Place::Top) {
+    for (const DocumentMember& member : kDocumentMembers) {
+      const auto part = static_cast<std::uint8_t>(member.part);
+      if (!isRead(member.part)) {
+        continue;
+      }
+      if (name == member.key) {
+        return Member{Member::Of::Top, part, false};
+      }
+      if (member.exactBytes && namesExactBytes(name, member.key)) {
+        return Member{Member::Of::Top, part, true};
+      }
+    }
+    return Member{};
+  }
+  for (std::size_t index = 0; index < kReadCount; ++index) {
+    const RowColumn& column = *kRead.first[index];
+    if (name == column.key) {
+      return Member{Member::Of::Row, static_cast<std::uint8_t>(index), false};
+    }
+    if (jsonTypeOf(column.kind) == JsonType::String && namesExactBytes(name, column.key)) {
+      return Member{Member::Of::Row, static_cast<std::uint8_t>(index), true};
+    }
+  }
+  return Member{};
 }
 
-std::string_view MeasurementEvents::memberName(Member member) const {
-  static constexpr std::array<std::string_view, 13> kNames = {
-      "",       "version", "generator",   "roots", "roots_base64", "by",   "files",
-      "errors", "path",    "path_base64", "root",  "root_base64",  "verbs"};
-  if (member == Member::Verb) {
-    return kVerbNames[verb_];
+std::uint64_t MeasurementEvents::seenBit(Member member) {
+  return member.of == Member::Of::Verb ? bit(member.index)
+                                       : bit(2U * member.index + (member.exactBytes ? 1U : 0U));
+}
+
+std::string MeasurementEvents::memberName(Member member) {
+  std::string name;
+  switch (member.of) {
+    case Member::Of::Verb:
+      return std::string(kVerbNames[member.index]);
+    case Member::Of::Top:
+      name = kDocumentMembers[member.index].key;
+      break;
+    case Member::Of::Row:
+      name = kRead.first[member.index]->key;
+      break;
+    case Member::Of::Other:
+      return name;
   }
-  if (member >= Member::Lines) {
-    return kComparedColumns[static_cast<std::size_t>(member) -
-                            static_cast<std::size_t>(Member::Lines)]
-        .name;
+  if (member.exactBytes) {
+    name += kExactBytesSuffix;
   }
-  return kNames[static_cast<std::size_t>(member)];
+  return name;
 }
 
 std::string MeasurementEvents::fileWhere() const {
@@ -235,11 +298,11 @@ std::string MeasurementEvents::fileWhere() const {
 std::string MeasurementEvents::where(Member member) const {
   switch (frames_[depth_ - 1].place) {
     case Place::File:
-      return fileWhere() + "." + std::string(memberName(member));
+      return fileWhere() + "." + memberName(member);
     case Place::Verbs:
-      return fileWhere() + ".verbs." + std::string(memberName(member));
+      return fileWhere() + ".verbs." + memberName(member);
     default:
-      return std::string(memberName(member));
+      return memberName(member);
   }
 }
 
@@ -278,21 +341,26 @@ bool MeasurementEvents::value(const Value& value) {
     case Place::File:
       return fileMember(member_, value, frame.seen);
     case Place::Verbs:
-      return member_ == Member::Verb ? takeCount(member_, value, fileVerbs_[verb_]) : skip(value);
+      return member_.of == Member::Of::Verb ? takeCount(member_, value, fileVerbs_[member_.index])
+                                            : skip(value);
     default:
       return arrayItem(frame.place, frame.index++, value);
   }
 }
 
 bool MeasurementEvents::topMember(Member member, const Value& value) {
-  if (member == Member::Version) {
+  if (member.of != Member::Of::Top) {
+    return skip(value);
+  }
+  const auto part = static_cast<DocumentPart>(member.index);
+  if (part == DocumentPart::Version) {
     const bool going = value.kind == Kind::Count ? verdict_.version(value.count)
                        : value.kind == Kind::OtherNumber && isIntegerText(value.text)
                            ? verdict_.versionBeyondCounts(value.text)
                            : verdict_.noIntegerVersion();
     return going && skip(value);
   }
-  if (member == Member::Generator) {
+  if (part == DocumentPart::Generator) {
     const bool going = verdict_.generator(
         value.kind == Kind::String ? std::optional<std::string_view>(value.text) : std::nullopt);
     return going && skip(value);
@@ -300,30 +368,36 @@ bool MeasurementEvents::topMember(Member member, const Value& value) {
   if (verdict_.holdsBack()) {
     return skip(value);
   }
-  switch (member) {
-    case Member::Roots:
+  switch (part) {
+    case DocumentPart::Roots:
+      if (member.exactBytes) {
+        rootsBase64_.emplace();
+        return topContainer(member, value, Place::RootsBase64);
+      }
       rootsSeen_ = true;
-      return value.kind == Kind::Array ? push(Place::Roots) : wrongType(member, value, "an array");
-    case Member::RootsBase64:
-      rootsBase64_.emplace();
-      return value.kind == Kind::Array ? push(Place::RootsBase64)
-                                       : wrongType(member, value, "an array");
-    case Member::By:
+      return topContainer(member, value, Place::Roots);
+    case DocumentPart::By:
       return by(value);
-    case Member::Files:
+    case DocumentPart::Rows:
       filesSeen_ = true;
-      return value.kind == Kind::Array ? push(Place::Files) : wrongType(member, value, "an array");
-    case Member::Errors:
-      return value.kind == Kind::Array ? push(Place::Errors) : wrongType(member, value, "an array");
+      return topContainer(member, value, Place::Files);
+    case DocumentPart::Errors:
+      return topContainer(member, value, Place::Errors);
     default:
       return skip(value);
   }
 }
 
+// Opens the array `member` holds as `place`, or refuses a value of another type.
+bool MeasurementEvents::topContainer(Member member, const Value& value, Place place) {
+  return value.kind == Kind::Array ? push(place) : wrongType(member, value, JsonType::Array);
+}
+
 bool MeasurementEvents::by(const Value& value) {
   bySeen_ = true;
   if (value.kind != Kind::String) {
-    return wrongType(Member::By, value, "a string");
+    return wrongType(Member{Member::Of::Top, static_cast<std::uint8_t>(DocumentPart::By), false},
+                     value, documentMember(DocumentPart::By).type);
   }
   const std::string_view rows = value.text;
   if (rows == "file") {
@@ -344,8 +418,8 @@ bool MeasurementEvents::arrayItem(Place place, std::size_t index, const Value& v
   const std::string at = "[" + std::to_string(index) + "]";
   switch (place) {
     case Place::Roots:
-      if (value.kind != Kind::String) {
-        return reject("roots" + at + " is " + typeName(value) + ", not a string", value);
+      if (!holds(value, documentMember(DocumentPart::Roots).element)) {
+        return wrongElement(DocumentPart::Roots, at, value);
       }
       set_.roots.emplace_back(value.text);
       return true;
@@ -353,20 +427,22 @@ bool MeasurementEvents::arrayItem(Place place, std::size_t index, const Value& v
       std::optional<std::string> bytes =
           value.kind == Kind::String ? bytesOfBase64(value.text) : std::nullopt;
       if (!bytes) {
-        return reject("roots_base64" + at + " is not a base64 string", value);
+        return reject(std::string(documentMember(DocumentPart::Roots).key) +
+                          std::string(kExactBytesSuffix) + at + " is not a base64 string",
+                      value);
       }
       rootsBase64_->push_back(std::move(*bytes));
       return true;
     }
     case Place::Files:
-      if (value.kind != Kind::Object) {
-        return reject("files" + at + " is " + typeName(value) + ", not an object", value);
+      if (!holds(value, documentMember(DocumentPart::Rows).element)) {
+        return wrongElement(DocumentPart::Rows, at, value);
       }
       fileIndex_ = index;
       return push(Place::File);
     case Place::Errors:
-      if (value.kind != Kind::Object) {
-        return reject("errors" + at + " is " + typeName(value) + ", not an object", value);
+      if (!holds(value, documentMember(DocumentPart::Errors).element)) {
+        return wrongElement(DocumentPart::Errors, at, value);
       }
       ++set_.errors;
       return push(Place::Skipped);
@@ -376,41 +452,35 @@ bool MeasurementEvents::arrayItem(Place place, std::size_t index, const Value& v
 }
 
 bool MeasurementEvents::fileMember(Member member, const Value& value, std::uint64_t seen) {
-  switch (member) {
-    case Member::Path:
-    case Member::Root: {
-      if (value.kind != Kind::String) {
-        return wrongType(member, value, "a string");
+  if (member.of != Member::Of::Row) {
+    return skip(value);
+  }
+  switch (kRead.first[member.index]->kind) {
+    case ColumnKind::Path: {
+      std::string& text = member.index == kPath ? file_.path : file_.key;
+      if (member.exactBytes) {
+        std::optional<std::string> bytes =
+            value.kind == Kind::String ? bytesOfBase64(value.text) : std::nullopt;
+        if (!bytes) {
+          return reject(where(member) + " is not a base64 string", value);
+        }
+        text = std::move(*bytes);
+        return true;
+      }
+      if (!holds(value, JsonType::String)) {
+        return wrongType(member, value, JsonType::String);
       }
       // The exact bytes, when given beside the string, stand for it whichever comes first.
-      const Member exact = member == Member::Path ? Member::PathBase64 : Member::RootBase64;
-      if ((seen & bit(exact)) == 0) {
-        (member == Member::Path ? file_.path : file_.key) = value.text;
+      if ((seen & seenBit(Member{Member::Of::Row, member.index, true})) == 0) {
+        text = value.text;
       }
       return true;
     }
-    case Member::PathBase64:
-    case Member::RootBase64: {
-      std::optional<std::string> bytes =
-          value.kind == Kind::String ? bytesOfBase64(value.text) : std::nullopt;
-      if (!bytes) {
-        return reject(where(member) + " is not a base64 string", value);
-      }
-      (member == Member::PathBase64 ? file_.path : file_.key) = std::move(*bytes);
-      return true;
-    }
-    case Member::Verbs:
-      return value.kind == Kind::Object ? push(Place::Verbs)
-                                        : wrongType(member, value, "an object");
-    case Member::Lines:
-    case Member::Code:
-    case Member::Comment:
-    case Member::Statements:
-    case Member::Bytes: {
-      const auto column =
-          static_cast<std::size_t>(member) - static_cast<std::size_t>(Member::Lines);
-      return takeCount(member, value, file_.*kComparedColumns[column].field);
-    }
+    case ColumnKind::Verbs:
+      return holds(value, JsonType::Object) ? push(Place::Verbs)
+                                            : wrongType(member, value, JsonType::Object);
+    case ColumnKind::Count:
+      return takeCount(member, value, file_.figures[kFigureOf[member.index]]);
     default:
       return skip(value);
   }
@@ -424,7 +494,7 @@ bool MeasurementEvents::takeCount(Member member, const Value& value, std::uint64
   if (value.kind == Kind::OtherNumber) {
     return wrongShape(where(member) + " is " + shownNumber(value.text) + std::string(kNotACount));
   }
-  return wrongType(member, value, "a count");
+  return wrongType(member, value, JsonType::Count);
 }
 
 bool MeasurementEvents::skip(const Value& value) {
@@ -446,17 +516,18 @@ bool MeasurementEvents::push(Place place) {
 }
 
 bool MeasurementEvents::finishFile(std::uint64_t seen) {
-  for (const Member required : {Member::Path, Member::Lines}) {
-    if ((seen & bit(required)) == 0) {
-      return wrongShape(fileWhere() + "." + std::string(memberName(required)) + " is missing");
+  for (const std::size_t required : {kPath, kLines}) {
+    const Member member{Member::Of::Row, static_cast<std::uint8_t>(required), false};
+    if ((seen & seenBit(member)) == 0) {
+      return wrongShape(fileWhere() + "." + memberName(member) + " is missing");
     }
   }
   constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
   for (std::size_t column = 0; column < kComparedColumns.size(); ++column) {
-    const std::uint64_t figure = file_.*kComparedColumns[column].field;
+    const std::uint64_t figure = file_.figures[column];
     if (figure > kMost - figureSums_[column]) {
       return wrongShape(fileWhere() + " makes the sum of " +
-                        std::string(kComparedColumns[column].name) + std::string(kSumTooLarge));
+                        std::string(kComparedColumns[column].key) + std::string(kSumTooLarge));
     }
     figureSums_[column] += figure;
   }
@@ -496,8 +567,31 @@ bool MeasurementEvents::reject(std::string_view message, const Value& value) {
   return wrongShape(message) && skip(value);
 }
 
-bool MeasurementEvents::wrongType(Member member, const Value& value, std::string_view expected) {
-  return reject(where(member) + " is " + typeName(value) + ", not " + std::string(expected), value);
+bool MeasurementEvents::wrongType(Member member, const Value& value, JsonType expected) {
+  return reject(
+      where(member) + " is " + typeName(value) + ", not " + std::string(jsonTypeName(expected)),
+      value);
+}
+
+bool MeasurementEvents::wrongElement(DocumentPart part, const std::string& at, const Value& value) {
+  const DocumentMember& member = documentMember(part);
+  return reject(std::string(member.key) + at + " is " + typeName(value) + ", not " +
+                    std::string(jsonTypeName(member.element)),
+                value);
+}
+
+bool MeasurementEvents::holds(const Value& value, JsonType type) {
+  switch (type) {
+    case JsonType::Count:
+      return value.kind == Kind::Count;
+    case JsonType::String:
+      return value.kind == Kind::String;
+    case JsonType::Object:
+      return value.kind == Kind::Object;
+    case JsonType::Array:
+      break;
+  }
+  return value.kind == Kind::Array;
 }
 
 }  // namespace loctaly::scan

@@ -3,6 +3,7 @@
 #include "scan/compare/json_reader.hpp"
 #include "scan/compare/measured_set.hpp"
 #include "scan/compare/measurement_verdict.hpp"
+#include "scan/rows/json_document.hpp"
 
 #include <array>
 #include <cstddef>
@@ -24,9 +25,10 @@ enum class JsonLiteral { Null, True, False };
 
 /// A JSON output of loctaly-scan grouped by file, taken in as a parser's events in document
 /// order. Each event returns whether to go on: false once the document is refused (see
-/// MeasurementVerdict for which fault is told). Of the document only the roots, one
-/// FileFigures per file (its verbs sparse) and the number of errors are kept; every other
-/// member, known or not, is passed over.
+/// MeasurementVerdict for which fault is told). The document's members are those
+/// json_document.hpp describes: of them only the roots, one FileFigures per file (the row
+/// columns a comparison takes, its verbs sparse) and the number of errors are kept; every
+/// other member, known or not, is passed over.
 class MeasurementEvents {
  public:
   /// `shownName` begins every message.
@@ -60,27 +62,14 @@ class MeasurementEvents {
  private:
   // Where a value goes: the open container, and in an object the member it is for.
   enum class Place : std::uint8_t { Top, Roots, RootsBase64, Files, File, Verbs, Errors, Skipped };
-  enum class Member : std::uint8_t {
-    Other,
-    Version,
-    Generator,
-    Roots,
-    RootsBase64,
-    By,
-    Files,
-    Errors,
-    Path,
-    PathBase64,
-    Root,
-    RootBase64,
-    Verbs,
-    Verb,
-    // The figures, in the order of kComparedColumns.
-    Lines,
-    Code,
-    Comment,
-    Statements,
-    Bytes,
+  // What a key names: a member of the top object that is read (by its DocumentPart) or of a
+  // row (by its place among the row columns a comparison takes), either one's exact bytes
+  // beside it, a verb (by its place in kVerbNames), or nothing read.
+  struct Member {
+    enum class Of : std::uint8_t { Other, Top, Row, Verb };
+    Of of = Of::Other;
+    std::uint8_t index = 0;
+    bool exactBytes = false;
   };
   enum class Kind : std::uint8_t { Object, Array, Count, OtherNumber, String, Literal };
   struct Value {
@@ -92,12 +81,13 @@ class MeasurementEvents {
   struct Frame {
     Place place = Place::Skipped;
     std::size_t index = 0;   // the elements met, in an array
-    std::uint64_t seen = 0;  // the members met, in an object: one bit per Member or verb
+    std::uint64_t seen = 0;  // the members met, in an object: one bit each (see seenBit)
   };
 
   static Member memberNamed(Place place, std::string_view name);
+  static std::uint64_t seenBit(Member member);
   static std::string typeName(const Value& value);
-  [[nodiscard]] std::string_view memberName(Member member) const;
+  [[nodiscard]] static std::string memberName(Member member);
   // "files[3]"; "files[3].lines", "files[3].verbs.MOVE" or "version": the member named, in the
   // innermost object.
   [[nodiscard]] std::string fileWhere() const;
@@ -106,6 +96,7 @@ class MeasurementEvents {
   // Each returns whether to go on.
   bool value(const Value& value);
   bool topMember(Member member, const Value& value);
+  bool topContainer(Member member, const Value& value, Place place);
   bool by(const Value& value);
   bool arrayItem(Place place, std::size_t index, const Value& value);
   bool fileMember(Member member, const Value& value, std::uint64_t seen);
@@ -117,14 +108,16 @@ class MeasurementEvents {
   // A fault of shape (see MeasurementVerdict::wrongShape); `value`, when given, is passed over.
   bool wrongShape(std::string_view message);
   bool reject(std::string_view message, const Value& value);
-  bool wrongType(Member member, const Value& value, std::string_view expected);
+  bool wrongType(Member member, const Value& value, JsonType expected);
+  // An element of the array of `part` that is not of the type its elements are.
+  bool wrongElement(DocumentPart part, const std::string& at, const Value& value);
+  static bool holds(const Value& value, JsonType type);
 
   MeasurementVerdict verdict_;
   std::array<Frame, kDeepestNesting> frames_{};
   std::size_t depth_ = 0;
   std::size_t offset_ = 0;  // of the bracket being opened
-  Member member_ = Member::Other;
-  std::uint8_t verb_ = 0;
+  Member member_;
   bool closed_ = false;  // the document's object has ended
 
   MeasuredSet set_;

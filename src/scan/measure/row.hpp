@@ -103,43 +103,20 @@ struct OutputOptions {
   SortKey sort = SortKey::Path;
 };
 
+/// The names of the row kinds, in RowKind order.
+inline constexpr std::array<std::string_view, 4> kRowKindNames = {"program", "copybook",
+                                                                  "directory", "total"};
+
 /// `kind` as printed: "program", "copybook", "directory" or "total".
 [[nodiscard]] std::string_view rowKindName(RowKind kind);
 
 /// `by` as printed: "file", "directory", "total" or "copybook".
 [[nodiscard]] std::string_view groupByName(GroupBy by);
 
+/// The names of the layouts, in analysis::FoundFormat order.
+inline constexpr std::array<std::string_view, 3> kFoundFormatNames = {"fixed", "free", "mixed"};
+
 /// `format` as printed: "fixed", "free" or "mixed".
 [[nodiscard]] std::string_view foundFormatName(analysis::FoundFormat format);
-
-/// One figure column: its name in the CSV header and JSON keys, and where it is held.
-struct FigureColumn {
-  std::string_view name;
-  std::uint64_t Figures::*field;
-};
-
-/// The figures in column order, the order of the CSV header after `program_id`.
-inline constexpr std::array<FigureColumn, 11> kFigureColumns = {{
-    {"files", &Figures::files},
-    {"programs", &Figures::programs},
-    {"copybooks", &Figures::copybooks},
-    {"lines", &Figures::lines},
-    {"code", &Figures::code},
-    {"comment", &Figures::comment},
-    {"blank", &Figures::blank},
-    {"statements", &Figures::statements},
-    {"procedure_code", &Figures::procedureCode},
-    {"procedure_comment", &Figures::procedureComment},
-    {"bytes", &Figures::bytes},
-}};
-
-/// The figures of layouts and duplicates, in column order: in CSV and Markdown after the verb
-/// columns, in JSON after `bytes`.
-inline constexpr std::array<FigureColumn, 4> kLayoutColumns = {{
-    {"fixed", &Figures::fixedFiles},
-    {"free", &Figures::freeFiles},
-    {"mixed", &Figures::mixedFiles},
-    {"duplicates", &Figures::duplicates},
-}};
 
 }  // namespace loctaly::scan

@@ -33,7 +33,7 @@ void appendJsonFigures(std::string& out,
                        const std::array<FigureChange, kComparedColumns.size()>& figures,
                        std::span<const VerbChange> verbs) {
   for (std::size_t column = 0; column < kComparedColumns.size(); ++column) {
-    appendJsonChange(out, kComparedColumns[column].name, figures[column]);
+    appendJsonChange(out, kComparedColumns[column].key, figures[column]);
     out += ", ";
   }
   out += "\"verbs\": {";
@@ -65,7 +65,11 @@ void appendJsonSide(std::string& out, std::string_view key, const ComparedSide& 
 }  // namespace
 
 void writeComparisonJson(const Comparison& comparison, std::string_view generator, Sink& sink) {
-  std::string line = "{\n  \"version\": 2,\n  \"generator\": ";
+  std::string line = "{\n  ";
+  appendNumberMember(line, documentMember(DocumentPart::Version).key, kJsonVersion);
+  line += ",\n  \"";
+  line += documentMember(DocumentPart::Generator).key;
+  line += "\": ";
   static_cast<void>(appendJsonString(line, generator));
   line += ",\n  \"by\": \"comparison\",\n";
   appendJsonSide(line, "old", comparison.oldSide);

@@ -1,50 +1,99 @@
 #include "scan/output/csv_writer.hpp"
 
+#include "scan/rows/copybook_columns.hpp"
 #include "scan/rows/list_text.hpp"
+#include "scan/rows/row_columns.hpp"
 #include "scan/text/number_text.hpp"
 #include "scan/text/text_escape.hpp"
 
 namespace loctaly::scan {
 namespace {
 
-bool isFileRow(const Row& row) {
-  return row.kind == RowKind::Program || row.kind == RowKind::Copybook;
+template <typename Order>
+void appendHeader(std::string& line, const Order& order, bool verbs, bool copies) {
+  line.clear();
+  for (const auto* column : order) {
+    if (!column->csv.given(verbs, copies)) {
+      continue;
+    }
+    if (column->kind == ColumnKind::Verbs) {
+      for (const std::string_view verb : kVerbNames) {
+        line += ',';
+        line += verb;
+      }
+      continue;
+    }
+    if (!line.empty()) {
+      line += ',';
+    }
+    line += column->key;
+  }
+  line += '\n';
+}
+
+// `list` holds a list's text on its way into its field, so that its capacity is reused.
+template <typename Order, typename RowType>
+void appendRecord(std::string& line, std::string& list, const Order& order, const RowType& row,
+                  bool verbs, bool copies) {
+  const std::uint8_t rowSet = rowSetOf(row);
+  line.clear();
+  bool first = true;
+  for (const auto* column : order) {
+    if (!column->csv.given(verbs, copies)) {
+      continue;
+    }
+    if (column->kind == ColumnKind::Verbs) {
+      for (const std::uint64_t count : verbCountsOf(row)) {
+        line += ',';
+        appendNumber(line, count);
+      }
+      continue;
+    }
+    if (!first) {
+      line += ',';
+    }
+    first = false;
+    if (!column->on(rowSet)) {
+      continue;
+    }
+    switch (column->kind) {
+      case ColumnKind::Count:
+        appendNumber(line, column->countOf(row));
+        break;
+      case ColumnKind::Path:
+      case ColumnKind::Name:
+        appendCsvField(line, column->textOf(row));
+        break;
+      case ColumnKind::Word:
+      case ColumnKind::Status:
+        line += column->wordOf(row);
+        break;
+      case ColumnKind::Copies:
+        list.clear();
+        appendCopyList(list, row.*column->copies);
+        appendCsvField(line, list);
+        break;
+      case ColumnKind::Paths:
+        list.clear();
+        appendPathList(list, row.*column->paths);
+        appendCsvField(line, list);
+        break;
+      case ColumnKind::Verbs:
+      case ColumnKind::Ratio:
+        break;
+    }
+  }
+  line += '\n';
 }
 
 }  // namespace
 
 void CsvWriter::begin() {
   if (by_ == GroupBy::Copybook) {
-    line_ = "name,library,status,path";
-    for (const CopybookColumn& column : kCopybookColumns) {
-      line_ += ',';
-      line_ += column.name;
-    }
-    line_ += ",others\n";
-    sink_.write(line_);
-    return;
+    appendHeader(line_, kCopybookCsvOrder, verbs_, copies_);
+  } else {
+    appendHeader(line_, kRowCsvOrder, verbs_, copies_);
   }
-  line_ = "path,kind,program_id";
-  for (const FigureColumn& column : kFigureColumns) {
-    line_ += ',';
-    line_ += column.name;
-  }
-  if (verbs_) {
-    for (const std::string_view verb : kVerbNames) {
-      line_ += ',';
-      line_ += verb;
-    }
-  }
-  line_ += ",format";
-  for (const FigureColumn& column : kLayoutColumns) {
-    line_ += ',';
-    line_ += column.name;
-  }
-  line_ += ",duplicate_of";
-  if (copies_) {
-    line_ += ",copies";
-  }
-  line_ += '\n';
   sink_.write(line_);
 }
 
@@ -60,61 +109,12 @@ void CsvWriter::end(const Row& totals, std::span<const ScanError> /*errors*/) {
 }
 
 void CsvWriter::writeRecord(const Row& row) {
-  const bool file = isFileRow(row);
-  line_.clear();
-  appendCsvField(line_, row.path);
-  line_ += ',';
-  line_ += rowKindName(row.kind);
-  line_ += ',';
-  appendCsvField(line_, row.programId);
-  for (const FigureColumn& column : kFigureColumns) {
-    line_ += ',';
-    appendNumber(line_, row.figures.*column.field);
-  }
-  if (verbs_) {
-    for (const std::uint64_t count : row.figures.verbs) {
-      line_ += ',';
-      appendNumber(line_, count);
-    }
-  }
-  line_ += ',';
-  if (file) {
-    line_ += foundFormatName(row.format);
-  }
-  for (const FigureColumn& column : kLayoutColumns) {
-    line_ += ',';
-    appendNumber(line_, row.figures.*column.field);
-  }
-  line_ += ',';
-  appendCsvField(line_, row.duplicateOf);
-  if (copies_) {
-    line_ += ',';
-    std::string list;
-    appendCopyList(list, row.copies);
-    appendCsvField(line_, list);
-  }
-  line_ += '\n';
+  appendRecord(line_, list_, kRowCsvOrder, row, verbs_, copies_);
   sink_.write(line_);
 }
 
 void CsvWriter::copybook(const CopybookRow& row) {
-  line_.clear();
-  appendCsvField(line_, row.name);
-  line_ += ',';
-  appendCsvField(line_, row.library);
-  line_ += ',';
-  line_ += copybookStatusName(row.status);
-  line_ += ',';
-  appendCsvField(line_, row.path);
-  for (const CopybookColumn& column : kCopybookColumns) {
-    line_ += ',';
-    appendNumber(line_, row.figures.*column.field);
-  }
-  line_ += ',';
-  std::string list;
-  appendPathList(list, row.others);
-  appendCsvField(line_, list);
-  line_ += '\n';
+  appendRecord(line_, list_, kCopybookCsvOrder, row, verbs_, copies_);
   sink_.write(line_);
 }
 

@@ -12,7 +12,8 @@ void appendStringMember(std::string& out, std::string_view key, std::string_view
   if (appendJsonString(out, value)) {
     out += ", \"";
     out += key;
-    out += "_base64\": \"";
+    out += kExactBytesSuffix;
+    out += "\": \"";
     appendBase64(out, value);
     out += '"';
   }
@@ -29,8 +30,8 @@ void appendNullableStringMember(std::string& out, std::string_view key, std::str
   appendStringMember(out, key, value);
 }
 
-void appendStringArray(std::string& out, std::string_view key,
-                       std::span<const std::string> values) {
+void appendStringArray(std::string& out, std::string_view key, std::span<const std::string> values,
+                       std::string_view beforeExactBytes) {
   out += '"';
   out += key;
   out += "\": [";
@@ -45,9 +46,11 @@ void appendStringArray(std::string& out, std::string_view key,
   if (!loseBytes) {
     return;
   }
-  out += ", \"";
+  out += beforeExactBytes;
+  out += '"';
   out += key;
-  out += "_base64\": [";
+  out += kExactBytesSuffix;
+  out += "\": [";
   for (const std::string& value : values) {
     if (&value != values.data()) {
       out += ", ";
@@ -66,13 +69,53 @@ void appendNumberMember(std::string& out, std::string_view key, std::uint64_t va
   appendNumber(out, value);
 }
 
+void appendWordMember(std::string& out, std::string_view key, std::string_view word) {
+  out += '"';
+  out += key;
+  out += "\": \"";
+  out += word;
+  out += '"';
+}
+
+void appendVerbsMember(std::string& out, std::string_view key,
+                       std::span<const std::uint64_t> counts) {
+  out += '"';
+  out += key;
+  out += "\": {";
+  bool first = true;
+  for (std::size_t verb = 0; verb < counts.size(); ++verb) {
+    if (counts[verb] == 0) {
+      continue;
+    }
+    if (!first) {
+      out += ", ";
+    }
+    first = false;
+    appendNumberMember(out, kVerbNames[verb], counts[verb]);
+  }
+  out += '}';
+}
+
+void appendCopiesMember(std::string& out, std::string_view key,
+                        std::span<const CopyReference> copies) {
+  out += '"';
+  out += key;
+  out += "\": [";
+  for (const CopyReference& copy : copies) {
+    out += &copy == copies.data() ? "{" : ", {";
+    appendMembers(out, kCopyMembers, copy);
+    out += '}';
+  }
+  out += ']';
+}
+
 void appendErrorsAndClose(std::string& out, std::span<const ScanError> errors, Sink& sink) {
-  out += "  \"errors\": [";
+  out += "  \"";
+  out += documentMember(DocumentPart::Errors).key;
+  out += "\": [";
   for (const ScanError& error : errors) {
     out += &error == errors.data() ? "\n    {" : ",\n    {";
-    appendStringMember(out, "path", error.path);
-    out += ", ";
-    appendStringMember(out, "reason", error.reason);
+    appendMembers(out, kErrorMembers, error);
     out += '}';
     if (out.size() > 65536) {
       sink.write(out);

@@ -1,6 +1,8 @@
 #include "scan/output/markdown_writer.hpp"
 
+#include "scan/rows/copybook_columns.hpp"
 #include "scan/rows/list_text.hpp"
+#include "scan/rows/row_columns.hpp"
 #include "scan/text/number_text.hpp"
 #include "scan/text/text_escape.hpp"
 
@@ -18,56 +20,97 @@ void addHeader(std::string& header, std::string& alignment, std::string_view nam
   alignment += align;
 }
 
+template <typename Order>
+void appendHeader(std::string& line, const Order& order, bool verbs, bool copies) {
+  line = "|";
+  std::string alignment = "|";
+  for (const auto* column : order) {
+    if (!column->csv.given(verbs, copies)) {
+      continue;
+    }
+    if (column->kind == ColumnKind::Verbs) {
+      for (const std::string_view verb : kVerbNames) {
+        addHeader(line, alignment, verb, kNumberAlignment);
+      }
+    } else {
+      addHeader(line, alignment, column->key,
+                column->kind == ColumnKind::Count ? kNumberAlignment : kTextAlignment);
+    }
+  }
+  line += '\n';
+  line += alignment;
+  line += '\n';
+}
+
+void addCell(std::string& line, std::string_view text) {
+  line += ' ';
+  appendMarkdownCell(line, text);
+  line += " |";
+}
+
+void addNumber(std::string& line, std::uint64_t value) {
+  line += ' ';
+  appendNumber(line, value);
+  line += " |";
+}
+
+// `list` holds a list's text on its way into its cell, so that its capacity is reused.
+template <typename Order, typename RowType>
+void appendRow(std::string& line, std::string& list, const Order& order, const RowType& row,
+               bool verbs, bool copies) {
+  const std::uint8_t rowSet = rowSetOf(row);
+  line = "|";
+  for (const auto* column : order) {
+    if (!column->csv.given(verbs, copies)) {
+      continue;
+    }
+    if (!column->on(rowSet)) {
+      addCell(line, {});
+      continue;
+    }
+    switch (column->kind) {
+      case ColumnKind::Count:
+        addNumber(line, column->countOf(row));
+        break;
+      case ColumnKind::Verbs:
+        for (const std::uint64_t count : verbCountsOf(row)) {
+          addNumber(line, count);
+        }
+        break;
+      case ColumnKind::Path:
+      case ColumnKind::Name:
+        addCell(line, column->textOf(row));
+        break;
+      case ColumnKind::Word:
+      case ColumnKind::Status:
+        addCell(line, column->wordOf(row));
+        break;
+      case ColumnKind::Copies:
+        list.clear();
+        appendCopyList(list, row.*column->copies);
+        addCell(line, list);
+        break;
+      case ColumnKind::Paths:
+        list.clear();
+        appendPathList(list, row.*column->paths);
+        addCell(line, list);
+        break;
+      case ColumnKind::Ratio:
+        break;
+    }
+  }
+  line += '\n';
+}
+
 }  // namespace
 
 void MarkdownWriter::begin() {
-  line_ = "|";
-  std::string alignment = "|";
   if (by_ == GroupBy::Copybook) {
-    for (const std::string_view name : {"name", "library", "status", "path"}) {
-      addHeader(line_, alignment, name, kTextAlignment);
-    }
-    for (const CopybookColumn& column : kCopybookColumns) {
-      addHeader(line_, alignment, column.name, kNumberAlignment);
-    }
-    addHeader(line_, alignment, "others", kTextAlignment);
+    appendHeader(line_, kCopybookCsvOrder, verbs_, copies_);
   } else {
-    for (const std::string_view name : {"path", "kind", "program_id"}) {
-      addHeader(line_, alignment, name, kTextAlignment);
-    }
-    for (const FigureColumn& column : kFigureColumns) {
-      addHeader(line_, alignment, column.name, kNumberAlignment);
-    }
-    if (verbs_) {
-      for (const std::string_view verb : kVerbNames) {
-        addHeader(line_, alignment, verb, kNumberAlignment);
-      }
-    }
-    addHeader(line_, alignment, "format", kTextAlignment);
-    for (const FigureColumn& column : kLayoutColumns) {
-      addHeader(line_, alignment, column.name, kNumberAlignment);
-    }
-    addHeader(line_, alignment, "duplicate_of", kTextAlignment);
-    if (copies_) {
-      addHeader(line_, alignment, "copies", kTextAlignment);
-    }
+    appendHeader(line_, kRowCsvOrder, verbs_, copies_);
   }
-  line_ += '\n';
-  line_ += alignment;
-  line_ += '\n';
   sink_.write(line_);
-}
-
-void MarkdownWriter::addCell(std::string_view text) {
-  line_ += ' ';
-  appendMarkdownCell(line_, text);
-  line_ += " |";
-}
-
-void MarkdownWriter::addNumber(std::uint64_t value) {
-  line_ += ' ';
-  appendNumber(line_, value);
-  line_ += " |";
 }
 
 void MarkdownWriter::row(const Row& row) {
@@ -82,46 +125,12 @@ void MarkdownWriter::end(const Row& totals, std::span<const ScanError> /*errors*
 }
 
 void MarkdownWriter::writeRow(const Row& row) {
-  const bool file = row.kind == RowKind::Program || row.kind == RowKind::Copybook;
-  line_ = "|";
-  addCell(row.path);
-  addCell(rowKindName(row.kind));
-  addCell(row.programId);
-  for (const FigureColumn& column : kFigureColumns) {
-    addNumber(row.figures.*column.field);
-  }
-  if (verbs_) {
-    for (const std::uint64_t count : row.figures.verbs) {
-      addNumber(count);
-    }
-  }
-  addCell(file ? foundFormatName(row.format) : std::string_view());
-  for (const FigureColumn& column : kLayoutColumns) {
-    addNumber(row.figures.*column.field);
-  }
-  addCell(row.duplicateOf);
-  if (copies_) {
-    std::string list;
-    appendCopyList(list, row.copies);
-    addCell(list);
-  }
-  line_ += '\n';
+  appendRow(line_, list_, kRowCsvOrder, row, verbs_, copies_);
   sink_.write(line_);
 }
 
 void MarkdownWriter::copybook(const CopybookRow& row) {
-  line_ = "|";
-  addCell(row.name);
-  addCell(row.library);
-  addCell(copybookStatusName(row.status));
-  addCell(row.path);
-  for (const CopybookColumn& column : kCopybookColumns) {
-    addNumber(row.figures.*column.field);
-  }
-  std::string list;
-  appendPathList(list, row.others);
-  addCell(list);
-  line_ += '\n';
+  appendRow(line_, list_, kCopybookCsvOrder, row, verbs_, copies_);
   sink_.write(line_);
 }
 

@@ -40,6 +40,7 @@ class TableWriter final : public RowWriter {
   bool copies_;
   Sink& sink_;
   std::string line_;  // kept between rows so its capacity is reused
+  std::string name_;  // likewise, for a copybook's name as the line shows it
 };
 
 }  // namespace loctaly::scan
