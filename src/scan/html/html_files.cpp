@@ -116,33 +116,22 @@ HtmlFiles::HtmlFiles(bool verbs) : verbs_(verbs) {}
 void HtmlFiles::add(const Row& row) {
   FileRecord& file = files_.emplace_back();
   joined_.clear();
-  for (std::size_t index = 0; index < kRowPageOrder.size(); ++index) {
-    const RowColumn& column = *kRowPageOrder[index];
-    const std::size_t slot = kSlots[index];
-    switch (column.kind) {
-      case ColumnKind::Path:
-      case ColumnKind::Name:
-        joined_ += column.textOf(row);
-        file.textLengths[slot] = static_cast<std::uint32_t>(column.textOf(row).size());
-        break;
-      case ColumnKind::Word:
-      case ColumnKind::Status:
-        file.words[slot] = column.word(row);
-        break;
-      case ColumnKind::Count:
-        file.figures[slot] = column.countOf(row);
-        break;
-      case ColumnKind::Copies:
-        file.lists[slot] = static_cast<std::uint32_t>((row.*column.copies).size());
-        break;
-      case ColumnKind::Paths:
-        file.lists[slot] = static_cast<std::uint32_t>((row.*column.paths).size());
-        break;
-      case ColumnKind::Verbs:
-      case ColumnKind::Ratio:
-        break;
+  forEachColumn<kRowPageOrder>([&](auto at) {
+    constexpr const RowColumn& column = decltype(at)::column;
+    constexpr std::size_t slot = kSlots[decltype(at)::index];
+    if constexpr (storeOf(column.kind) == Store::Text) {
+      joined_ += column.textOf(row);
+      file.textLengths[slot] = static_cast<std::uint32_t>(column.textOf(row).size());
+    } else if constexpr (storeOf(column.kind) == Store::Word) {
+      file.words[slot] = column.word(row);
+    } else if constexpr (storeOf(column.kind) == Store::Figure) {
+      file.figures[slot] = column.countOf(row);
+    } else if constexpr (column.kind == ColumnKind::Copies) {
+      file.lists[slot] = static_cast<std::uint32_t>((row.*column.copies).size());
+    } else if constexpr (column.kind == ColumnKind::Paths) {
+      file.lists[slot] = static_cast<std::uint32_t>((row.*column.paths).size());
     }
-  }
+  });
   file.texts = texts_.keep(joined_).data();
   file.verbsBegin = verbCounts_.size();
   if (verbs_) {
@@ -237,49 +226,38 @@ void HtmlFiles::appendFileRow(std::string& out, std::size_t index) const {
   out += "<tr data-path=\"";
   appendHtmlEscaped(out, file.text(kPath));
   out += "\">";
-  for (std::size_t place = 0; place < kRowPageOrder.size(); ++place) {
-    const RowColumn& column = *kRowPageOrder[place];
-    const std::size_t slot = kSlots[place];
+  forEachColumn<kRowPageOrder>([&](auto at) {
+    constexpr const RowColumn& column = decltype(at)::column;
+    constexpr std::size_t slot = kSlots[decltype(at)::index];
     if (!column.page.given(verbs_, false)) {
-      continue;
+      return;
     }
-    switch (column.kind) {
-      case ColumnKind::Path:
-        appendPathCell(out, file.text(slot));
-        break;
-      case ColumnKind::Name:
-        appendTextCell(out, file.text(slot));
-        break;
-      case ColumnKind::Word:
-        out += "<td>";
-        out += column.words[file.words[slot]];
-        out += "</td>";
-        break;
-      case ColumnKind::Status:
-        appendStatusCell(out, column.words[file.words[slot]]);
-        break;
-      case ColumnKind::Count:
-        appendNumberCell(out, file.figures[slot]);
-        break;
-      case ColumnKind::Copies:
-      case ColumnKind::Paths:
-        appendNumberCell(out, file.lists[slot]);
-        break;
-      case ColumnKind::Ratio:
-        appendCommentRatioCell(out, file.figures.data());
-        break;
-      case ColumnKind::Verbs: {
-        const std::size_t verbsEnd =
-            index + 1 < files_.size() ? files_[index + 1].verbsBegin : verbCounts_.size();
-        std::size_t next = file.verbsBegin;
-        for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
-          const bool held = next < verbsEnd && verbCounts_[next].verb == verb;
-          appendNumberCell(out, held ? verbCounts_[next++].count : 0);
-        }
-        break;
+    if constexpr (column.kind == ColumnKind::Path) {
+      appendPathCell(out, file.text(slot));
+    } else if constexpr (column.kind == ColumnKind::Name) {
+      appendTextCell(out, file.text(slot));
+    } else if constexpr (column.kind == ColumnKind::Word) {
+      out += "<td>";
+      out += column.words[file.words[slot]];
+      out += "</td>";
+    } else if constexpr (column.kind == ColumnKind::Status) {
+      appendStatusCell(out, column.words[file.words[slot]]);
+    } else if constexpr (column.kind == ColumnKind::Count) {
+      appendNumberCell(out, file.figures[slot]);
+    } else if constexpr (column.kind == ColumnKind::Copies || column.kind == ColumnKind::Paths) {
+      appendNumberCell(out, file.lists[slot]);
+    } else if constexpr (column.kind == ColumnKind::Ratio) {
+      appendCommentRatioCell(out, file.figures.data());
+    } else if constexpr (column.kind == ColumnKind::Verbs) {
+      const std::size_t verbsEnd =
+          index + 1 < files_.size() ? files_[index + 1].verbsBegin : verbCounts_.size();
+      std::size_t next = file.verbsBegin;
+      for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
+        const bool held = next < verbsEnd && verbCounts_[next].verb == verb;
+        appendNumberCell(out, held ? verbCounts_[next++].count : 0);
       }
     }
-  }
+  });
   out += "</tr>\n";
 }
 

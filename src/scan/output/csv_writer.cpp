@@ -9,10 +9,10 @@
 namespace loctaly::scan {
 namespace {
 
-template <typename Order>
-void appendHeader(std::string& line, const Order& order, bool verbs, bool copies) {
+template <const auto& kOrder>
+void appendHeader(std::string& line, bool verbs, bool copies) {
   line.clear();
-  for (const auto* column : order) {
+  for (const auto* column : kOrder) {
     if (!column->csv.given(verbs, copies)) {
       continue;
     }
@@ -32,57 +32,48 @@ void appendHeader(std::string& line, const Order& order, bool verbs, bool copies
 }
 
 // `list` holds a list's text on its way into its field, so that its capacity is reused.
-template <typename Order, typename RowType>
-void appendRecord(std::string& line, std::string& list, const Order& order, const RowType& row,
-                  bool verbs, bool copies) {
+// Flattened, as the rows are written on the hot path: each field is written inline.
+template <const auto& kOrder, typename RowType>
+[[gnu::flatten]] void appendRecord(std::string& line, std::string& list, const RowType& row,
+                                   bool verbs, bool copies) {
   const std::uint8_t rowSet = rowSetOf(row);
   line.clear();
   bool first = true;
-  for (const auto* column : order) {
-    if (!column->csv.given(verbs, copies)) {
-      continue;
+  forEachColumn<kOrder>([&](auto at) {
+    constexpr const auto& column = decltype(at)::column;
+    if (!column.csv.given(verbs, copies)) {
+      return;
     }
-    if (column->kind == ColumnKind::Verbs) {
+    if constexpr (column.kind == ColumnKind::Verbs) {
       for (const std::uint64_t count : verbCountsOf(row)) {
         line += ',';
         appendNumber(line, count);
       }
-      continue;
+      return;
     }
     if (!first) {
       line += ',';
     }
     first = false;
-    if (!column->on(rowSet)) {
-      continue;
+    if (!column.on(rowSet)) {
+      return;
     }
-    switch (column->kind) {
-      case ColumnKind::Count:
-        appendNumber(line, column->countOf(row));
-        break;
-      case ColumnKind::Path:
-      case ColumnKind::Name:
-        appendCsvField(line, column->textOf(row));
-        break;
-      case ColumnKind::Word:
-      case ColumnKind::Status:
-        line += column->wordOf(row);
-        break;
-      case ColumnKind::Copies:
-        list.clear();
-        appendCopyList(list, row.*column->copies);
-        appendCsvField(line, list);
-        break;
-      case ColumnKind::Paths:
-        list.clear();
-        appendPathList(list, row.*column->paths);
-        appendCsvField(line, list);
-        break;
-      case ColumnKind::Verbs:
-      case ColumnKind::Ratio:
-        break;
+    if constexpr (column.kind == ColumnKind::Count) {
+      appendNumber(line, column.countOf(row));
+    } else if constexpr (column.kind == ColumnKind::Path || column.kind == ColumnKind::Name) {
+      appendCsvField(line, column.textOf(row));
+    } else if constexpr (column.kind == ColumnKind::Word || column.kind == ColumnKind::Status) {
+      line += column.wordOf(row);
+    } else if constexpr (column.kind == ColumnKind::Copies) {
+      list.clear();
+      appendCopyList(list, row.*column.copies);
+      appendCsvField(line, list);
+    } else if constexpr (column.kind == ColumnKind::Paths) {
+      list.clear();
+      appendPathList(list, row.*column.paths);
+      appendCsvField(line, list);
     }
-  }
+  });
   line += '\n';
 }
 
@@ -90,9 +81,9 @@ void appendRecord(std::string& line, std::string& list, const Order& order, cons
 
 void CsvWriter::begin() {
   if (by_ == GroupBy::Copybook) {
-    appendHeader(line_, kCopybookCsvOrder, verbs_, copies_);
+    appendHeader<kCopybookCsvOrder>(line_, verbs_, copies_);
   } else {
-    appendHeader(line_, kRowCsvOrder, verbs_, copies_);
+    appendHeader<kRowCsvOrder>(line_, verbs_, copies_);
   }
   sink_.write(line_);
 }
@@ -109,12 +100,12 @@ void CsvWriter::end(const Row& totals, std::span<const ScanError> /*errors*/) {
 }
 
 void CsvWriter::writeRecord(const Row& row) {
-  appendRecord(line_, list_, kRowCsvOrder, row, verbs_, copies_);
+  appendRecord<kRowCsvOrder>(line_, list_, row, verbs_, copies_);
   sink_.write(line_);
 }
 
 void CsvWriter::copybook(const CopybookRow& row) {
-  appendRecord(line_, list_, kCopybookCsvOrder, row, verbs_, copies_);
+  appendRecord<kCopybookCsvOrder>(line_, list_, row, verbs_, copies_);
   sink_.write(line_);
 }
 

@@ -69,46 +69,6 @@ void appendNumberMember(std::string& out, std::string_view key, std::uint64_t va
   appendNumber(out, value);
 }
 
-void appendWordMember(std::string& out, std::string_view key, std::string_view word) {
-  out += '"';
-  out += key;
-  out += "\": \"";
-  out += word;
-  out += '"';
-}
-
-void appendVerbsMember(std::string& out, std::string_view key,
-                       std::span<const std::uint64_t> counts) {
-  out += '"';
-  out += key;
-  out += "\": {";
-  bool first = true;
-  for (std::size_t verb = 0; verb < counts.size(); ++verb) {
-    if (counts[verb] == 0) {
-      continue;
-    }
-    if (!first) {
-      out += ", ";
-    }
-    first = false;
-    appendNumberMember(out, kVerbNames[verb], counts[verb]);
-  }
-  out += '}';
-}
-
-void appendCopiesMember(std::string& out, std::string_view key,
-                        std::span<const CopyReference> copies) {
-  out += '"';
-  out += key;
-  out += "\": [";
-  for (const CopyReference& copy : copies) {
-    out += &copy == copies.data() ? "{" : ", {";
-    appendMembers(out, kCopyMembers, copy);
-    out += '}';
-  }
-  out += ']';
-}
-
 void appendErrorsAndClose(std::string& out, std::span<const ScanError> errors, Sink& sink) {
   out += "  \"";
   out += documentMember(DocumentPart::Errors).key;

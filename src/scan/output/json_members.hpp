@@ -32,16 +32,54 @@ void appendStringArray(std::string& out, std::string_view key, std::span<const s
 /// Appends `"key": value`.
 void appendNumberMember(std::string& out, std::string_view key, std::uint64_t value);
 
+// The members below are written inline, for a row on the hot path.
+
 /// Appends `"key": "word"`, for a word that needs no escaping.
-void appendWordMember(std::string& out, std::string_view key, std::string_view word);
+inline void appendWordMember(std::string& out, std::string_view key, std::string_view word) {
+  out += '"';
+  out += key;
+  out += "\": \"";
+  out += word;
+  out += '"';
+}
 
 /// Appends `"key": {"VERB": count, ...}` with the verbs whose count is not 0, in verb order.
-void appendVerbsMember(std::string& out, std::string_view key,
-                       std::span<const std::uint64_t> counts);
+inline void appendVerbsMember(std::string& out, std::string_view key,
+                              std::span<const std::uint64_t> counts) {
+  out += '"';
+  out += key;
+  out += "\": {";
+  bool first = true;
+  for (std::size_t verb = 0; verb < counts.size(); ++verb) {
+    if (counts[verb] == 0) {
+      continue;
+    }
+    if (!first) {
+      out += ", ";
+    }
+    first = false;
+    appendNumberMember(out, kVerbNames[verb], counts[verb]);
+  }
+  out += '}';
+}
+
+template <typename ColumnType, std::size_t N, typename Object>
+void appendMembers(std::string& out, const std::array<ColumnType, N>& members,
+                   const Object& object);
 
 /// Appends `"key": [{...}, ...]`, each copy statement with the members of kCopyMembers.
-void appendCopiesMember(std::string& out, std::string_view key,
-                        std::span<const CopyReference> copies);
+inline void appendCopiesMember(std::string& out, std::string_view key,
+                               std::span<const CopyReference> copies) {
+  out += '"';
+  out += key;
+  out += "\": [";
+  for (const CopyReference& copy : copies) {
+    out += &copy == copies.data() ? "{" : ", {";
+    appendMembers(out, kCopyMembers, copy);
+    out += '}';
+  }
+  out += ']';
+}
 
 /// Appends the member that shows `column` of `row`, as the column's kind says (a Ratio is no
 /// member).

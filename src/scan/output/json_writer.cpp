@@ -4,26 +4,58 @@
 #include "scan/rows/copybook_columns.hpp"
 #include "scan/rows/json_document.hpp"
 #include "scan/rows/row_columns.hpp"
+#include "scan/text/number_text.hpp"
 #include "scan/text/text_escape.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace loctaly::scan {
 namespace {
 
+// `"key": ` of the column of a FormColumn, made when compiling, so that a member's key is
+// appended in one piece.
+template <typename At>
+constexpr auto kMemberKey = [] {
+  constexpr std::string_view key = At::column.key;
+  std::array<char, key.size() + 4> text{};
+  text[0] = '"';
+  std::copy(key.begin(), key.end(), text.begin() + 1);
+  text[key.size() + 1] = '"';
+  text[key.size() + 2] = ':';
+  text[key.size() + 3] = ' ';
+  return text;
+}();
+
 // Appends the members of `row` that JSON shows, or with `figuresOnly` those of the totals.
-template <typename Order, typename RowType>
-void appendRowMembers(std::string& out, const Order& order, const RowType& row, bool figuresOnly) {
+// Flattened, as the rows are written on the hot path: each member is written inline.
+template <const auto& kOrder, typename RowType>
+[[gnu::flatten]] void appendRowMembers(std::string& out, const RowType& row, bool figuresOnly) {
   const std::uint8_t rowSet = rowSetOf(row);
   bool first = true;
-  for (const auto* column : order) {
-    if (figuresOnly ? !isFigure(column->kind) : !column->on(rowSet)) {
-      continue;
+  forEachColumn<kOrder>([&](auto at) {
+    constexpr const auto& column = decltype(at)::column;
+    if (figuresOnly ? !isFigure(column.kind) : !column.on(rowSet)) {
+      return;
     }
     if (!first) {
       out += ", ";
     }
     first = false;
-    appendColumnMember(out, *column, row);
-  }
+    constexpr const auto& key = kMemberKey<decltype(at)>;
+    if constexpr (column.kind == ColumnKind::Count) {
+      out.append(key.data(), key.size());
+      appendNumber(out, column.countOf(row));
+    } else if constexpr (column.kind == ColumnKind::Word || column.kind == ColumnKind::Status) {
+      out.append(key.data(), key.size());
+      out += '"';
+      out += column.wordOf(row);
+      out += '"';
+    } else {
+      appendColumnMember(out, column, row);
+    }
+  });
 }
 
 }  // namespace
@@ -72,27 +104,27 @@ void JsonWriter::openRow() {
 
 void JsonWriter::row(const Row& row) {
   openRow();
-  appendRowMembers(line_, kRowJsonOrder, row, false);
+  appendRowMembers<kRowJsonOrder>(line_, row, false);
   line_ += '}';
   sink_.write(line_);
 }
 
 void JsonWriter::end(const Row& totals, std::span<const ScanError> errors) {
   openTotals();
-  appendRowMembers(line_, kRowJsonOrder, totals, true);
+  appendRowMembers<kRowJsonOrder>(line_, totals, true);
   closeTotals(errors);
 }
 
 void JsonWriter::copybook(const CopybookRow& row) {
   openRow();
-  appendRowMembers(line_, kCopybookJsonOrder, row, false);
+  appendRowMembers<kCopybookJsonOrder>(line_, row, false);
   line_ += '}';
   sink_.write(line_);
 }
 
 void JsonWriter::endCopybooks(const CopybookRow& totals, std::span<const ScanError> errors) {
   openTotals();
-  appendRowMembers(line_, kCopybookJsonOrder, totals, true);
+  appendRowMembers<kCopybookJsonOrder>(line_, totals, true);
   closeTotals(errors);
 }
 

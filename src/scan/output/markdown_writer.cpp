@@ -20,11 +20,11 @@ void addHeader(std::string& header, std::string& alignment, std::string_view nam
   alignment += align;
 }
 
-template <typename Order>
-void appendHeader(std::string& line, const Order& order, bool verbs, bool copies) {
+template <const auto& kOrder>
+void appendHeader(std::string& line, bool verbs, bool copies) {
   line = "|";
   std::string alignment = "|";
-  for (const auto* column : order) {
+  for (const auto* column : kOrder) {
     if (!column->csv.given(verbs, copies)) {
       continue;
     }
@@ -55,50 +55,42 @@ void addNumber(std::string& line, std::uint64_t value) {
 }
 
 // `list` holds a list's text on its way into its cell, so that its capacity is reused.
-template <typename Order, typename RowType>
-void appendRow(std::string& line, std::string& list, const Order& order, const RowType& row,
-               bool verbs, bool copies) {
+// Flattened, as the rows are written on the hot path: each cell is written inline.
+template <const auto& kOrder, typename RowType>
+[[gnu::flatten]] void appendRow(std::string& line, std::string& list, const RowType& row,
+                                bool verbs, bool copies) {
   const std::uint8_t rowSet = rowSetOf(row);
-  line = "|";
-  for (const auto* column : order) {
-    if (!column->csv.given(verbs, copies)) {
-      continue;
+  line.clear();
+  line += '|';
+  forEachColumn<kOrder>([&](auto at) {
+    constexpr const auto& column = decltype(at)::column;
+    if (!column.csv.given(verbs, copies)) {
+      return;
     }
-    if (!column->on(rowSet)) {
+    if (!column.on(rowSet)) {
       addCell(line, {});
-      continue;
+      return;
     }
-    switch (column->kind) {
-      case ColumnKind::Count:
-        addNumber(line, column->countOf(row));
-        break;
-      case ColumnKind::Verbs:
-        for (const std::uint64_t count : verbCountsOf(row)) {
-          addNumber(line, count);
-        }
-        break;
-      case ColumnKind::Path:
-      case ColumnKind::Name:
-        addCell(line, column->textOf(row));
-        break;
-      case ColumnKind::Word:
-      case ColumnKind::Status:
-        addCell(line, column->wordOf(row));
-        break;
-      case ColumnKind::Copies:
-        list.clear();
-        appendCopyList(list, row.*column->copies);
-        addCell(line, list);
-        break;
-      case ColumnKind::Paths:
-        list.clear();
-        appendPathList(list, row.*column->paths);
-        addCell(line, list);
-        break;
-      case ColumnKind::Ratio:
-        break;
+    if constexpr (column.kind == ColumnKind::Count) {
+      addNumber(line, column.countOf(row));
+    } else if constexpr (column.kind == ColumnKind::Verbs) {
+      for (const std::uint64_t count : verbCountsOf(row)) {
+        addNumber(line, count);
+      }
+    } else if constexpr (column.kind == ColumnKind::Path || column.kind == ColumnKind::Name) {
+      addCell(line, column.textOf(row));
+    } else if constexpr (column.kind == ColumnKind::Word || column.kind == ColumnKind::Status) {
+      addCell(line, column.wordOf(row));
+    } else if constexpr (column.kind == ColumnKind::Copies) {
+      list.clear();
+      appendCopyList(list, row.*column.copies);
+      addCell(line, list);
+    } else if constexpr (column.kind == ColumnKind::Paths) {
+      list.clear();
+      appendPathList(list, row.*column.paths);
+      addCell(line, list);
     }
-  }
+  });
   line += '\n';
 }
 
@@ -106,9 +98,9 @@ void appendRow(std::string& line, std::string& list, const Order& order, const R
 
 void MarkdownWriter::begin() {
   if (by_ == GroupBy::Copybook) {
-    appendHeader(line_, kCopybookCsvOrder, verbs_, copies_);
+    appendHeader<kCopybookCsvOrder>(line_, verbs_, copies_);
   } else {
-    appendHeader(line_, kRowCsvOrder, verbs_, copies_);
+    appendHeader<kRowCsvOrder>(line_, verbs_, copies_);
   }
   sink_.write(line_);
 }
@@ -125,12 +117,12 @@ void MarkdownWriter::end(const Row& totals, std::span<const ScanError> /*errors*
 }
 
 void MarkdownWriter::writeRow(const Row& row) {
-  appendRow(line_, list_, kRowCsvOrder, row, verbs_, copies_);
+  appendRow<kRowCsvOrder>(line_, list_, row, verbs_, copies_);
   sink_.write(line_);
 }
 
 void MarkdownWriter::copybook(const CopybookRow& row) {
-  appendRow(line_, list_, kCopybookCsvOrder, row, verbs_, copies_);
+  appendRow<kCopybookCsvOrder>(line_, list_, row, verbs_, copies_);
   sink_.write(line_);
 }
 

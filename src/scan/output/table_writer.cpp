@@ -106,55 +106,57 @@ void appendHeader(std::string& line, bool verbs, bool copies) {
 }
 
 // The line of `row`: its numbers, then its texts, with `name` (escaped already) standing in the
-// place of a Name column when it is not empty.
+// place of a Name column when it is not empty. Flattened, as the rows are written on the hot
+// path: each field is written inline.
 template <const auto& kOrder, typename RowType>
-void appendLine(std::string& line, const RowType& row, bool verbs, bool copies,
-                std::string_view name) {
+[[gnu::flatten]] void appendLine(std::string& line, const RowType& row, bool verbs, bool copies,
+                                 std::string_view name) {
   const std::uint8_t rowSet = rowSetOf(row);
   std::array<TextField, textFieldCount<kOrder>()> fields;
   std::size_t texts = 0;
   bool first = true;
   line.clear();
-  for (const auto* column : kOrder) {
-    if (!column->table.given(verbs, copies)) {
-      continue;
+  forEachColumn<kOrder>([&](auto at) {
+    constexpr const auto& column = decltype(at)::column;
+    if (!column.table.given(verbs, copies)) {
+      return;
     }
-    const bool on = column->on(rowSet);
-    if (!isNumber(column->kind)) {
+    const bool on = column.on(rowSet);
+    if constexpr (!isNumber(column.kind)) {
       TextField& field = fields[texts++];
-      field = TextField{{}, false, column->width};
-      if (column->kind == ColumnKind::Name && !name.empty()) {
+      field = TextField{{}, false, column.width};
+      if (column.kind == ColumnKind::Name && !name.empty()) {
         field.text = name;
-      } else if (on && (column->kind == ColumnKind::Path || column->kind == ColumnKind::Name)) {
-        field = TextField{column->textOf(row), true, column->width};
-      } else if (on) {
-        field.text = column->wordOf(row);
+      } else if (!on) {
+        return;
+      } else if constexpr (column.kind == ColumnKind::Path || column.kind == ColumnKind::Name) {
+        field = TextField{column.textOf(row), true, column.width};
+      } else {
+        field.text = column.wordOf(row);
       }
-      continue;
-    }
-    if (column->kind == ColumnKind::Verbs) {
+    } else if constexpr (column.kind == ColumnKind::Verbs) {
       const std::span<const std::uint64_t> counts = verbCountsOf(row);
       for (std::size_t verb = 0; verb < counts.size(); ++verb) {
         line += ' ';
         appendRightAligned(line, counts[verb],
-                           std::max<std::size_t>(kVerbNames[verb].size(), column->width));
+                           std::max<std::size_t>(kVerbNames[verb].size(), column.width));
       }
-      continue;
-    }
-    if (!first) {
-      line += ' ';
-    }
-    first = false;
-    if (!on) {
-      line.append(column->width, ' ');
-    } else if (column->kind == ColumnKind::Count) {
-      appendRightAligned(line, column->countOf(row), column->width);
-    } else if (column->kind == ColumnKind::Copies) {
-      appendRightAligned(line, (row.*column->copies).size(), column->width);
     } else {
-      appendRightAligned(line, (row.*column->paths).size(), column->width);
+      if (!first) {
+        line += ' ';
+      }
+      first = false;
+      if (!on) {
+        line.append(column.width, ' ');
+      } else if constexpr (column.kind == ColumnKind::Count) {
+        appendRightAligned(line, column.countOf(row), column.width);
+      } else if constexpr (column.kind == ColumnKind::Copies) {
+        appendRightAligned(line, (row.*column.copies).size(), column.width);
+      } else {
+        appendRightAligned(line, (row.*column.paths).size(), column.width);
+      }
     }
-  }
+  });
   appendTextFields(line, std::span(fields.data(), texts));
   line += '\n';
 }

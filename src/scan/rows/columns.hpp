@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace loctaly::scan {
@@ -214,5 +215,23 @@ inline constexpr auto kFormOrder = [] {
   }
   return order;
 }();
+
+/// The column at place `kIndex` of a form order (see kFormOrder), as a constant.
+template <const auto& kOrder, std::size_t kIndex>
+struct FormColumn {
+  static constexpr std::size_t index = kIndex;
+  static constexpr const auto& column = *kOrder[kIndex];
+};
+
+/// Calls `visit` with a FormColumn for each column of `kOrder`, in order. Each column is a
+/// constant there, so a writer's loop over a table compiles to the code written out by hand:
+/// the rows are written on the hot path.
+template <const auto& kOrder, typename Visit>
+void forEachColumn(Visit&& visit) {
+  [&visit]<std::size_t... kIndex>(std::index_sequence<kIndex...>) {
+    (visit(FormColumn<kOrder, kIndex>{}), ...);
+  }
+  (std::make_index_sequence<kOrder.size()>{});
+}
 
 }  // namespace loctaly::scan
