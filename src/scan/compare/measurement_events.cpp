@@ -1,7 +1,5 @@
 #include "scan/compare/measurement_events.hpp"
 
-#include "scan/rows/compared_columns.hpp"
-#include "scan/rows/row_columns.hpp"
 #include "scan/text/text_escape.hpp"
 
 #include <algorithm>
@@ -17,26 +15,6 @@ using analysis::kVerbNames;
 constexpr std::string_view kNotACount = ", not a count from 0 to 18446744073709551615";
 constexpr std::string_view kSumTooLarge = " over all files larger than 18446744073709551615";
 constexpr std::string_view kNeedsFiles = ": --compare needs a JSON output made with --by=file";
-
-// The verbs by name, for a binary search.
-constexpr auto kVerbsByName = [] {
-  std::array<std::pair<std::string_view, std::uint8_t>, kVerbCount> verbs{};
-  for (std::size_t index = 0; index < kVerbCount; ++index) {
-    verbs[index] = {kVerbNames[index], static_cast<std::uint8_t>(index)};
-  }
-  std::sort(verbs.begin(), verbs.end());
-  return verbs;
-}();
-
-std::optional<std::uint8_t> verbNamed(std::string_view name) {
-  const auto* found = std::lower_bound(kVerbsByName.begin(), kVerbsByName.end(), name,
-                                       [](const std::pair<std::string_view, std::uint8_t>& verb,
-                                          std::string_view wanted) { return verb.first < wanted; });
-  if (found == kVerbsByName.end() || found->first != name) {
-    return std::nullopt;
-  }
-  return found->second;
-}
 
 // A number's text as a message shows it: whole when short, its start otherwise.
 std::string shownNumber(std::string_view text) {
@@ -61,69 +39,6 @@ bool isIntegerText(std::string_view text) {
   }
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-constexpr std::uint64_t bit(unsigned index) {
-  return std::uint64_t{1} << index;
-}
-
-// The row columns a comparison takes, in table order: the members of a row that are read.
-constexpr auto kRead = [] {
-  std::array<const RowColumn*, kRowJsonOrder.size()> all{};
-  std::size_t count = 0;
-  for (const RowColumn* column : kRowJsonOrder) {
-    if (column->compared) {
-      all[count++] = column;
-    }
-  }
-  return std::pair(all, count);
-}();
-constexpr std::size_t kReadCount = kRead.second;
-static_assert(2 * kReadCount <= 64, "a bit for each member read and its exact bytes");
-
-constexpr std::size_t readIndex(std::string_view key) {
-  for (std::size_t index = 0; index < kReadCount; ++index) {
-    if (kRead.first[index]->key == key) {
-      return index;
-    }
-  }
-  return kReadCount;
-}
-
-// The members read that every row must have.
-constexpr std::size_t kPath = readIndex("path");
-constexpr std::size_t kRoot = readIndex("root");
-constexpr std::size_t kLines = readIndex("lines");
-static_assert(kPath < kReadCount && kRoot < kReadCount && kLines < kReadCount);
-
-// For each member read that is a count, its place in kComparedColumns.
-constexpr auto kFigureOf = [] {
-  std::array<std::size_t, kReadCount> places{};
-  for (std::size_t index = 0; index < kReadCount; ++index) {
-    places[index] = comparedIndex(kRead.first[index]->key);
-  }
-  return places;
-}();
-
-// A row's path and its root are the texts read: one becomes the file's path, the other its key.
-static_assert([] {
-  std::size_t texts = 0;
-  for (std::size_t index = 0; index < kReadCount; ++index) {
-    texts += kRead.first[index]->kind == ColumnKind::Path ? 1U : 0U;
-  }
-  return texts == 2 && kRead.first[kPath]->kind == ColumnKind::Path &&
-         kRead.first[kRoot]->kind == ColumnKind::Path;
-}());
-
-// Whether `name` is `key` followed by the suffix of its exact bytes.
-bool namesExactBytes(std::string_view name, std::string_view key) {
-  return name.size() == key.size() + kExactBytesSuffix.size() && name.starts_with(key) &&
-         name.ends_with(kExactBytesSuffix);
-}
-
-// The top object's members that are read: the totals are passed over.
-constexpr bool isRead(DocumentPart part) {
-  return part != DocumentPart::Totals;
 }
 
 }  // namespace
@@ -158,23 +73,24 @@ bool MeasurementEvents::literal(JsonLiteral literal) {
 
 bool MeasurementEvents::key(std::string_view name) {
   Frame& frame = frames_[depth_ - 1];
-  member_ = Member{};
+  member_ = ReadMember{};
   if (frame.place == Place::Verbs && !verdict_.holdsBack()) {
-    const std::optional<std::uint8_t> verb = verbNamed(name);
-    if (!verb) {
+    member_ = ReadMember::verb(name);
+    if (member_.of == ReadMember::Of::Other) {
       return wrongShape(fileWhere() + ".verbs holds " + shownString(name) + ", which is no verb");
     }
-    member_ = Member{Member::Of::Verb, *verb, false};
-  } else if (frame.place == Place::Top || frame.place == Place::File) {
-    member_ = memberNamed(frame.place, name);
+  } else if (frame.place == Place::Top) {
+    member_ = ReadMember::inTop(name);
+  } else if (frame.place == Place::File) {
+    member_ = ReadMember::inRow(name);
   }
-  if (member_.of == Member::Of::Other) {
+  if (member_.of == ReadMember::Of::Other) {
     return true;
   }
-  const std::uint64_t seen = seenBit(member_);
+  const std::uint64_t seen = member_.bit();
   if ((frame.seen & seen) != 0) {
-    const Member twice = member_;
-    member_ = Member{};
+    const ReadMember twice = member_;
+    member_ = ReadMember{};
     return wrongShape(where(twice) + " is given twice");
   }
   frame.seen |= seen;
@@ -183,7 +99,7 @@ bool MeasurementEvents::key(std::string_view name) {
 
 bool MeasurementEvents::end() {
   const Frame frame = frames_[--depth_];
-  member_ = Member{};
+  member_ = ReadMember{};
   closed_ = depth_ == 0;
   if (frame.place == Place::File && !verdict_.holdsBack()) {
     return finishFile(frame.seen);
@@ -238,71 +154,18 @@ ReadMeasurement MeasurementEvents::finish() {
   return std::move(set_);
 }
 
-MeasurementEvents::Member MeasurementEvents::memberNamed(Place place, std::string_view name) {
-  if (place == Place::Top) {
-    for (const DocumentMember& member : kDocumentMembers) {
-      const auto part = static_cast<std::uint8_t>(member.part);
-      if (!isRead(member.part)) {
-        continue;
-      }
-      if (name == member.key) {
-        return Member{Member::Of::Top, part, false};
-      }
-      if (member.exactBytes && namesExactBytes(name, member.key)) {
-        return Member{Member::Of::Top, part, true};
-      }
-    }
-    return Member{};
-  }
-  for (std::size_t index = 0; index < kReadCount; ++index) {
-    const RowColumn& column = *kRead.first[index];
-    if (name == column.key) {
-      return Member{Member::Of::Row, static_cast<std::uint8_t>(index), false};
-    }
-    if (jsonTypeOf(column.kind) == JsonType::String && namesExactBytes(name, column.key)) {
-      return Member{Member::Of::Row, static_cast<std::uint8_t>(index), true};
-    }
-  }
-  return Member{};
-}
-
-std::uint64_t MeasurementEvents::seenBit(Member member) {
-  return member.of == Member::Of::Verb ? bit(member.index)
-                                       : bit(2U * member.index + (member.exactBytes ? 1U : 0U));
-}
-
-std::string MeasurementEvents::memberName(Member member) {
-  std::string name;
-  switch (member.of) {
-    case Member::Of::Verb:
-      return std::string(kVerbNames[member.index]);
-    case Member::Of::Top:
-      name = kDocumentMembers[member.index].key;
-      break;
-    case Member::Of::Row:
-      name = kRead.first[member.index]->key;
-      break;
-    case Member::Of::Other:
-      return name;
-  }
-  if (member.exactBytes) {
-    name += kExactBytesSuffix;
-  }
-  return name;
-}
-
 std::string MeasurementEvents::fileWhere() const {
   return "files[" + std::to_string(fileIndex_) + "]";
 }
 
-std::string MeasurementEvents::where(Member member) const {
+std::string MeasurementEvents::where(ReadMember member) const {
   switch (frames_[depth_ - 1].place) {
     case Place::File:
-      return fileWhere() + "." + memberName(member);
+      return fileWhere() + "." + member.key();
     case Place::Verbs:
-      return fileWhere() + ".verbs." + memberName(member);
+      return fileWhere() + ".verbs." + member.key();
     default:
-      return memberName(member);
+      return member.key();
   }
 }
 
@@ -341,15 +204,16 @@ bool MeasurementEvents::value(const Value& value) {
     case Place::File:
       return fileMember(member_, value, frame.seen);
     case Place::Verbs:
-      return member_.of == Member::Of::Verb ? takeCount(member_, value, fileVerbs_[member_.index])
-                                            : skip(value);
+      return member_.of == ReadMember::Of::Verb
+                 ? takeCount(member_, value, fileVerbs_[member_.index])
+                 : skip(value);
     default:
       return arrayItem(frame.place, frame.index++, value);
   }
 }
 
-bool MeasurementEvents::topMember(Member member, const Value& value) {
-  if (member.of != Member::Of::Top) {
+bool MeasurementEvents::topMember(ReadMember member, const Value& value) {
+  if (member.of != ReadMember::Of::Top) {
     return skip(value);
   }
   const auto part = static_cast<DocumentPart>(member.index);
@@ -389,14 +253,14 @@ bool MeasurementEvents::topMember(Member member, const Value& value) {
 }
 
 // Opens the array `member` holds as `place`, or refuses a value of another type.
-bool MeasurementEvents::topContainer(Member member, const Value& value, Place place) {
+bool MeasurementEvents::topContainer(ReadMember member, const Value& value, Place place) {
   return value.kind == Kind::Array ? push(place) : wrongType(member, value, JsonType::Array);
 }
 
 bool MeasurementEvents::by(const Value& value) {
   bySeen_ = true;
   if (value.kind != Kind::String) {
-    return wrongType(Member{Member::Of::Top, static_cast<std::uint8_t>(DocumentPart::By), false},
+    return wrongType(ReadMember{ReadMember::Of::Top, static_cast<std::uint8_t>(DocumentPart::By)},
                      value, documentMember(DocumentPart::By).type);
   }
   const std::string_view rows = value.text;
@@ -451,13 +315,13 @@ bool MeasurementEvents::arrayItem(Place place, std::size_t index, const Value& v
   }
 }
 
-bool MeasurementEvents::fileMember(Member member, const Value& value, std::uint64_t seen) {
-  if (member.of != Member::Of::Row) {
+bool MeasurementEvents::fileMember(ReadMember member, const Value& value, std::uint64_t seen) {
+  if (member.of != ReadMember::Of::Row) {
     return skip(value);
   }
-  switch (kRead.first[member.index]->kind) {
+  switch (member.column().kind) {
     case ColumnKind::Path: {
-      std::string& text = member.index == kPath ? file_.path : file_.key;
+      std::string& text = member.index == kReadPath ? file_.path : file_.key;
       if (member.exactBytes) {
         std::optional<std::string> bytes =
             value.kind == Kind::String ? bytesOfBase64(value.text) : std::nullopt;
@@ -471,7 +335,7 @@ bool MeasurementEvents::fileMember(Member member, const Value& value, std::uint6
         return wrongType(member, value, JsonType::String);
       }
       // The exact bytes, when given beside the string, stand for it whichever comes first.
-      if ((seen & seenBit(Member{Member::Of::Row, member.index, true})) == 0) {
+      if ((seen & ReadMember::row(member.index, true).bit()) == 0) {
         text = value.text;
       }
       return true;
@@ -480,13 +344,13 @@ bool MeasurementEvents::fileMember(Member member, const Value& value, std::uint6
       return holds(value, JsonType::Object) ? push(Place::Verbs)
                                             : wrongType(member, value, JsonType::Object);
     case ColumnKind::Count:
-      return takeCount(member, value, file_.figures[kFigureOf[member.index]]);
+      return takeCount(member, value, file_.figures[member.figure()]);
     default:
       return skip(value);
   }
 }
 
-bool MeasurementEvents::takeCount(Member member, const Value& value, std::uint64_t& into) {
+bool MeasurementEvents::takeCount(ReadMember member, const Value& value, std::uint64_t& into) {
   if (value.kind == Kind::Count) {
     into = value.count;
     return true;
@@ -516,10 +380,10 @@ bool MeasurementEvents::push(Place place) {
 }
 
 bool MeasurementEvents::finishFile(std::uint64_t seen) {
-  for (const std::size_t required : {kPath, kLines}) {
-    const Member member{Member::Of::Row, static_cast<std::uint8_t>(required), false};
-    if ((seen & seenBit(member)) == 0) {
-      return wrongShape(fileWhere() + "." + memberName(member) + " is missing");
+  for (const std::size_t required : {kReadPath, kReadLines}) {
+    const ReadMember member = ReadMember::row(required);
+    if ((seen & member.bit()) == 0) {
+      return wrongShape(fileWhere() + "." + member.key() + " is missing");
     }
   }
   constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
@@ -567,7 +431,7 @@ bool MeasurementEvents::reject(std::string_view message, const Value& value) {
   return wrongShape(message) && skip(value);
 }
 
-bool MeasurementEvents::wrongType(Member member, const Value& value, JsonType expected) {
+bool MeasurementEvents::wrongType(ReadMember member, const Value& value, JsonType expected) {
   return reject(
       where(member) + " is " + typeName(value) + ", not " + std::string(jsonTypeName(expected)),
       value);

@@ -3,6 +3,7 @@
 #include "scan/compare/json_reader.hpp"
 #include "scan/compare/measured_set.hpp"
 #include "scan/compare/measurement_verdict.hpp"
+#include "scan/compare/read_member.hpp"
 #include "scan/rows/json_document.hpp"
 
 #include <array>
@@ -62,15 +63,6 @@ class MeasurementEvents {
  private:
   // Where a value goes: the open container, and in an object the member it is for.
   enum class Place : std::uint8_t { Top, Roots, RootsBase64, Files, File, Verbs, Errors, Skipped };
-  // What a key names: a member of the top object that is read (by its DocumentPart) or of a
-  // row (by its place among the row columns a comparison takes), either one's exact bytes
-  // beside it, a verb (by its place in kVerbNames), or nothing read.
-  struct Member {
-    enum class Of : std::uint8_t { Other, Top, Row, Verb };
-    Of of = Of::Other;
-    std::uint8_t index = 0;
-    bool exactBytes = false;
-  };
   enum class Kind : std::uint8_t { Object, Array, Count, OtherNumber, String, Literal };
   struct Value {
     Kind kind;
@@ -81,26 +73,23 @@ class MeasurementEvents {
   struct Frame {
     Place place = Place::Skipped;
     std::size_t index = 0;   // the elements met, in an array
-    std::uint64_t seen = 0;  // the members met, in an object: one bit each (see seenBit)
+    std::uint64_t seen = 0;  // the members met, in an object (see ReadMember::bit)
   };
 
-  static Member memberNamed(Place place, std::string_view name);
-  static std::uint64_t seenBit(Member member);
   static std::string typeName(const Value& value);
-  [[nodiscard]] static std::string memberName(Member member);
   // "files[3]"; "files[3].lines", "files[3].verbs.MOVE" or "version": the member named, in the
   // innermost object.
   [[nodiscard]] std::string fileWhere() const;
-  [[nodiscard]] std::string where(Member member) const;
+  [[nodiscard]] std::string where(ReadMember member) const;
 
   // Each returns whether to go on.
   bool value(const Value& value);
-  bool topMember(Member member, const Value& value);
-  bool topContainer(Member member, const Value& value, Place place);
+  bool topMember(ReadMember member, const Value& value);
+  bool topContainer(ReadMember member, const Value& value, Place place);
   bool by(const Value& value);
   bool arrayItem(Place place, std::size_t index, const Value& value);
-  bool fileMember(Member member, const Value& value, std::uint64_t seen);
-  bool takeCount(Member member, const Value& value, std::uint64_t& into);
+  bool fileMember(ReadMember member, const Value& value, std::uint64_t seen);
+  bool takeCount(ReadMember member, const Value& value, std::uint64_t& into);
   // Passes over a value that is not used, opening a container to pass over what it holds.
   bool skip(const Value& value);
   bool push(Place place);
@@ -108,7 +97,7 @@ class MeasurementEvents {
   // A fault of shape (see MeasurementVerdict::wrongShape); `value`, when given, is passed over.
   bool wrongShape(std::string_view message);
   bool reject(std::string_view message, const Value& value);
-  bool wrongType(Member member, const Value& value, JsonType expected);
+  bool wrongType(ReadMember member, const Value& value, JsonType expected);
   // An element of the array of `part` that is not of the type its elements are.
   bool wrongElement(DocumentPart part, const std::string& at, const Value& value);
   static bool holds(const Value& value, JsonType type);
@@ -117,7 +106,7 @@ class MeasurementEvents {
   std::array<Frame, kDeepestNesting> frames_{};
   std::size_t depth_ = 0;
   std::size_t offset_ = 0;  // of the bracket being opened
-  Member member_;
+  ReadMember member_;
   bool closed_ = false;  // the document's object has ended
 
   MeasuredSet set_;
