@@ -69,11 +69,13 @@ struct Place {
   }
 };
 
-inline constexpr Place kNowhere{};
+/// The places the tables use most: always shown in the first, second or third group, or with
+/// an option.
 inline constexpr Place kShown{Shown::Always, 0};
 inline constexpr Place kShownLater{Shown::Always, 1};
 inline constexpr Place kShownLast{Shown::Always, 2};
 inline constexpr Place kWithVerbs{Shown::WithVerbs, 0};
+inline constexpr Place kWithVerbsLater{Shown::WithVerbs, 1};
 inline constexpr Place kWithCopies{Shown::WithCopies, 0};
 inline constexpr Place kWithCopiesLater{Shown::WithCopies, 1};
 
@@ -178,6 +180,44 @@ template <typename ColumnType, std::size_t N>
 constexpr bool keysAreUnique(const std::array<ColumnType, N>& table) {
   for (std::size_t index = 0; index < N; ++index) {
     if (columnIndex(table, table[index].key) != index) {
+      return false;
+    }
+  }
+  return true;
+}
+
+/// Whether each column of `table` holds what its kind needs to be read from a row, and is
+/// compared only where a comparison can take it (a path, a count, the verbs).
+template <typename ColumnType, std::size_t N>
+constexpr bool columnsAreWhole(const std::array<ColumnType, N>& table) {
+  for (const ColumnType& column : table) {
+    bool whole = true;
+    switch (column.kind) {
+      case ColumnKind::Count:
+        whole = column.count != nullptr;
+        break;
+      case ColumnKind::Path:
+      case ColumnKind::Name:
+        whole = column.text != nullptr;
+        break;
+      case ColumnKind::Word:
+      case ColumnKind::Status:
+        whole = column.word != nullptr && !column.words.empty();
+        break;
+      case ColumnKind::Copies:
+        whole = column.copies != nullptr;
+        break;
+      case ColumnKind::Paths:
+        whole = column.paths != nullptr;
+        break;
+      case ColumnKind::Verbs:
+      case ColumnKind::Ratio:
+        break;
+    }
+    const bool comparable = column.kind == ColumnKind::Path || column.kind == ColumnKind::Count ||
+                            column.kind == ColumnKind::Verbs;
+    if (!whole || (column.compared && !comparable) ||
+        (!column.comparedStem.empty() && !column.compared)) {
       return false;
     }
   }

@@ -119,7 +119,7 @@ inline constexpr std::array<CopybookColumn, 18> kCopybookColumns = {{
      .page = kShown,
      .paths = &CopybookRow::others},
 }};
-static_assert(keysAreUnique(kCopybookColumns));
+static_assert(keysAreUnique(kCopybookColumns) && columnsAreWhole(kCopybookColumns));
 
 /// The copybook columns in the order of each form (see kFormOrder).
 inline constexpr const auto& kCopybookTableOrder =

@@ -11,8 +11,6 @@ namespace loctaly::scan {
 /// A column of the file, directory and total rows.
 using RowColumn = Column<Row, Figures>;
 
-inline constexpr Place kWithVerbsLater{Shown::WithVerbs, 1};
-
 /// The columns of the file, directory and total rows, in table order, which is JSON's. CSV and
 /// Markdown write `format`, the layout counts, `duplicate_of` and `copies` after the verbs (a new
 /// column there goes at the end, so that a reader taking columns by position keeps working); the
@@ -191,7 +189,7 @@ inline constexpr std::array<RowColumn, 24> kRowColumns = {{
      .page = kShown,
      .copies = &Row::copies},
 }};
-static_assert(keysAreUnique(kRowColumns));
+static_assert(keysAreUnique(kRowColumns) && columnsAreWhole(kRowColumns));
 
 /// The row columns in the order of each form (see kFormOrder).
 inline constexpr const auto& kRowTableOrder = kFormOrder<kRowColumns, &RowColumn::table>;
