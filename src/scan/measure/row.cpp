@@ -2,27 +2,6 @@
 
 namespace loctaly::scan {
 
-void Figures::add(const Figures& other) {
-  files += other.files;
-  programs += other.programs;
-  copybooks += other.copybooks;
-  lines += other.lines;
-  code += other.code;
-  comment += other.comment;
-  blank += other.blank;
-  statements += other.statements;
-  procedureCode += other.procedureCode;
-  procedureComment += other.procedureComment;
-  bytes += other.bytes;
-  for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
-    verbs[verb] += other.verbs[verb];
-  }
-  fixedFiles += other.fixedFiles;
-  freeFiles += other.freeFiles;
-  mixedFiles += other.mixedFiles;
-  duplicates += other.duplicates;
-}
-
 std::string_view rowKindName(RowKind kind) {
   return kRowKindNames[static_cast<std::size_t>(kind)];
 }

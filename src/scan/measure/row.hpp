@@ -41,8 +41,28 @@ struct Figures {
   /// The files whose bytes are those of a file before them in path order.
   std::uint64_t duplicates = 0;
 
-  /// Adds every figure and verb count of `other` to this one.
-  void add(const Figures& other);
+  /// Adds every figure and verb count of `other` to this one. Defined beside the fields, so
+  /// that a new figure and its sum are written together (rows/row_columns.hpp shows it).
+  void add(const Figures& other) {
+    files += other.files;
+    programs += other.programs;
+    copybooks += other.copybooks;
+    lines += other.lines;
+    code += other.code;
+    comment += other.comment;
+    blank += other.blank;
+    statements += other.statements;
+    procedureCode += other.procedureCode;
+    procedureComment += other.procedureComment;
+    bytes += other.bytes;
+    for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
+      verbs[verb] += other.verbs[verb];
+    }
+    fixedFiles += other.fixedFiles;
+    freeFiles += other.freeFiles;
+    mixedFiles += other.mixedFiles;
+    duplicates += other.duplicates;
+  }
 };
 
 /// A copybook a file names, as its copy statement has it (see analysis::CopyStatement).
