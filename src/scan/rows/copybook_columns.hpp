@@ -15,7 +15,7 @@ using CopybookColumn = Column<CopybookRow, CopybookFigures>;
 /// and the page's. The table for a terminal writes its numbers, then the status, the name (as
 /// `NAME OF LIBRARY` when a library is given, so `library` has no column of its own there) and
 /// the path last. JSON's totals hold the counts alone.
-inline constexpr std::array<CopybookColumn, 18> kCopybookColumns = {{
+inline constexpr auto kCopybookColumns = std::to_array<CopybookColumn>({
     {.key = "name",
      .title = "Name",
      .kind = ColumnKind::Name,
@@ -118,7 +118,7 @@ inline constexpr std::array<CopybookColumn, 18> kCopybookColumns = {{
      .json = kShown,
      .page = kShown,
      .paths = &CopybookRow::others},
-}};
+});
 static_assert(keysAreUnique(kCopybookColumns) && columnsAreWhole(kCopybookColumns));
 
 /// The copybook columns in the order of each form (see kFormOrder).

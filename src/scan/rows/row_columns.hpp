@@ -20,7 +20,7 @@ using RowColumn = Column<Row, Figures>;
 ///
 /// A new figure is one entry here, its field in Figures with its sum in Figures::add, and its
 /// measurement.
-inline constexpr std::array<RowColumn, 24> kRowColumns = {{
+inline constexpr auto kRowColumns = std::to_array<RowColumn>({
     {.key = "path",
      .title = "Path",
      .kind = ColumnKind::Path,
@@ -188,7 +188,7 @@ inline constexpr std::array<RowColumn, 24> kRowColumns = {{
      .json = kShown,
      .page = kShown,
      .copies = &Row::copies},
-}};
+});
 static_assert(keysAreUnique(kRowColumns) && columnsAreWhole(kRowColumns));
 
 /// The row columns in the order of each form (see kFormOrder).
