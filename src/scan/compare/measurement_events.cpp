@@ -16,6 +16,10 @@ constexpr std::string_view kNotACount = ", not a count from 0 to 184467440737095
 constexpr std::string_view kSumTooLarge = " over all files larger than 18446744073709551615";
 constexpr std::string_view kNeedsFiles = ": --compare needs a JSON output made with --by=file";
 
+std::string keyOf(DocumentPart part) {
+  return std::string(documentMember(part).key);
+}
+
 // A number's text as a message shows it: whole when short, its start otherwise.
 std::string shownNumber(std::string_view text) {
   constexpr std::size_t kLongest = 24;
@@ -77,7 +81,8 @@ bool MeasurementEvents::key(std::string_view name) {
   if (frame.place == Place::Verbs && !verdict_.holdsBack()) {
     member_ = ReadMember::verb(name);
     if (member_.of == ReadMember::Of::Other) {
-      return wrongShape(fileWhere() + ".verbs holds " + shownString(name) + ", which is no verb");
+      return wrongShape(fileWhere() + "." + ReadMember::row(kReadVerbs).key() + " holds " +
+                        shownString(name) + ", which is no verb");
     }
   } else if (frame.place == Place::Top) {
     member_ = ReadMember::inTop(name);
@@ -129,11 +134,13 @@ ReadMeasurement MeasurementEvents::finish() {
     if (!closed_ || !verdict_.confirmed()) {
       verdict_.refuseUnconfirmed();
     } else if (!bySeen_) {
-      static_cast<void>(verdict_.refuse("by is missing"));
+      static_cast<void>(verdict_.refuse(keyOf(DocumentPart::By) + " is missing"));
     } else if (!filesSeen_) {
-      static_cast<void>(verdict_.refuse("files is missing"));
+      static_cast<void>(verdict_.refuse(keyOf(DocumentPart::Rows) + " is missing"));
     } else if (rootsBase64_ && rootsSeen_ && rootsBase64_->size() != set_.roots.size()) {
-      static_cast<void>(verdict_.refuse("roots_base64 does not match roots"));
+      static_cast<void>(verdict_.refuse(keyOf(DocumentPart::Roots) +
+                                        std::string(kExactBytesSuffix) + " does not match " +
+                                        keyOf(DocumentPart::Roots)));
     }
   }
   if (verdict_.refusal()) {
@@ -155,7 +162,7 @@ ReadMeasurement MeasurementEvents::finish() {
 }
 
 std::string MeasurementEvents::fileWhere() const {
-  return "files[" + std::to_string(fileIndex_) + "]";
+  return keyOf(DocumentPart::Rows) + "[" + std::to_string(fileIndex_) + "]";
 }
 
 std::string MeasurementEvents::where(ReadMember member) const {
@@ -163,7 +170,7 @@ std::string MeasurementEvents::where(ReadMember member) const {
     case Place::File:
       return fileWhere() + "." + member.key();
     case Place::Verbs:
-      return fileWhere() + ".verbs." + member.key();
+      return fileWhere() + "." + ReadMember::row(kReadVerbs).key() + "." + member.key();
     default:
       return member.key();
   }
@@ -264,17 +271,19 @@ bool MeasurementEvents::by(const Value& value) {
                      value, documentMember(DocumentPart::By).type);
   }
   const std::string_view rows = value.text;
-  if (rows == "file") {
+  if (rows == groupByName(GroupBy::File)) {
     return true;
   }
-  if (rows == "comparison") {
+  if (rows == kComparisonBy) {
     return wrongShape("is a comparison, not a measurement" + std::string(kNeedsFiles));
   }
-  if (rows == "total") {
+  if (rows == groupByName(GroupBy::Total)) {
     return wrongShape("holds the totals alone, not rows by file" + std::string(kNeedsFiles));
   }
   const std::string shown =
-      rows == "directory" || rows == "copybook" ? std::string(rows) : shownString(rows);
+      rows == groupByName(GroupBy::Directory) || rows == groupByName(GroupBy::Copybook)
+          ? std::string(rows)
+          : shownString(rows);
   return wrongShape("holds rows by " + shown + ", not by file" + std::string(kNeedsFiles));
 }
 
@@ -291,8 +300,8 @@ bool MeasurementEvents::arrayItem(Place place, std::size_t index, const Value& v
       std::optional<std::string> bytes =
           value.kind == Kind::String ? bytesOfBase64(value.text) : std::nullopt;
       if (!bytes) {
-        return reject(std::string(documentMember(DocumentPart::Roots).key) +
-                          std::string(kExactBytesSuffix) + at + " is not a base64 string",
+        return reject(keyOf(DocumentPart::Roots) + std::string(kExactBytesSuffix) + at +
+                          " is not a base64 string",
                       value);
       }
       rootsBase64_->push_back(std::move(*bytes));

@@ -7,7 +7,7 @@ namespace loctaly::scan {
 namespace {
 
 static_assert(kReadPath < kReadColumns.size() && kReadRoot < kReadColumns.size() &&
-              kReadLines < kReadColumns.size());
+              kReadLines < kReadColumns.size() && kReadVerbs < kReadColumns.size());
 static_assert(2 * kReadColumns.size() <= 64, "a bit for each member read and its exact bytes");
 // The path and the root are the only texts read; each member read is a text, a count or the
 // verbs.

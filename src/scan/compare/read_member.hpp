@@ -49,11 +49,13 @@ constexpr std::size_t readIndex(std::string_view key) {
   return kReadColumns.size();
 }
 
-/// The texts read, which become a file's path and, through its root, its key; and the lines,
-/// which every row must give with its path.
+/// The texts read, which become a file's path and, through its root, its key; the lines, which
+/// every row must give with its path.
 inline constexpr std::size_t kReadPath = readIndex("path");
 inline constexpr std::size_t kReadRoot = readIndex("root");
 inline constexpr std::size_t kReadLines = readIndex("lines");
+/// The verbs, whose object holds a count for each verb named.
+inline constexpr std::size_t kReadVerbs = readIndex("verbs");
 
 /// A key of a measurement as its reader takes it: a member of the top object that is read (by
 /// its DocumentPart; the totals are passed over), a member of a row (by its place in

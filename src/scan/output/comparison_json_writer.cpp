@@ -71,10 +71,14 @@ void writeComparisonJson(const Comparison& comparison, std::string_view generato
   line += documentMember(DocumentPart::Generator).key;
   line += "\": ";
   static_cast<void>(appendJsonString(line, generator));
-  line += ",\n  \"by\": \"comparison\",\n";
+  line += ",\n  ";
+  appendWordMember(line, documentMember(DocumentPart::By).key, kComparisonBy);
+  line += ",\n";
   appendJsonSide(line, "old", comparison.oldSide);
   appendJsonSide(line, "new", comparison.newSide);
-  line += "  \"files\": [";
+  line += "  \"";
+  line += documentMember(DocumentPart::Rows).key;
+  line += "\": [";
   sink.write(line);
   for (const ComparedFile& file : comparison.files) {
     line = &file == comparison.files.data() ? "\n    {" : ",\n    {";
@@ -88,7 +92,9 @@ void writeComparisonJson(const Comparison& comparison, std::string_view generato
   }
   const ComparisonTotals& totals = comparison.totals;
   line = comparison.files.empty() ? "],\n" : "\n  ],\n";
-  line += "  \"totals\": {";
+  line += "  \"";
+  line += documentMember(DocumentPart::Totals).key;
+  line += "\": {";
   appendJsonChange(line, "files", totals.files);
   for (const auto& [name, value] : std::array<std::pair<std::string_view, std::uint64_t>, 4>{
            {{"added", totals.added},

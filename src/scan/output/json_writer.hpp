@@ -10,7 +10,7 @@ namespace loctaly::scan {
 /// One JSON document, written as the rows come, one row object per line:
 ///
 ///     {
-///       "version": 2,
+///       "version": kJsonVersion,
 ///       "generator": "loctaly-scan X.Y.Z",
 ///       "roots": ["app"],
 ///       "by": "file",

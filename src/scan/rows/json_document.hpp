@@ -15,7 +15,7 @@ namespace loctaly::scan {
 // (the columns of row_columns.hpp and copybook_columns.hpp that JSON shows), of a copy statement
 // and of an error, and what each holds. Both follow this; neither lists a member of its own.
 //
-//     {"version": 2, "generator": "loctaly-scan X.Y.Z", "roots": [...], "by": "file",
+//     {"version": kJsonVersion, "generator": "loctaly-scan X.Y.Z", "roots": [...], "by": "file",
 //      "files": [{row}, ...], "totals": {figures}, "errors": [{"path": ..., "reason": ...}]}
 
 /// The version of the documents' shape that this program writes; a change of shape raises it.
@@ -94,6 +94,9 @@ inline constexpr std::array<DocumentMember, 7> kDocumentMembers = {{
 [[nodiscard]] constexpr std::string_view rowsKey(GroupBy by) {
   return by == GroupBy::Copybook ? "copybooks" : documentMember(DocumentPart::Rows).key;
 }
+
+/// The `by` of a comparison's document, which holds compared rows rather than measured ones.
+inline constexpr std::string_view kComparisonBy = "comparison";
 
 /// The members of one copy statement in a file row's `copies`, in order.
 inline constexpr std::array<Column<CopyReference, CopyReference>, 3> kCopyMembers = {{
