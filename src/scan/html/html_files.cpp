@@ -117,19 +117,19 @@ void HtmlFiles::add(const Row& row) {
   FileRecord& file = files_.emplace_back();
   joined_.clear();
   forEachColumn<kRowPageOrder>([&](auto at) {
-    constexpr const RowColumn& column = decltype(at)::column;
-    constexpr std::size_t slot = kSlots[decltype(at)::index];
-    if constexpr (storeOf(column.kind) == Store::Text) {
-      joined_ += column.textOf(row);
-      file.textLengths[slot] = static_cast<std::uint32_t>(column.textOf(row).size());
-    } else if constexpr (storeOf(column.kind) == Store::Word) {
-      file.words[slot] = column.word(row);
-    } else if constexpr (storeOf(column.kind) == Store::Figure) {
-      file.figures[slot] = column.countOf(row);
-    } else if constexpr (column.kind == ColumnKind::Copies) {
-      file.lists[slot] = static_cast<std::uint32_t>((row.*column.copies).size());
-    } else if constexpr (column.kind == ColumnKind::Paths) {
-      file.lists[slot] = static_cast<std::uint32_t>((row.*column.paths).size());
+    constexpr const RowColumn& kColumn = decltype(at)::kColumn;
+    constexpr std::size_t kSlot = kSlots[decltype(at)::kIndex];
+    if constexpr (storeOf(kColumn.kind) == Store::Text) {
+      joined_ += kColumn.textOf(row);
+      file.textLengths[kSlot] = static_cast<std::uint32_t>(kColumn.textOf(row).size());
+    } else if constexpr (storeOf(kColumn.kind) == Store::Word) {
+      file.words[kSlot] = kColumn.word(row);
+    } else if constexpr (storeOf(kColumn.kind) == Store::Figure) {
+      file.figures[kSlot] = kColumn.countOf(row);
+    } else if constexpr (kColumn.kind == ColumnKind::Copies) {
+      file.lists[kSlot] = static_cast<std::uint32_t>((row.*kColumn.copies).size());
+    } else if constexpr (kColumn.kind == ColumnKind::Paths) {
+      file.lists[kSlot] = static_cast<std::uint32_t>((row.*kColumn.paths).size());
     }
   });
   file.texts = texts_.keep(joined_).data();
@@ -227,28 +227,28 @@ void HtmlFiles::appendFileRow(std::string& out, std::size_t index) const {
   appendHtmlEscaped(out, file.text(kPath));
   out += "\">";
   forEachColumn<kRowPageOrder>([&](auto at) {
-    constexpr const RowColumn& column = decltype(at)::column;
-    constexpr std::size_t slot = kSlots[decltype(at)::index];
-    if (!column.page.given(verbs_, false)) {
+    constexpr const RowColumn& kColumn = decltype(at)::kColumn;
+    constexpr std::size_t kSlot = kSlots[decltype(at)::kIndex];
+    if (!kColumn.page.given(verbs_, false)) {
       return;
     }
-    if constexpr (column.kind == ColumnKind::Path) {
-      appendPathCell(out, file.text(slot));
-    } else if constexpr (column.kind == ColumnKind::Name) {
-      appendTextCell(out, file.text(slot));
-    } else if constexpr (column.kind == ColumnKind::Word) {
+    if constexpr (kColumn.kind == ColumnKind::Path) {
+      appendPathCell(out, file.text(kSlot));
+    } else if constexpr (kColumn.kind == ColumnKind::Name) {
+      appendTextCell(out, file.text(kSlot));
+    } else if constexpr (kColumn.kind == ColumnKind::Word) {
       out += "<td>";
-      out += column.words[file.words[slot]];
+      out += kColumn.words[file.words[kSlot]];
       out += "</td>";
-    } else if constexpr (column.kind == ColumnKind::Status) {
-      appendStatusCell(out, column.words[file.words[slot]]);
-    } else if constexpr (column.kind == ColumnKind::Count) {
-      appendNumberCell(out, file.figures[slot]);
-    } else if constexpr (column.kind == ColumnKind::Copies || column.kind == ColumnKind::Paths) {
-      appendNumberCell(out, file.lists[slot]);
-    } else if constexpr (column.kind == ColumnKind::Ratio) {
+    } else if constexpr (kColumn.kind == ColumnKind::Status) {
+      appendStatusCell(out, kColumn.words[file.words[kSlot]]);
+    } else if constexpr (kColumn.kind == ColumnKind::Count) {
+      appendNumberCell(out, file.figures[kSlot]);
+    } else if constexpr (kColumn.kind == ColumnKind::Copies || kColumn.kind == ColumnKind::Paths) {
+      appendNumberCell(out, file.lists[kSlot]);
+    } else if constexpr (kColumn.kind == ColumnKind::Ratio) {
       appendCommentRatioCell(out, file.figures.data());
-    } else if constexpr (column.kind == ColumnKind::Verbs) {
+    } else if constexpr (kColumn.kind == ColumnKind::Verbs) {
       const std::size_t verbsEnd =
           index + 1 < files_.size() ? files_[index + 1].verbsBegin : verbCounts_.size();
       std::size_t next = file.verbsBegin;

@@ -40,11 +40,11 @@ template <const auto& kOrder, typename RowType>
   line.clear();
   bool first = true;
   forEachColumn<kOrder>([&](auto at) {
-    constexpr const auto& column = decltype(at)::column;
-    if (!column.csv.given(verbs, copies)) {
+    constexpr const auto& kColumn = decltype(at)::kColumn;
+    if (!kColumn.csv.given(verbs, copies)) {
       return;
     }
-    if constexpr (column.kind == ColumnKind::Verbs) {
+    if constexpr (kColumn.kind == ColumnKind::Verbs) {
       for (const std::uint64_t count : verbCountsOf(row)) {
         line += ',';
         appendNumber(line, count);
@@ -55,22 +55,22 @@ template <const auto& kOrder, typename RowType>
       line += ',';
     }
     first = false;
-    if (!column.on(rowSet)) {
+    if (!kColumn.on(rowSet)) {
       return;
     }
-    if constexpr (column.kind == ColumnKind::Count) {
-      appendNumber(line, column.countOf(row));
-    } else if constexpr (column.kind == ColumnKind::Path || column.kind == ColumnKind::Name) {
-      appendCsvField(line, column.textOf(row));
-    } else if constexpr (column.kind == ColumnKind::Word || column.kind == ColumnKind::Status) {
-      line += column.wordOf(row);
-    } else if constexpr (column.kind == ColumnKind::Copies) {
+    if constexpr (kColumn.kind == ColumnKind::Count) {
+      appendNumber(line, kColumn.countOf(row));
+    } else if constexpr (kColumn.kind == ColumnKind::Path || kColumn.kind == ColumnKind::Name) {
+      appendCsvField(line, kColumn.textOf(row));
+    } else if constexpr (kColumn.kind == ColumnKind::Word || kColumn.kind == ColumnKind::Status) {
+      line += kColumn.wordOf(row);
+    } else if constexpr (kColumn.kind == ColumnKind::Copies) {
       list.clear();
-      appendCopyList(list, row.*column.copies);
+      appendCopyList(list, row.*kColumn.copies);
       appendCsvField(line, list);
-    } else if constexpr (column.kind == ColumnKind::Paths) {
+    } else if constexpr (kColumn.kind == ColumnKind::Paths) {
       list.clear();
-      appendPathList(list, row.*column.paths);
+      appendPathList(list, row.*kColumn.paths);
       appendCsvField(line, list);
     }
   });

@@ -18,13 +18,13 @@ namespace {
 // appended in one piece.
 template <typename At>
 constexpr auto kMemberKey = [] {
-  constexpr std::string_view key = At::column.key;
-  std::array<char, key.size() + 4> text{};
+  constexpr std::string_view kKey = At::kColumn.key;
+  std::array<char, kKey.size() + 4> text{};
   text[0] = '"';
-  std::copy(key.begin(), key.end(), text.begin() + 1);
-  text[key.size() + 1] = '"';
-  text[key.size() + 2] = ':';
-  text[key.size() + 3] = ' ';
+  std::copy(kKey.begin(), kKey.end(), text.begin() + 1);
+  text[kKey.size() + 1] = '"';
+  text[kKey.size() + 2] = ':';
+  text[kKey.size() + 3] = ' ';
   return text;
 }();
 
@@ -35,25 +35,25 @@ template <const auto& kOrder, typename RowType>
   const std::uint8_t rowSet = rowSetOf(row);
   bool first = true;
   forEachColumn<kOrder>([&](auto at) {
-    constexpr const auto& column = decltype(at)::column;
-    if (figuresOnly ? !isFigure(column.kind) : !column.on(rowSet)) {
+    constexpr const auto& kColumn = decltype(at)::kColumn;
+    if (figuresOnly ? !isFigure(kColumn.kind) : !kColumn.on(rowSet)) {
       return;
     }
     if (!first) {
       out += ", ";
     }
     first = false;
-    constexpr const auto& key = kMemberKey<decltype(at)>;
-    if constexpr (column.kind == ColumnKind::Count) {
-      out.append(key.data(), key.size());
-      appendNumber(out, column.countOf(row));
-    } else if constexpr (column.kind == ColumnKind::Word || column.kind == ColumnKind::Status) {
-      out.append(key.data(), key.size());
+    constexpr const auto& kKey = kMemberKey<decltype(at)>;
+    if constexpr (kColumn.kind == ColumnKind::Count) {
+      out.append(kKey.data(), kKey.size());
+      appendNumber(out, kColumn.countOf(row));
+    } else if constexpr (kColumn.kind == ColumnKind::Word || kColumn.kind == ColumnKind::Status) {
+      out.append(kKey.data(), kKey.size());
       out += '"';
-      out += column.wordOf(row);
+      out += kColumn.wordOf(row);
       out += '"';
     } else {
-      appendColumnMember(out, column, row);
+      appendColumnMember(out, kColumn, row);
     }
   });
 }

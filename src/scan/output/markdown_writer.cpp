@@ -63,31 +63,31 @@ template <const auto& kOrder, typename RowType>
   line.clear();
   line += '|';
   forEachColumn<kOrder>([&](auto at) {
-    constexpr const auto& column = decltype(at)::column;
-    if (!column.csv.given(verbs, copies)) {
+    constexpr const auto& kColumn = decltype(at)::kColumn;
+    if (!kColumn.csv.given(verbs, copies)) {
       return;
     }
-    if (!column.on(rowSet)) {
+    if (!kColumn.on(rowSet)) {
       addCell(line, {});
       return;
     }
-    if constexpr (column.kind == ColumnKind::Count) {
-      addNumber(line, column.countOf(row));
-    } else if constexpr (column.kind == ColumnKind::Verbs) {
+    if constexpr (kColumn.kind == ColumnKind::Count) {
+      addNumber(line, kColumn.countOf(row));
+    } else if constexpr (kColumn.kind == ColumnKind::Verbs) {
       for (const std::uint64_t count : verbCountsOf(row)) {
         addNumber(line, count);
       }
-    } else if constexpr (column.kind == ColumnKind::Path || column.kind == ColumnKind::Name) {
-      addCell(line, column.textOf(row));
-    } else if constexpr (column.kind == ColumnKind::Word || column.kind == ColumnKind::Status) {
-      addCell(line, column.wordOf(row));
-    } else if constexpr (column.kind == ColumnKind::Copies) {
+    } else if constexpr (kColumn.kind == ColumnKind::Path || kColumn.kind == ColumnKind::Name) {
+      addCell(line, kColumn.textOf(row));
+    } else if constexpr (kColumn.kind == ColumnKind::Word || kColumn.kind == ColumnKind::Status) {
+      addCell(line, kColumn.wordOf(row));
+    } else if constexpr (kColumn.kind == ColumnKind::Copies) {
       list.clear();
-      appendCopyList(list, row.*column.copies);
+      appendCopyList(list, row.*kColumn.copies);
       addCell(line, list);
-    } else if constexpr (column.kind == ColumnKind::Paths) {
+    } else if constexpr (kColumn.kind == ColumnKind::Paths) {
       list.clear();
-      appendPathList(list, row.*column.paths);
+      appendPathList(list, row.*kColumn.paths);
       addCell(line, list);
     }
   });

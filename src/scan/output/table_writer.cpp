@@ -117,43 +117,48 @@ template <const auto& kOrder, typename RowType>
   bool first = true;
   line.clear();
   forEachColumn<kOrder>([&](auto at) {
-    constexpr const auto& column = decltype(at)::column;
-    if (!column.table.given(verbs, copies)) {
+    constexpr const auto& kColumn = decltype(at)::kColumn;
+    if (!kColumn.table.given(verbs, copies)) {
       return;
     }
-    const bool on = column.on(rowSet);
-    if constexpr (!isNumber(column.kind)) {
-      TextField& field = fields[texts++];
-      field = TextField{{}, false, column.width};
-      if (column.kind == ColumnKind::Name && !name.empty()) {
+    const bool on = kColumn.on(rowSet);
+    if constexpr (!isNumber(kColumn.kind)) {
+      TextField field{{}, false, kColumn.width};
+      if (kColumn.kind == ColumnKind::Name && !name.empty()) {
         field.text = name;
-      } else if (!on) {
-        return;
-      } else if constexpr (column.kind == ColumnKind::Path || column.kind == ColumnKind::Name) {
-        field = TextField{column.textOf(row), true, column.width};
-      } else {
-        field.text = column.wordOf(row);
+      } else if (on) {
+        if constexpr (kColumn.kind == ColumnKind::Path || kColumn.kind == ColumnKind::Name) {
+          field.text = kColumn.textOf(row);
+          field.escaped = true;
+        } else {
+          field.text = kColumn.wordOf(row);
+        }
       }
-    } else if constexpr (column.kind == ColumnKind::Verbs) {
+      fields[texts++] = field;
+    } else if constexpr (kColumn.kind == ColumnKind::Verbs) {
       const std::span<const std::uint64_t> counts = verbCountsOf(row);
       for (std::size_t verb = 0; verb < counts.size(); ++verb) {
         line += ' ';
         appendRightAligned(line, counts[verb],
-                           std::max<std::size_t>(kVerbNames[verb].size(), column.width));
+                           std::max<std::size_t>(kVerbNames[verb].size(), kColumn.width));
       }
     } else {
       if (!first) {
         line += ' ';
       }
       first = false;
-      if (!on) {
-        line.append(column.width, ' ');
-      } else if constexpr (column.kind == ColumnKind::Count) {
-        appendRightAligned(line, column.countOf(row), column.width);
-      } else if constexpr (column.kind == ColumnKind::Copies) {
-        appendRightAligned(line, (row.*column.copies).size(), column.width);
+      std::uint64_t number = 0;
+      if constexpr (kColumn.kind == ColumnKind::Count) {
+        number = kColumn.countOf(row);
+      } else if constexpr (kColumn.kind == ColumnKind::Copies) {
+        number = (row.*kColumn.copies).size();
       } else {
-        appendRightAligned(line, (row.*column.paths).size(), column.width);
+        number = (row.*kColumn.paths).size();
+      }
+      if (on) {
+        appendRightAligned(line, number, kColumn.width);
+      } else {
+        line.append(kColumn.width, ' ');
       }
     }
   });

@@ -257,10 +257,10 @@ inline constexpr auto kFormOrder = [] {
 }();
 
 /// The column at place `kIndex` of a form order (see kFormOrder), as a constant.
-template <const auto& kOrder, std::size_t kIndex>
+template <const auto& kOrder, std::size_t kAt>
 struct FormColumn {
-  static constexpr std::size_t index = kIndex;
-  static constexpr const auto& column = *kOrder[kIndex];
+  static constexpr std::size_t kIndex = kAt;
+  static constexpr const auto& kColumn = *kOrder[kAt];
 };
 
 /// Calls `visit` with a FormColumn for each column of `kOrder`, in order. Each column is a
@@ -268,8 +268,8 @@ struct FormColumn {
 /// the rows are written on the hot path.
 template <const auto& kOrder, typename Visit>
 void forEachColumn(Visit&& visit) {
-  [&visit]<std::size_t... kIndex>(std::index_sequence<kIndex...>) {
-    (visit(FormColumn<kOrder, kIndex>{}), ...);
+  [&visit]<std::size_t... kAt>(std::index_sequence<kAt...>) {
+    (visit(FormColumn<kOrder, kAt>{}), ...);
   }
   (std::make_index_sequence<kOrder.size()>{});
 }
