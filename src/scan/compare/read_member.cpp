@@ -43,6 +43,47 @@ constexpr auto kFigures = [] {
   return places;
 }();
 
+// The key of each member of a row that is read, and of the exact bytes beside a text, held
+// together so that a key is looked up in one short run of memory.
+struct RowKey {
+  std::array<char, 32> bytes{};
+  std::size_t size = 0;
+  ReadMember member;
+
+  [[nodiscard]] constexpr std::string_view view() const { return {bytes.data(), size}; }
+};
+
+constexpr std::size_t rowKeyCount() {
+  std::size_t count = 0;
+  for (const RowColumn* column : kReadColumns) {
+    count += jsonTypeOf(column->kind) == JsonType::String ? 2U : 1U;
+  }
+  return count;
+}
+
+constexpr auto kRowKeys = [] {
+  std::array<RowKey, rowKeyCount()> keys{};
+  std::size_t next = 0;
+  const auto add = [&keys, &next](std::string_view key, std::string_view suffix,
+                                  ReadMember member) {
+    RowKey& entry = keys[next++];
+    for (const char c : key) {
+      entry.bytes[entry.size++] = c;
+    }
+    for (const char c : suffix) {
+      entry.bytes[entry.size++] = c;
+    }
+    entry.member = member;
+  };
+  for (std::size_t index = 0; index < kReadColumns.size(); ++index) {
+    add(kReadColumns[index]->key, {}, ReadMember::row(index));
+    if (jsonTypeOf(kReadColumns[index]->kind) == JsonType::String) {
+      add(kReadColumns[index]->key, kExactBytesSuffix, ReadMember::row(index, true));
+    }
+  }
+  return keys;
+}();
+
 // Whether `name` is `key` followed by the suffix of its exact bytes.
 bool namesExactBytes(std::string_view name, std::string_view key) {
   return name.size() == key.size() + kExactBytesSuffix.size() && name.starts_with(key) &&
@@ -68,13 +109,9 @@ ReadMember ReadMember::inTop(std::string_view name) {
 }
 
 ReadMember ReadMember::inRow(std::string_view name) {
-  for (std::size_t index = 0; index < kReadColumns.size(); ++index) {
-    const RowColumn& column = *kReadColumns[index];
-    if (name == column.key) {
-      return row(index);
-    }
-    if (jsonTypeOf(column.kind) == JsonType::String && namesExactBytes(name, column.key)) {
-      return row(index, true);
+  for (const RowKey& key : kRowKeys) {
+    if (key.view() == name) {
+      return key.member;
     }
   }
   return ReadMember{};
