@@ -6,6 +6,7 @@
 #include "scan/cli/measure_trees.hpp"
 #include "scan/compare/measured_set.hpp"
 #include "scan/rows/row_plan.hpp"
+#include "scan/rows/json_document.hpp"
 #include "scan/rows/row_writer.hpp"
 #include "scan/cli/run_end.hpp"
 #include "scan/text/text_escape.hpp"
@@ -25,11 +26,6 @@ namespace loctaly::scan {
 
 namespace {
 
-// What a side measured now says of itself: this program, and the version of the JSON output it
-// writes.
-constexpr std::string_view kGenerator = "loctaly-scan " LOCTALY_VERSION;
-constexpr std::uint64_t kOwnVersion = 2;
-
 // Takes the file rows of a measurement into a set, as the small records a comparison needs.
 class SetCollector final : public FileRowWriter {
  public:
@@ -40,11 +36,9 @@ class SetCollector final : public FileRowWriter {
     FileFigures file;
     file.path = row.path;
     file.key = relativeKey(row.path, row.root, true);
-    file.lines = row.figures.lines;
-    file.code = row.figures.code;
-    file.comment = row.figures.comment;
-    file.statements = row.figures.statements;
-    file.bytes = row.figures.bytes;
+    for (std::size_t column = 0; column < kComparedColumns.size(); ++column) {
+      file.figures[column] = row.figures.*kComparedColumns[column].count;
+    }
     for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
       if (row.figures.verbs[verb] != 0) {
         file.verbs.emplace_back(static_cast<std::uint8_t>(verb), row.figures.verbs[verb]);
@@ -125,8 +119,10 @@ bool measure(ScanSystems& systems, const ScanOptions& options, Side& side,
   sideOptions.sort = SortKey::Path;
   side.set.source = side.path;
   side.set.roots = {side.path};
-  side.set.generator = kGenerator;
-  side.set.version = kOwnVersion;
+  // What a side measured now says of itself: this program, and the version of the JSON output
+  // it writes.
+  side.set.generator = ownGenerator();
+  side.set.version = kJsonVersion;
   side.set.measuredNow = true;
   SetCollector collector(side.set);
   // File rows alone, in walk order, whatever form the comparison is written in.
@@ -181,7 +177,7 @@ ScanEnd runComparison(ScanSystems& systems, const ScanOptions& options, const Ou
   const bool anyError = !errors.empty();
   comparison.errors = std::move(errors);
   RunOutputSink sink(output);
-  form.writeComparison(comparison, kGenerator, sink);
+  form.writeComparison(comparison, ownGenerator(), sink);
   return finishOutput(systems, options, output, anyError ? kPartialStatus : 0);
 }
 

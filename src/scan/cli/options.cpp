@@ -2,6 +2,7 @@
 
 #include "scan/cli/output_forms.hpp"
 #include "scan/rows/row_plan.hpp"
+#include "scan/rows/json_document.hpp"
 
 #include <getopt.h>
 

@@ -1,6 +1,7 @@
 #include "scan/cli/options.hpp"
 
 #include "scan/cli/output_forms.hpp"
+#include "scan/rows/json_document.hpp"
 
 #include <cstddef>
 #include <span>
@@ -68,7 +69,6 @@ constexpr std::string_view kHelpAfterForms =
     "Exit status is 0 if every file was measured, 1 if some could not be read,\n"
     "and 2 if an option was wrong or the output could not be written.\n";
 
-constexpr std::string_view kVersionText = "loctaly-scan " LOCTALY_VERSION "\n";
 
 // Where an option's text goes on: its first column, and the last.
 constexpr std::size_t kTextIndent = 26;
@@ -126,7 +126,8 @@ std::string_view helpText() {
 }
 
 std::string_view versionText() {
-  return kVersionText;
+  static const std::string text = std::string(ownGenerator()) + "\n";
+  return text;
 }
 
 }  // namespace loctaly::scan

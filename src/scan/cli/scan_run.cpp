@@ -7,6 +7,7 @@
 #include "scan/cli/options.hpp"
 #include "scan/output/output_file.hpp"
 #include "scan/rows/row_plan.hpp"
+#include "scan/rows/json_document.hpp"
 #include "scan/rows/row_writer.hpp"
 #include "scan/cli/run_end.hpp"
 #include "scan/output/standard_output.hpp"
@@ -25,7 +26,7 @@ OutputOptions outputOptionsOf(const ScanOptions& options) {
   output.by = options.grouping;
   output.verbs = options.verbs;
   output.roots = options.paths.empty() ? std::vector<std::string>{"."} : options.paths;
-  output.generator = std::string("loctaly-scan ") + LOCTALY_VERSION;
+  output.generator = ownGenerator();
   output.copies = options.copies;
   output.sort = options.sort;
   return output;

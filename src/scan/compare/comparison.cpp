@@ -40,8 +40,8 @@ std::optional<ScanError> sortAndSum(MeasuredSet& set, SideSums& sums) {
   }
   for (const FileFigures& file : set.files) {
     for (std::size_t column = 0; column < kComparedColumns.size(); ++column) {
-      if (!addChecked(sums.figures[column], file.*kComparedColumns[column].field)) {
-        return ScanError{set.source, "the total of " + std::string(kComparedColumns[column].name) +
+      if (!addChecked(sums.figures[column], file.figures[column])) {
+        return ScanError{set.source, "the total of " + std::string(kComparedColumns[column].key) +
                                          " is too large to add up"};
       }
     }
@@ -91,9 +91,8 @@ ComparedFile compareFile(const FileFigures* before, const FileFigures* after) {
   row.path = after != nullptr ? now.key : old.key;
   bool differs = false;
   for (std::size_t column = 0; column < kComparedColumns.size(); ++column) {
-    const auto field = kComparedColumns[column].field;
-    row.figures[column] = FigureChange{old.*field, now.*field};
-    differs = differs || old.*field != now.*field;
+    row.figures[column] = FigureChange{old.figures[column], now.figures[column]};
+    differs = differs || old.figures[column] != now.figures[column];
   }
   row.verbs = verbChanges(old.verbs, now.verbs);
   if (before == nullptr) {
@@ -125,22 +124,22 @@ void count(ComparisonTotals& totals, ChangeStatus status) {
 
 // The column of kComparedColumns a sort by a figure orders by.
 std::optional<std::size_t> sortColumn(SortKey sort) {
-  std::uint64_t FileFigures::*field = nullptr;
+  std::uint64_t Figures::*field = nullptr;
   switch (sort) {
     case SortKey::Path:
       return std::nullopt;
     case SortKey::Lines:
-      field = &FileFigures::lines;
+      field = &Figures::lines;
       break;
     case SortKey::Code:
-      field = &FileFigures::code;
+      field = &Figures::code;
       break;
     case SortKey::Statements:
-      field = &FileFigures::statements;
+      field = &Figures::statements;
       break;
   }
   for (std::size_t column = 0; column < kComparedColumns.size(); ++column) {
-    if (kComparedColumns[column].field == field) {
+    if (kComparedColumns[column].count == field) {
       return column;
     }
   }

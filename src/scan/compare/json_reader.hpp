@@ -2,6 +2,7 @@
 
 #include "platform/system.hpp"
 #include "scan/compare/measured_set.hpp"
+#include "scan/rows/json_document.hpp"
 
 #include <string>
 #include <string_view>
@@ -21,8 +22,8 @@ struct JsonRefusal {
 using ReadMeasurement = std::variant<MeasuredSet, JsonRefusal>;
 
 /// The oldest and newest versions of the JSON output that can be read back.
-inline constexpr std::uint64_t kOldestReadVersion = 1;
-inline constexpr std::uint64_t kNewestReadVersion = 2;
+inline constexpr std::uint64_t kOldestReadVersion = kOldestJsonVersion;
+inline constexpr std::uint64_t kNewestReadVersion = kJsonVersion;
 
 /// Reads a JSON output of loctaly-scan grouped by file (any version from kOldestReadVersion to
 /// kNewestReadVersion) into one small record per file, keys set (see setKeys), and the number

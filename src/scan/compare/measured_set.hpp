@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/verb_table.hpp"
+#include "scan/rows/compared_columns.hpp"
 
 #include <array>
 #include <cstdint>
@@ -18,31 +19,13 @@ struct FileFigures {
   /// the path relative to its root (see relativeKey).
   std::string path;
   std::string key;
-  std::uint64_t lines = 0;
-  std::uint64_t code = 0;
-  std::uint64_t comment = 0;
-  std::uint64_t statements = 0;
-  std::uint64_t bytes = 0;
+  /// The figures of kComparedColumns, in that order.
+  std::array<std::uint64_t, kComparedColumns.size()> figures{};
   /// The verbs with a count other than 0, in verb order: (index in kVerbNames, count).
   std::vector<std::pair<std::uint8_t, std::uint64_t>> verbs;
 
   friend bool operator==(const FileFigures&, const FileFigures&) = default;
 };
-
-/// One figure a comparison shows: its name in headers and JSON keys, and where it is held.
-struct ComparedColumn {
-  std::string_view name;
-  std::uint64_t FileFigures::*field;
-};
-
-/// The figures a comparison shows for each file and in its totals, in column order.
-inline constexpr std::array<ComparedColumn, 5> kComparedColumns = {{
-    {"lines", &FileFigures::lines},
-    {"code", &FileFigures::code},
-    {"comment", &FileFigures::comment},
-    {"statements", &FileFigures::statements},
-    {"bytes", &FileFigures::bytes},
-}};
 
 /// One side of a comparison: a tree measured now, or a JSON output of an earlier run read back.
 struct MeasuredSet {

@@ -16,24 +16,8 @@ constexpr std::string_view kNotACount = ", not a count from 0 to 184467440737095
 constexpr std::string_view kSumTooLarge = " over all files larger than 18446744073709551615";
 constexpr std::string_view kNeedsFiles = ": --compare needs a JSON output made with --by=file";
 
-// The verbs by name, for a binary search.
-constexpr auto kVerbsByName = [] {
-  std::array<std::pair<std::string_view, std::uint8_t>, kVerbCount> verbs{};
-  for (std::size_t index = 0; index < kVerbCount; ++index) {
-    verbs[index] = {kVerbNames[index], static_cast<std::uint8_t>(index)};
-  }
-  std::sort(verbs.begin(), verbs.end());
-  return verbs;
-}();
-
-std::optional<std::uint8_t> verbNamed(std::string_view name) {
-  const auto* found = std::lower_bound(kVerbsByName.begin(), kVerbsByName.end(), name,
-                                       [](const std::pair<std::string_view, std::uint8_t>& verb,
-                                          std::string_view wanted) { return verb.first < wanted; });
-  if (found == kVerbsByName.end() || found->first != name) {
-    return std::nullopt;
-  }
-  return found->second;
+std::string keyOf(DocumentPart part) {
+  return std::string(documentMember(part).key);
 }
 
 // A number's text as a message shows it: whole when short, its start otherwise.
@@ -59,15 +43,6 @@ bool isIntegerText(std::string_view text) {
   }
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-constexpr std::uint64_t bit(unsigned index) {
-  return std::uint64_t{1} << index;
-}
-
-template <typename Enum>
-constexpr std::uint64_t bit(Enum member) {
-  return bit(static_cast<unsigned>(member));
 }
 
 }  // namespace
@@ -102,24 +77,25 @@ bool MeasurementEvents::literal(JsonLiteral literal) {
 
 bool MeasurementEvents::key(std::string_view name) {
   Frame& frame = frames_[depth_ - 1];
-  member_ = Member::Other;
+  member_ = ReadMember{};
   if (frame.place == Place::Verbs && !verdict_.holdsBack()) {
-    const std::optional<std::uint8_t> verb = verbNamed(name);
-    if (!verb) {
-      return wrongShape(fileWhere() + ".verbs holds " + shownString(name) + ", which is no verb");
+    member_ = ReadMember::verb(name);
+    if (member_.of == ReadMember::Of::Other) {
+      return wrongShape(fileWhere() + "." + ReadMember::row(kReadVerbs).key() + " holds " +
+                        shownString(name) + ", which is no verb");
     }
-    verb_ = *verb;
-    member_ = Member::Verb;
-  } else if (frame.place == Place::Top || frame.place == Place::File) {
-    member_ = memberNamed(frame.place, name);
+  } else if (frame.place == Place::Top) {
+    member_ = ReadMember::inTop(name);
+  } else if (frame.place == Place::File) {
+    member_ = ReadMember::inRow(name);
   }
-  if (member_ == Member::Other) {
+  if (member_.of == ReadMember::Of::Other) {
     return true;
   }
-  const std::uint64_t seen = member_ == Member::Verb ? bit(verb_) : bit(member_);
+  const std::uint64_t seen = member_.bit();
   if ((frame.seen & seen) != 0) {
-    const Member twice = member_;
-    member_ = Member::Other;
+    const ReadMember twice = member_;
+    member_ = ReadMember{};
     return wrongShape(where(twice) + " is given twice");
   }
   frame.seen |= seen;
@@ -128,7 +104,7 @@ bool MeasurementEvents::key(std::string_view name) {
 
 bool MeasurementEvents::end() {
   const Frame frame = frames_[--depth_];
-  member_ = Member::Other;
+  member_ = ReadMember{};
   closed_ = depth_ == 0;
   if (frame.place == Place::File && !verdict_.holdsBack()) {
     return finishFile(frame.seen);
@@ -158,11 +134,13 @@ ReadMeasurement MeasurementEvents::finish() {
     if (!closed_ || !verdict_.confirmed()) {
       verdict_.refuseUnconfirmed();
     } else if (!bySeen_) {
-      static_cast<void>(verdict_.refuse("by is missing"));
+      static_cast<void>(verdict_.refuse(keyOf(DocumentPart::By) + " is missing"));
     } else if (!filesSeen_) {
-      static_cast<void>(verdict_.refuse("files is missing"));
+      static_cast<void>(verdict_.refuse(keyOf(DocumentPart::Rows) + " is missing"));
     } else if (rootsBase64_ && rootsSeen_ && rootsBase64_->size() != set_.roots.size()) {
-      static_cast<void>(verdict_.refuse("roots_base64 does not match roots"));
+      static_cast<void>(verdict_.refuse(keyOf(DocumentPart::Roots) +
+                                        std::string(kExactBytesSuffix) + " does not match " +
+                                        keyOf(DocumentPart::Roots)));
     }
   }
   if (verdict_.refusal()) {
@@ -183,63 +161,18 @@ ReadMeasurement MeasurementEvents::finish() {
   return std::move(set_);
 }
 
-MeasurementEvents::Member MeasurementEvents::memberNamed(Place place, std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, Member>, 7> kTop = {{
-      {"version", Member::Version},
-      {"generator", Member::Generator},
-      {"roots", Member::Roots},
-      {"roots_base64", Member::RootsBase64},
-      {"by", Member::By},
-      {"files", Member::Files},
-      {"errors", Member::Errors},
-  }};
-  static constexpr std::array<std::pair<std::string_view, Member>, 10> kFile = {{
-      {"path", Member::Path},
-      {"path_base64", Member::PathBase64},
-      {"root", Member::Root},
-      {"root_base64", Member::RootBase64},
-      {"verbs", Member::Verbs},
-      {"lines", Member::Lines},
-      {"code", Member::Code},
-      {"comment", Member::Comment},
-      {"statements", Member::Statements},
-      {"bytes", Member::Bytes},
-  }};
-  const auto find = [name](const auto& members) {
-    const auto* found = std::find_if(members.begin(), members.end(),
-                                     [name](const auto& member) { return member.first == name; });
-    return found == members.end() ? Member::Other : found->second;
-  };
-  return place == Place::Top ? find(kTop) : find(kFile);
-}
-
-std::string_view MeasurementEvents::memberName(Member member) const {
-  static constexpr std::array<std::string_view, 13> kNames = {
-      "",       "version", "generator",   "roots", "roots_base64", "by",   "files",
-      "errors", "path",    "path_base64", "root",  "root_base64",  "verbs"};
-  if (member == Member::Verb) {
-    return kVerbNames[verb_];
-  }
-  if (member >= Member::Lines) {
-    return kComparedColumns[static_cast<std::size_t>(member) -
-                            static_cast<std::size_t>(Member::Lines)]
-        .name;
-  }
-  return kNames[static_cast<std::size_t>(member)];
-}
-
 std::string MeasurementEvents::fileWhere() const {
-  return "files[" + std::to_string(fileIndex_) + "]";
+  return keyOf(DocumentPart::Rows) + "[" + std::to_string(fileIndex_) + "]";
 }
 
-std::string MeasurementEvents::where(Member member) const {
+std::string MeasurementEvents::where(ReadMember member) const {
   switch (frames_[depth_ - 1].place) {
     case Place::File:
-      return fileWhere() + "." + std::string(memberName(member));
+      return fileWhere() + "." + member.key();
     case Place::Verbs:
-      return fileWhere() + ".verbs." + std::string(memberName(member));
+      return fileWhere() + "." + ReadMember::row(kReadVerbs).key() + "." + member.key();
     default:
-      return std::string(memberName(member));
+      return member.key();
   }
 }
 
@@ -278,21 +211,27 @@ bool MeasurementEvents::value(const Value& value) {
     case Place::File:
       return fileMember(member_, value, frame.seen);
     case Place::Verbs:
-      return member_ == Member::Verb ? takeCount(member_, value, fileVerbs_[verb_]) : skip(value);
+      return member_.of == ReadMember::Of::Verb
+                 ? takeCount(member_, value, fileVerbs_[member_.index])
+                 : skip(value);
     default:
       return arrayItem(frame.place, frame.index++, value);
   }
 }
 
-bool MeasurementEvents::topMember(Member member, const Value& value) {
-  if (member == Member::Version) {
+bool MeasurementEvents::topMember(ReadMember member, const Value& value) {
+  if (member.of != ReadMember::Of::Top) {
+    return skip(value);
+  }
+  const auto part = static_cast<DocumentPart>(member.index);
+  if (part == DocumentPart::Version) {
     const bool going = value.kind == Kind::Count ? verdict_.version(value.count)
                        : value.kind == Kind::OtherNumber && isIntegerText(value.text)
                            ? verdict_.versionBeyondCounts(value.text)
                            : verdict_.noIntegerVersion();
     return going && skip(value);
   }
-  if (member == Member::Generator) {
+  if (part == DocumentPart::Generator) {
     const bool going = verdict_.generator(
         value.kind == Kind::String ? std::optional<std::string_view>(value.text) : std::nullopt);
     return going && skip(value);
@@ -300,43 +239,51 @@ bool MeasurementEvents::topMember(Member member, const Value& value) {
   if (verdict_.holdsBack()) {
     return skip(value);
   }
-  switch (member) {
-    case Member::Roots:
+  switch (part) {
+    case DocumentPart::Roots:
+      if (member.exactBytes) {
+        rootsBase64_.emplace();
+        return topContainer(member, value, Place::RootsBase64);
+      }
       rootsSeen_ = true;
-      return value.kind == Kind::Array ? push(Place::Roots) : wrongType(member, value, "an array");
-    case Member::RootsBase64:
-      rootsBase64_.emplace();
-      return value.kind == Kind::Array ? push(Place::RootsBase64)
-                                       : wrongType(member, value, "an array");
-    case Member::By:
+      return topContainer(member, value, Place::Roots);
+    case DocumentPart::By:
       return by(value);
-    case Member::Files:
+    case DocumentPart::Rows:
       filesSeen_ = true;
-      return value.kind == Kind::Array ? push(Place::Files) : wrongType(member, value, "an array");
-    case Member::Errors:
-      return value.kind == Kind::Array ? push(Place::Errors) : wrongType(member, value, "an array");
+      return topContainer(member, value, Place::Files);
+    case DocumentPart::Errors:
+      return topContainer(member, value, Place::Errors);
     default:
       return skip(value);
   }
 }
 
+// Opens the array `member` holds as `place`, or refuses a value of another type.
+bool MeasurementEvents::topContainer(ReadMember member, const Value& value, Place place) {
+  return value.kind == Kind::Array ? push(place) : wrongType(member, value, JsonType::Array);
+}
+
 bool MeasurementEvents::by(const Value& value) {
   bySeen_ = true;
   if (value.kind != Kind::String) {
-    return wrongType(Member::By, value, "a string");
+    return wrongType(ReadMember{ReadMember::Of::Top, static_cast<std::uint8_t>(DocumentPart::By)},
+                     value, documentMember(DocumentPart::By).type);
   }
   const std::string_view rows = value.text;
-  if (rows == "file") {
+  if (rows == groupByName(GroupBy::File)) {
     return true;
   }
-  if (rows == "comparison") {
+  if (rows == kComparisonBy) {
     return wrongShape("is a comparison, not a measurement" + std::string(kNeedsFiles));
   }
-  if (rows == "total") {
+  if (rows == groupByName(GroupBy::Total)) {
     return wrongShape("holds the totals alone, not rows by file" + std::string(kNeedsFiles));
   }
   const std::string shown =
-      rows == "directory" || rows == "copybook" ? std::string(rows) : shownString(rows);
+      rows == groupByName(GroupBy::Directory) || rows == groupByName(GroupBy::Copybook)
+          ? std::string(rows)
+          : shownString(rows);
   return wrongShape("holds rows by " + shown + ", not by file" + std::string(kNeedsFiles));
 }
 
@@ -344,8 +291,8 @@ bool MeasurementEvents::arrayItem(Place place, std::size_t index, const Value& v
   const std::string at = "[" + std::to_string(index) + "]";
   switch (place) {
     case Place::Roots:
-      if (value.kind != Kind::String) {
-        return reject("roots" + at + " is " + typeName(value) + ", not a string", value);
+      if (!holds(value, documentMember(DocumentPart::Roots).element)) {
+        return wrongElement(DocumentPart::Roots, at, value);
       }
       set_.roots.emplace_back(value.text);
       return true;
@@ -353,20 +300,22 @@ bool MeasurementEvents::arrayItem(Place place, std::size_t index, const Value& v
       std::optional<std::string> bytes =
           value.kind == Kind::String ? bytesOfBase64(value.text) : std::nullopt;
       if (!bytes) {
-        return reject("roots_base64" + at + " is not a base64 string", value);
+        return reject(keyOf(DocumentPart::Roots) + std::string(kExactBytesSuffix) + at +
+                          " is not a base64 string",
+                      value);
       }
       rootsBase64_->push_back(std::move(*bytes));
       return true;
     }
     case Place::Files:
-      if (value.kind != Kind::Object) {
-        return reject("files" + at + " is " + typeName(value) + ", not an object", value);
+      if (!holds(value, documentMember(DocumentPart::Rows).element)) {
+        return wrongElement(DocumentPart::Rows, at, value);
       }
       fileIndex_ = index;
       return push(Place::File);
     case Place::Errors:
-      if (value.kind != Kind::Object) {
-        return reject("errors" + at + " is " + typeName(value) + ", not an object", value);
+      if (!holds(value, documentMember(DocumentPart::Errors).element)) {
+        return wrongElement(DocumentPart::Errors, at, value);
       }
       ++set_.errors;
       return push(Place::Skipped);
@@ -375,48 +324,42 @@ bool MeasurementEvents::arrayItem(Place place, std::size_t index, const Value& v
   }
 }
 
-bool MeasurementEvents::fileMember(Member member, const Value& value, std::uint64_t seen) {
-  switch (member) {
-    case Member::Path:
-    case Member::Root: {
-      if (value.kind != Kind::String) {
-        return wrongType(member, value, "a string");
+bool MeasurementEvents::fileMember(ReadMember member, const Value& value, std::uint64_t seen) {
+  if (member.of != ReadMember::Of::Row) {
+    return skip(value);
+  }
+  switch (member.column().kind) {
+    case ColumnKind::Path: {
+      std::string& text = member.index == kReadPath ? file_.path : file_.key;
+      if (member.exactBytes) {
+        std::optional<std::string> bytes =
+            value.kind == Kind::String ? bytesOfBase64(value.text) : std::nullopt;
+        if (!bytes) {
+          return reject(where(member) + " is not a base64 string", value);
+        }
+        text = std::move(*bytes);
+        return true;
+      }
+      if (!holds(value, JsonType::String)) {
+        return wrongType(member, value, JsonType::String);
       }
       // The exact bytes, when given beside the string, stand for it whichever comes first.
-      const Member exact = member == Member::Path ? Member::PathBase64 : Member::RootBase64;
-      if ((seen & bit(exact)) == 0) {
-        (member == Member::Path ? file_.path : file_.key) = value.text;
+      if ((seen & ReadMember::row(member.index, true).bit()) == 0) {
+        text = value.text;
       }
       return true;
     }
-    case Member::PathBase64:
-    case Member::RootBase64: {
-      std::optional<std::string> bytes =
-          value.kind == Kind::String ? bytesOfBase64(value.text) : std::nullopt;
-      if (!bytes) {
-        return reject(where(member) + " is not a base64 string", value);
-      }
-      (member == Member::PathBase64 ? file_.path : file_.key) = std::move(*bytes);
-      return true;
-    }
-    case Member::Verbs:
-      return value.kind == Kind::Object ? push(Place::Verbs)
-                                        : wrongType(member, value, "an object");
-    case Member::Lines:
-    case Member::Code:
-    case Member::Comment:
-    case Member::Statements:
-    case Member::Bytes: {
-      const auto column =
-          static_cast<std::size_t>(member) - static_cast<std::size_t>(Member::Lines);
-      return takeCount(member, value, file_.*kComparedColumns[column].field);
-    }
+    case ColumnKind::Verbs:
+      return holds(value, JsonType::Object) ? push(Place::Verbs)
+                                            : wrongType(member, value, JsonType::Object);
+    case ColumnKind::Count:
+      return takeCount(member, value, file_.figures[member.figure()]);
     default:
       return skip(value);
   }
 }
 
-bool MeasurementEvents::takeCount(Member member, const Value& value, std::uint64_t& into) {
+bool MeasurementEvents::takeCount(ReadMember member, const Value& value, std::uint64_t& into) {
   if (value.kind == Kind::Count) {
     into = value.count;
     return true;
@@ -424,7 +367,7 @@ bool MeasurementEvents::takeCount(Member member, const Value& value, std::uint64
   if (value.kind == Kind::OtherNumber) {
     return wrongShape(where(member) + " is " + shownNumber(value.text) + std::string(kNotACount));
   }
-  return wrongType(member, value, "a count");
+  return wrongType(member, value, JsonType::Count);
 }
 
 bool MeasurementEvents::skip(const Value& value) {
@@ -446,17 +389,18 @@ bool MeasurementEvents::push(Place place) {
 }
 
 bool MeasurementEvents::finishFile(std::uint64_t seen) {
-  for (const Member required : {Member::Path, Member::Lines}) {
-    if ((seen & bit(required)) == 0) {
-      return wrongShape(fileWhere() + "." + std::string(memberName(required)) + " is missing");
+  for (const std::size_t required : {kReadPath, kReadLines}) {
+    const ReadMember member = ReadMember::row(required);
+    if ((seen & member.bit()) == 0) {
+      return wrongShape(fileWhere() + "." + member.key() + " is missing");
     }
   }
   constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
   for (std::size_t column = 0; column < kComparedColumns.size(); ++column) {
-    const std::uint64_t figure = file_.*kComparedColumns[column].field;
+    const std::uint64_t figure = file_.figures[column];
     if (figure > kMost - figureSums_[column]) {
       return wrongShape(fileWhere() + " makes the sum of " +
-                        std::string(kComparedColumns[column].name) + std::string(kSumTooLarge));
+                        std::string(kComparedColumns[column].key) + std::string(kSumTooLarge));
     }
     figureSums_[column] += figure;
   }
@@ -496,8 +440,31 @@ bool MeasurementEvents::reject(std::string_view message, const Value& value) {
   return wrongShape(message) && skip(value);
 }
 
-bool MeasurementEvents::wrongType(Member member, const Value& value, std::string_view expected) {
-  return reject(where(member) + " is " + typeName(value) + ", not " + std::string(expected), value);
+bool MeasurementEvents::wrongType(ReadMember member, const Value& value, JsonType expected) {
+  return reject(
+      where(member) + " is " + typeName(value) + ", not " + std::string(jsonTypeName(expected)),
+      value);
+}
+
+bool MeasurementEvents::wrongElement(DocumentPart part, const std::string& at, const Value& value) {
+  const DocumentMember& member = documentMember(part);
+  return reject(std::string(member.key) + at + " is " + typeName(value) + ", not " +
+                    std::string(jsonTypeName(member.element)),
+                value);
+}
+
+bool MeasurementEvents::holds(const Value& value, JsonType type) {
+  switch (type) {
+    case JsonType::Count:
+      return value.kind == Kind::Count;
+    case JsonType::String:
+      return value.kind == Kind::String;
+    case JsonType::Object:
+      return value.kind == Kind::Object;
+    case JsonType::Array:
+      break;
+  }
+  return value.kind == Kind::Array;
 }
 
 }  // namespace loctaly::scan

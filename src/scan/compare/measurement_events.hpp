@@ -3,6 +3,8 @@
 #include "scan/compare/json_reader.hpp"
 #include "scan/compare/measured_set.hpp"
 #include "scan/compare/measurement_verdict.hpp"
+#include "scan/compare/read_member.hpp"
+#include "scan/rows/json_document.hpp"
 
 #include <array>
 #include <cstddef>
@@ -24,9 +26,10 @@ enum class JsonLiteral { Null, True, False };
 
 /// A JSON output of loctaly-scan grouped by file, taken in as a parser's events in document
 /// order. Each event returns whether to go on: false once the document is refused (see
-/// MeasurementVerdict for which fault is told). Of the document only the roots, one
-/// FileFigures per file (its verbs sparse) and the number of errors are kept; every other
-/// member, known or not, is passed over.
+/// MeasurementVerdict for which fault is told). The document's members are those
+/// json_document.hpp describes: of them only the roots, one FileFigures per file (the row
+/// columns a comparison takes, its verbs sparse) and the number of errors are kept; every
+/// other member, known or not, is passed over.
 class MeasurementEvents {
  public:
   /// `shownName` begins every message.
@@ -60,28 +63,6 @@ class MeasurementEvents {
  private:
   // Where a value goes: the open container, and in an object the member it is for.
   enum class Place : std::uint8_t { Top, Roots, RootsBase64, Files, File, Verbs, Errors, Skipped };
-  enum class Member : std::uint8_t {
-    Other,
-    Version,
-    Generator,
-    Roots,
-    RootsBase64,
-    By,
-    Files,
-    Errors,
-    Path,
-    PathBase64,
-    Root,
-    RootBase64,
-    Verbs,
-    Verb,
-    // The figures, in the order of kComparedColumns.
-    Lines,
-    Code,
-    Comment,
-    Statements,
-    Bytes,
-  };
   enum class Kind : std::uint8_t { Object, Array, Count, OtherNumber, String, Literal };
   struct Value {
     Kind kind;
@@ -92,24 +73,23 @@ class MeasurementEvents {
   struct Frame {
     Place place = Place::Skipped;
     std::size_t index = 0;   // the elements met, in an array
-    std::uint64_t seen = 0;  // the members met, in an object: one bit per Member or verb
+    std::uint64_t seen = 0;  // the members met, in an object (see ReadMember::bit)
   };
 
-  static Member memberNamed(Place place, std::string_view name);
   static std::string typeName(const Value& value);
-  [[nodiscard]] std::string_view memberName(Member member) const;
   // "files[3]"; "files[3].lines", "files[3].verbs.MOVE" or "version": the member named, in the
   // innermost object.
   [[nodiscard]] std::string fileWhere() const;
-  [[nodiscard]] std::string where(Member member) const;
+  [[nodiscard]] std::string where(ReadMember member) const;
 
   // Each returns whether to go on.
   bool value(const Value& value);
-  bool topMember(Member member, const Value& value);
+  bool topMember(ReadMember member, const Value& value);
+  bool topContainer(ReadMember member, const Value& value, Place place);
   bool by(const Value& value);
   bool arrayItem(Place place, std::size_t index, const Value& value);
-  bool fileMember(Member member, const Value& value, std::uint64_t seen);
-  bool takeCount(Member member, const Value& value, std::uint64_t& into);
+  bool fileMember(ReadMember member, const Value& value, std::uint64_t seen);
+  bool takeCount(ReadMember member, const Value& value, std::uint64_t& into);
   // Passes over a value that is not used, opening a container to pass over what it holds.
   bool skip(const Value& value);
   bool push(Place place);
@@ -117,14 +97,16 @@ class MeasurementEvents {
   // A fault of shape (see MeasurementVerdict::wrongShape); `value`, when given, is passed over.
   bool wrongShape(std::string_view message);
   bool reject(std::string_view message, const Value& value);
-  bool wrongType(Member member, const Value& value, std::string_view expected);
+  bool wrongType(ReadMember member, const Value& value, JsonType expected);
+  // An element of the array of `part` that is not of the type its elements are.
+  bool wrongElement(DocumentPart part, const std::string& at, const Value& value);
+  static bool holds(const Value& value, JsonType type);
 
   MeasurementVerdict verdict_;
   std::array<Frame, kDeepestNesting> frames_{};
   std::size_t depth_ = 0;
   std::size_t offset_ = 0;  // of the bracket being opened
-  Member member_ = Member::Other;
-  std::uint8_t verb_ = 0;
+  ReadMember member_;
   bool closed_ = false;  // the document's object has ended
 
   MeasuredSet set_;

@@ -1,9 +1,9 @@
 #include "scan/compare/measurement_verdict.hpp"
 
+#include "scan/rows/json_document.hpp"
+
 namespace loctaly::scan {
 namespace {
-
-constexpr std::string_view kOurGenerator = "loctaly-scan ";
 
 // The versions read here, as a message names them: "1 or 2", "1 to 3".
 std::string readVersions() {
@@ -40,7 +40,7 @@ bool MeasurementVerdict::noIntegerVersion() {
 }
 
 bool MeasurementVerdict::generator(std::optional<std::string_view> text) {
-  const bool ours = text && text->starts_with(kOurGenerator);
+  const bool ours = text && text->starts_with(generatorPrefix());
   if (ours) {
     generator_ = std::string(*text);
   }

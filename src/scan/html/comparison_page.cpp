@@ -3,6 +3,7 @@
 #include "scan/html/comparison_page_sections.hpp"
 #include "scan/html/html_assets.hpp"
 #include "scan/html/html_page.hpp"
+#include "scan/rows/compared_columns.hpp"
 #include "scan/text/number_text.hpp"
 
 #include <array>
@@ -28,11 +29,6 @@ constexpr std::string_view kDefinitions =
     "of a file; <b>comment</b>: the lines its source format marks as comments, and the blank "
     "ones; <b>code</b>: the other lines; <b>statements</b>: the lines after the PROCEDURE "
     "DIVISION header whose first word is one of the 51 statement verbs.";
-
-// The figures of the summary, by their place in kComparedColumns, and their labels.
-constexpr std::array<std::pair<std::size_t, std::string_view>, kComparedColumns.size()>
-    kSummaryFigures = {
-        {{0, "Lines"}, {1, "Code"}, {2, "Comment"}, {3, "Statements"}, {4, "Bytes"}}};
 
 void appendSide(std::string& out, std::string_view key, std::string_view role,
                 const ComparedSide& side) {
@@ -171,7 +167,7 @@ std::string summaryLede(const ComparisonTotals& totals) {
   lede += " changed; ";
   appendCountSpan(lede, totals.unchanged);
   lede += " unchanged. Lines ";
-  const FigureChange& lines = totals.figures[0];
+  const FigureChange& lines = totals.figures[comparedIndex("lines")];
   if (lines.size() == 0) {
     lede += "stayed at ";
     appendCountSpan(lede, lines.after);
@@ -189,8 +185,9 @@ void appendSummary(std::string& out, const ComparisonTotals& totals) {
   appendSectionOpening(out, "summary", "Summary", summaryLede(totals));
   out += "<div class=\"figures changes\">\n";
   appendChangeCard(out, "files", "Files", totals.files);
-  for (const auto& [column, label] : kSummaryFigures) {
-    appendChangeCard(out, kComparedColumns[column].name, label, totals.figures[column]);
+  for (std::size_t column = 0; column < kComparedColumns.size(); ++column) {
+    appendChangeCard(out, kComparedColumns[column].key, kComparedColumns[column].title,
+                     totals.figures[column]);
   }
   out += "</div>\n<div class=\"figures statuses\">\n";
   appendCountCard(out, "added", "Added", totals.added);

@@ -3,6 +3,7 @@
 #include "scan/html/comparison_page.hpp"
 #include "scan/html/html_chart.hpp"
 #include "scan/html/html_page.hpp"
+#include "scan/rows/compared_columns.hpp"
 #include "scan/text/number_text.hpp"
 
 #include <algorithm>
@@ -18,12 +19,8 @@ constexpr std::string_view kMinus = "\xE2\x88\x92";
 constexpr std::string_view kArrow = "\xE2\x86\x92";
 constexpr std::string_view kDash = "\xE2\x80\x93";  // a figure of a file not on that side
 
-constexpr std::size_t kLines = 0;
-static_assert(kComparedColumns[kLines].name == "lines");
-
-// The labels of kComparedColumns in the table's heads, in that order.
-constexpr std::array<std::string_view, kComparedColumns.size()> kFigureLabels = {
-    "Lines", "Code", "Comment", "Statements", "Bytes"};
+constexpr std::size_t kLines = comparedIndex("lines");
+static_assert(kLines < kComparedColumns.size());
 
 std::string grouped(std::uint64_t value) {
   std::string text;
@@ -313,10 +310,10 @@ void writeFileChangesSection(std::string& out, Sink& sink, const Comparison& com
   }
   std::vector<std::string> keys;
   std::vector<std::string> labels;
-  for (std::size_t column = 0; column < kComparedColumns.size(); ++column) {
+  for (const ComparedColumn& column : kComparedColumns) {
     for (const std::string_view side : {"before", "after", "change"}) {
-      keys.push_back(std::string(kComparedColumns[column].name) + "_" + std::string(side));
-      labels.push_back("<span class=\"fig\">" + std::string(kFigureLabels[column]) + " </span>" +
+      keys.push_back(std::string(column.key) + "_" + std::string(side));
+      labels.push_back("<span class=\"fig\">" + std::string(column.title) + " </span>" +
                        std::string(side));
     }
   }

@@ -11,40 +11,71 @@ namespace {
 
 constexpr std::size_t kMostLargest = 20;
 
-struct FileFigure {
-  PageTableColumn column;
-  std::uint64_t Figures::*field;
+// Where a record keeps the value of a column of `kind`: among its texts, words, figures or
+// lists; the verbs and the ratio are kept elsewhere or not at all.
+enum class Store : std::uint8_t { Text, Word, Figure, List, None };
+
+constexpr Store storeOf(ColumnKind kind) {
+  switch (kind) {
+    case ColumnKind::Path:
+    case ColumnKind::Name:
+      return Store::Text;
+    case ColumnKind::Word:
+    case ColumnKind::Status:
+      return Store::Word;
+    case ColumnKind::Count:
+      return Store::Figure;
+    case ColumnKind::Copies:
+    case ColumnKind::Paths:
+      return Store::List;
+    case ColumnKind::Verbs:
+    case ColumnKind::Ratio:
+      break;
+  }
+  return Store::None;
+}
+
+// For each of the page's columns, its place among the values its record keeps in its store.
+constexpr auto kSlots = [] {
+  std::array<std::uint8_t, kRowPageOrder.size()> slots{};
+  std::array<std::uint8_t, 5> next{};
+  for (std::size_t index = 0; index < kRowPageOrder.size(); ++index) {
+    slots[index] = next[static_cast<std::size_t>(storeOf(kRowPageOrder[index]->kind))]++;
+  }
+  return slots;
+}();
+
+// The slot of the page's column keyed `key`.
+constexpr std::size_t slotOf(std::string_view key) {
+  for (std::size_t index = 0; index < kRowPageOrder.size(); ++index) {
+    if (kRowPageOrder[index]->key == key) {
+      return kSlots[index];
+    }
+  }
+  return kRowPageOrder.size();
+}
+
+constexpr std::size_t kPath = slotOf("path");
+constexpr std::size_t kProgramId = slotOf("program_id");
+constexpr std::size_t kKind = slotOf("kind");
+constexpr std::size_t kLines = slotOf("lines");
+constexpr std::size_t kCode = slotOf("code");
+constexpr std::size_t kComment = slotOf("comment");
+constexpr std::size_t kBlank = slotOf("blank");
+constexpr std::size_t kStatements = slotOf("statements");
+
+constexpr PageTableColumn tableColumnKeyed(std::string_view key) {
+  return tableColumnOf(kRowColumns[columnIndex(kRowColumns, key)]);
+}
+
+constexpr std::array<PageTableColumn, 7> kLargestColumns = {
+    tableColumnKeyed("path"),          tableColumnKeyed("program_id"),
+    tableColumnKeyed("lines"),         tableColumnKeyed("code"),
+    tableColumnKeyed("comment"),       tableColumnKeyed("statements"),
+    tableColumnKeyed("comment_ratio"),
 };
-// A file row's figures after its program name, in column order.
-constexpr std::array<FileFigure, 9> kFileFigures = {{
-    {{"programs", "Programs", true}, &Figures::programs},
-    {{"lines", "Lines", true}, &Figures::lines},
-    {{"code", "Code", true}, &Figures::code},
-    {{"comment", "Comment", true}, &Figures::comment},
-    {{"blank", "Blank", true}, &Figures::blank},
-    {{"statements", "Statements", true}, &Figures::statements},
-    {{"procedure_code", "Procedure code", true}, &Figures::procedureCode},
-    {{"procedure_comment", "Procedure comment", true}, &Figures::procedureComment},
-    {{"bytes", "Bytes", true}, &Figures::bytes},
-}};
-// Places in that order.
-constexpr std::size_t kLines = 1;
-constexpr std::size_t kCode = 2;
-constexpr std::size_t kComment = 3;
-constexpr std::size_t kBlank = 4;
-constexpr std::size_t kStatements = 5;
 
-constexpr std::array<PageTableColumn, 7> kLargestColumns = {{
-    {"path", "Path", false},
-    {"program_id", "Program-ID", false},
-    {"lines", "Lines", true},
-    {"code", "Code", true},
-    {"comment", "Comment", true},
-    {"statements", "Statements", true},
-    {"comment_ratio", "Comment ratio", true},
-}};
-
-// The sort key of a record, by the place of its figure.
+// The sort key of a record, by the slot of its figure.
 std::size_t sortFigureIndex(SortKey key) {
   switch (key) {
     case SortKey::Lines:
@@ -57,6 +88,11 @@ std::size_t sortFigureIndex(SortKey key) {
       break;
   }
   return kLines;
+}
+
+// The comment ratio of a record's figures, (comment - blank) / (lines - blank).
+void appendCommentRatioCell(std::string& out, const std::uint64_t* figures) {
+  appendRatioCell(out, figures[kComment] - figures[kBlank], figures[kLines] - figures[kBlank]);
 }
 
 std::string_view sortLede(SortKey key) {
@@ -78,21 +114,25 @@ std::string_view sortLede(SortKey key) {
 HtmlFiles::HtmlFiles(bool verbs) : verbs_(verbs) {}
 
 void HtmlFiles::add(const Row& row) {
-  static_assert(std::tuple_size_v<decltype(FileRecord::figures)> == kFileFigures.size());
   FileRecord& file = files_.emplace_back();
-  joined_ = row.path;
-  joined_ += row.programId;
-  joined_ += row.duplicateOf;
+  joined_.clear();
+  forEachColumn<kRowPageOrder>([&](auto at) {
+    constexpr const RowColumn& kColumn = decltype(at)::kColumn;
+    constexpr std::size_t kSlot = kSlots[decltype(at)::kIndex];
+    if constexpr (storeOf(kColumn.kind) == Store::Text) {
+      joined_ += kColumn.textOf(row);
+      file.textLengths[kSlot] = static_cast<std::uint32_t>(kColumn.textOf(row).size());
+    } else if constexpr (storeOf(kColumn.kind) == Store::Word) {
+      file.words[kSlot] = kColumn.word(row);
+    } else if constexpr (storeOf(kColumn.kind) == Store::Figure) {
+      file.figures[kSlot] = kColumn.countOf(row);
+    } else if constexpr (kColumn.kind == ColumnKind::Copies) {
+      file.lists[kSlot] = static_cast<std::uint32_t>((row.*kColumn.copies).size());
+    } else if constexpr (kColumn.kind == ColumnKind::Paths) {
+      file.lists[kSlot] = static_cast<std::uint32_t>((row.*kColumn.paths).size());
+    }
+  });
   file.texts = texts_.keep(joined_).data();
-  file.pathLength = static_cast<std::uint32_t>(row.path.size());
-  file.programIdLength = static_cast<std::uint32_t>(row.programId.size());
-  file.duplicateOfLength = static_cast<std::uint32_t>(row.duplicateOf.size());
-  file.kind = row.kind;
-  file.format = row.format;
-  for (std::size_t index = 0; index < kFileFigures.size(); ++index) {
-    file.figures[index] = row.figures.*kFileFigures[index].field;
-  }
-  file.copies = static_cast<std::uint32_t>(row.copies.size());
   file.verbsBegin = verbCounts_.size();
   if (verbs_) {
     for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
@@ -106,7 +146,7 @@ void HtmlFiles::add(const Row& row) {
 void HtmlFiles::appendLargestSection(std::string& out) const {
   std::vector<std::size_t> programs;
   for (std::size_t index = 0; index < files_.size(); ++index) {
-    if (files_[index].kind == RowKind::Program) {
+    if (static_cast<RowKind>(files_[index].words[kKind]) == RowKind::Program) {
       programs.push_back(index);
     }
   }
@@ -123,16 +163,15 @@ void HtmlFiles::appendLargestSection(std::string& out) const {
   for (std::size_t rank = 0; rank < shown; ++rank) {
     const FileRecord& file = files_[programs[rank]];
     out += "<tr data-path=\"";
-    appendHtmlEscaped(out, file.path());
+    appendHtmlEscaped(out, file.text(kPath));
     out += "\">";
-    appendPathCell(out, file.path());
-    appendTextCell(out, file.programId());
+    appendPathCell(out, file.text(kPath));
+    appendTextCell(out, file.text(kProgramId));
     appendNumberCell(out, file.figures[kLines]);
     appendNumberCell(out, file.figures[kCode]);
     appendNumberCell(out, file.figures[kComment]);
     appendNumberCell(out, file.figures[kStatements]);
-    appendRatioCell(out, file.figures[kComment] - file.figures[kBlank],
-                    file.figures[kLines] - file.figures[kBlank]);
+    appendCommentRatioCell(out, file.figures.data());
     out += "</tr>\n";
   }
   appendTableClosing(out);
@@ -143,21 +182,17 @@ void HtmlFiles::appendLargestSection(std::string& out) const {
 }
 
 void HtmlFiles::writeFilesSection(std::string& out, Sink& sink, SortKey sort) const {
-  std::vector<PageTableColumn> columns = {
-      {"path", "Path", false},
-      {"kind", "Kind", false},
-      {"format", "Format", false},
-      {"program_id", "Program-ID", false},
-  };
-  for (const FileFigure& figure : kFileFigures) {
-    columns.push_back(figure.column);
-  }
-  columns.push_back({"comment_ratio", "Comment ratio", true});
-  columns.push_back({"duplicate_of", "Duplicate of", false});
-  columns.push_back({"copies", "Copies", true});
-  if (verbs_) {
-    for (const std::string_view verb : kVerbNames) {
-      columns.push_back({verb, verb, true});
+  std::vector<PageTableColumn> columns;
+  for (const RowColumn* column : kRowPageOrder) {
+    if (!column->page.given(verbs_, false)) {
+      continue;
+    }
+    if (column->kind == ColumnKind::Verbs) {
+      for (const std::string_view verb : kVerbNames) {
+        columns.push_back({verb, verb, true});
+      }
+    } else {
+      columns.push_back(tableColumnOf(*column));
     }
   }
 
@@ -189,31 +224,40 @@ void HtmlFiles::writeFilesSection(std::string& out, Sink& sink, SortKey sort) co
 void HtmlFiles::appendFileRow(std::string& out, std::size_t index) const {
   const FileRecord& file = files_[index];
   out += "<tr data-path=\"";
-  appendHtmlEscaped(out, file.path());
+  appendHtmlEscaped(out, file.text(kPath));
   out += "\">";
-  appendPathCell(out, file.path());
-  out += "<td>";
-  out += rowKindName(file.kind);
-  out += "</td><td>";
-  out += foundFormatName(file.format);
-  out += "</td>";
-  appendTextCell(out, file.programId());
-  for (const std::uint64_t figure : file.figures) {
-    appendNumberCell(out, figure);
-  }
-  appendRatioCell(out, file.figures[kComment] - file.figures[kBlank],
-                  file.figures[kLines] - file.figures[kBlank]);
-  appendTextCell(out, file.duplicateOf());
-  appendNumberCell(out, file.copies);
-  if (verbs_) {
-    const std::size_t verbsEnd =
-        index + 1 < files_.size() ? files_[index + 1].verbsBegin : verbCounts_.size();
-    std::size_t next = file.verbsBegin;
-    for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
-      const bool held = next < verbsEnd && verbCounts_[next].verb == verb;
-      appendNumberCell(out, held ? verbCounts_[next++].count : 0);
+  forEachColumn<kRowPageOrder>([&](auto at) {
+    constexpr const RowColumn& kColumn = decltype(at)::kColumn;
+    constexpr std::size_t kSlot = kSlots[decltype(at)::kIndex];
+    if (!kColumn.page.given(verbs_, false)) {
+      return;
     }
-  }
+    if constexpr (kColumn.kind == ColumnKind::Path) {
+      appendPathCell(out, file.text(kSlot));
+    } else if constexpr (kColumn.kind == ColumnKind::Name) {
+      appendTextCell(out, file.text(kSlot));
+    } else if constexpr (kColumn.kind == ColumnKind::Word) {
+      out += "<td>";
+      out += kColumn.words[file.words[kSlot]];
+      out += "</td>";
+    } else if constexpr (kColumn.kind == ColumnKind::Status) {
+      appendStatusCell(out, kColumn.words[file.words[kSlot]]);
+    } else if constexpr (kColumn.kind == ColumnKind::Count) {
+      appendNumberCell(out, file.figures[kSlot]);
+    } else if constexpr (kColumn.kind == ColumnKind::Copies || kColumn.kind == ColumnKind::Paths) {
+      appendNumberCell(out, file.lists[kSlot]);
+    } else if constexpr (kColumn.kind == ColumnKind::Ratio) {
+      appendCommentRatioCell(out, file.figures.data());
+    } else if constexpr (kColumn.kind == ColumnKind::Verbs) {
+      const std::size_t verbsEnd =
+          index + 1 < files_.size() ? files_[index + 1].verbsBegin : verbCounts_.size();
+      std::size_t next = file.verbsBegin;
+      for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
+        const bool held = next < verbsEnd && verbCounts_[next].verb == verb;
+        appendNumberCell(out, held ? verbCounts_[next++].count : 0);
+      }
+    }
+  });
   out += "</tr>\n";
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scan/measure/row.hpp"
+#include "scan/rows/row_columns.hpp"
 #include "scan/text/sink.hpp"
 #include "scan/text/text_arena.hpp"
 
@@ -36,30 +37,39 @@ class HtmlFiles {
   void writeFilesSection(std::string& out, Sink& sink, SortKey sort) const;
 
  private:
-  // The figures of a file that its table row shows, in column order (see kFileFigures).
-  static constexpr std::size_t kFileFigureCount = 9;
+  // What a file's row of the table shows, kept by the kind of each of the page's columns (see
+  // kRowPageOrder): how many of each a record holds.
+  static constexpr std::size_t kTexts =
+      countShown(kRowColumns, &RowColumn::page, ColumnKind::Path) +
+      countShown(kRowColumns, &RowColumn::page, ColumnKind::Name);
+  static constexpr std::size_t kWords =
+      countShown(kRowColumns, &RowColumn::page, ColumnKind::Word) +
+      countShown(kRowColumns, &RowColumn::page, ColumnKind::Status);
+  static constexpr std::size_t kFigures =
+      countShown(kRowColumns, &RowColumn::page, ColumnKind::Count);
+  static constexpr std::size_t kLists =
+      countShown(kRowColumns, &RowColumn::page, ColumnKind::Copies) +
+      countShown(kRowColumns, &RowColumn::page, ColumnKind::Paths);
+
   struct FileRecord {
-    // The path, the program name and the path of the first file of the same bytes, one after
-    // another in texts_: one pointer for the three.
+    // The texts, one after another in texts_: one pointer for them all.
     const char* texts = nullptr;
-    std::uint32_t pathLength = 0;
-    std::uint32_t programIdLength = 0;
-    std::uint32_t duplicateOfLength = 0;
-    // The copy statements listed, kMostCopiesListed at most.
-    std::uint32_t copies = 0;
-    RowKind kind = RowKind::Program;
-    analysis::FoundFormat format = analysis::FoundFormat::Fixed;
-    std::array<std::uint64_t, kFileFigureCount> figures{};
+    std::array<std::uint32_t, kTexts> textLengths{};
+    // The number of elements of each list (the copy statements listed).
+    std::array<std::uint32_t, kLists> lists{};
+    // Each word as its place among the column's words.
+    std::array<std::uint8_t, kWords> words{};
+    std::array<std::uint64_t, kFigures> figures{};
     // With the verb columns: where this file's verbs that are not 0 start in verbCounts_, in
     // verb order, up to the next file's.
     std::size_t verbsBegin = 0;
 
-    [[nodiscard]] std::string_view path() const { return {texts, pathLength}; }
-    [[nodiscard]] std::string_view programId() const {
-      return {texts + pathLength, programIdLength};
-    }
-    [[nodiscard]] std::string_view duplicateOf() const {
-      return {texts + pathLength + programIdLength, duplicateOfLength};
+    [[nodiscard]] std::string_view text(std::size_t slot) const {
+      std::size_t start = 0;
+      for (std::size_t before = 0; before < slot; ++before) {
+        start += textLengths[before];
+      }
+      return {texts + start, textLengths[slot]};
     }
   };
   struct VerbCount {
@@ -71,7 +81,7 @@ class HtmlFiles {
 
   bool verbs_;
   TextArena texts_;
-  std::string joined_;  // the three texts of a record, before they are kept
+  std::string joined_;  // the texts of a record, before they are kept
   std::deque<FileRecord> files_;
   std::deque<VerbCount> verbCounts_;
 };

@@ -281,6 +281,14 @@ void appendRatioCell(std::string& out, std::uint64_t numerator, std::uint64_t de
   out += "</td>";
 }
 
+void appendStatusCell(std::string& out, std::string_view status) {
+  out += "<td><span class=\"status ";
+  out += status;
+  out += "\">";
+  out += status;
+  out += "</span></td>";
+}
+
 void appendTextCell(std::string& out, std::string_view text) {
   out += "<td>";
   appendHtmlEscaped(out, text);

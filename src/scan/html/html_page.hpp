@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scan/measure/row.hpp"
+#include "scan/rows/columns.hpp"
 #include "scan/text/sink.hpp"
 
 #include <cstdint>
@@ -75,6 +76,18 @@ struct PageTableColumn {
   bool number = false;
 };
 
+/// Whether the page's tables sort a column of `kind` as numbers.
+[[nodiscard]] constexpr bool sortsAsNumber(ColumnKind kind) {
+  return kind == ColumnKind::Count || kind == ColumnKind::Verbs || kind == ColumnKind::Copies ||
+         kind == ColumnKind::Paths || kind == ColumnKind::Ratio;
+}
+
+/// The table column that shows `column` of a column table (see rows/columns.hpp).
+template <typename ColumnType>
+[[nodiscard]] constexpr PageTableColumn tableColumnOf(const ColumnType& column) {
+  return PageTableColumn{column.key, column.title, sortsAsNumber(column.kind)};
+}
+
 /// Appends a scrolling box and the opening of `<table id="ID">` up to its `<tbody>`, each
 /// header cell `<th data-key data-type>` holding a button; with `sortable` the table gets the
 /// class the script sorts. `tall` boxes also scroll downwards, their header kept in sight.
@@ -88,6 +101,9 @@ void appendNumberCell(std::string& out, std::uint64_t value);
 /// Appends a ratio cell: the percentage, `data-v` the six-digit decimal (empty when
 /// undefined), `data-value` and `data-of` the fraction's terms.
 void appendRatioCell(std::string& out, std::uint64_t numerator, std::uint64_t denominator);
+/// Appends a status cell: `<td><span class="status STATUS">STATUS</span></td>`, for a status
+/// that is a word needing no escaping.
+void appendStatusCell(std::string& out, std::string_view status);
 /// Appends a text cell holding `text`, escaped.
 void appendTextCell(std::string& out, std::string_view text);
 /// Appends a path cell: the directory part muted and the name after it, escaped.

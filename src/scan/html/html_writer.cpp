@@ -2,6 +2,7 @@
 
 #include "scan/html/html_page.hpp"
 #include "scan/html/html_summary.hpp"
+#include "scan/rows/copybook_columns.hpp"
 
 #include <array>
 #include <string_view>
@@ -9,18 +10,14 @@
 namespace loctaly::scan {
 namespace {
 
-constexpr std::array<PageTableColumn, 10> kCopybookTableColumns = {{
-    {"name", "Name", false},
-    {"library", "Library", false},
-    {"status", "Status", false},
-    {"path", "Path", false},
-    {"copied_by", "Copied by", true},
-    {"programs", "Programs", true},
-    {"lines", "Lines", true},
-    {"code", "Code", true},
-    {"statements", "Statements", true},
-    {"others", "Others", true},
-}};
+// The copybook table's columns, in its order.
+constexpr auto kCopybookTableColumns = [] {
+  std::array<PageTableColumn, kCopybookPageOrder.size()> columns{};
+  for (std::size_t index = 0; index < columns.size(); ++index) {
+    columns[index] = tableColumnOf(*kCopybookPageOrder[index]);
+  }
+  return columns;
+}();
 
 constexpr std::string_view kDefinitions =
     "<b>Lines</b>: every line of a file. <b>Comment</b>: the lines its source format marks as "
@@ -64,27 +61,40 @@ void HtmlWriter::row(const Row& row) {
 }
 
 void HtmlWriter::copybook(const CopybookRow& row) {
-  const std::string_view status = copybookStatusName(row.status);
   std::string& out = copybookRows_;
   out += "<tr data-name=\"";
   appendHtmlEscaped(out, row.name);
   out += "\" data-status=\"";
-  out += status;
+  out += copybookStatusName(row.status);
   out += "\">";
-  appendTextCell(out, row.name);
-  appendTextCell(out, row.library);
-  out += "<td><span class=\"status ";
-  out += status;
-  out += "\">";
-  out += status;
-  out += "</span></td>";
-  appendPathCell(out, row.path);
-  appendNumberCell(out, row.figures.copiedBy);
-  appendNumberCell(out, row.figures.programs);
-  appendNumberCell(out, row.figures.lines);
-  appendNumberCell(out, row.figures.code);
-  appendNumberCell(out, row.figures.statements);
-  appendNumberCell(out, row.others.size());
+  for (const CopybookColumn* column : kCopybookPageOrder) {
+    switch (column->kind) {
+      case ColumnKind::Path:
+        appendPathCell(out, column->textOf(row));
+        break;
+      case ColumnKind::Name:
+        appendTextCell(out, column->textOf(row));
+        break;
+      case ColumnKind::Word:
+        out += "<td>";
+        out += column->wordOf(row);
+        out += "</td>";
+        break;
+      case ColumnKind::Status:
+        appendStatusCell(out, column->wordOf(row));
+        break;
+      case ColumnKind::Count:
+        appendNumberCell(out, column->countOf(row));
+        break;
+      case ColumnKind::Paths:
+        appendNumberCell(out, (row.*column->paths).size());
+        break;
+      case ColumnKind::Copies:
+      case ColumnKind::Verbs:
+      case ColumnKind::Ratio:
+        break;
+    }
+  }
   out += "</tr>\n";
   ++copybookCount_;
   missingCopybooks_ += row.figures.missing;

@@ -3,23 +3,23 @@
 namespace loctaly::scan {
 
 void CopybookFigures::add(const CopybookFigures& other) {
-  for (const CopybookColumn& column : kCopybookColumns) {
-    this->*column.field += other.*column.field;
-  }
+  copybooks += other.copybooks;
+  found += other.found;
+  missing += other.missing;
+  unused += other.unused;
+  ambiguous += other.ambiguous;
+  copiedBy += other.copiedBy;
+  programs += other.programs;
+  lines += other.lines;
+  code += other.code;
+  comment += other.comment;
+  blank += other.blank;
+  statements += other.statements;
+  bytes += other.bytes;
 }
 
 std::string_view copybookStatusName(CopybookStatus status) {
-  switch (status) {
-    case CopybookStatus::Found:
-      return "found";
-    case CopybookStatus::Missing:
-      return "missing";
-    case CopybookStatus::Unused:
-      return "unused";
-    case CopybookStatus::Total:
-      return "total";
-  }
-  return "total";
+  return kCopybookStatusNames[static_cast<std::size_t>(status)];
 }
 
 }  // namespace loctaly::scan

@@ -52,30 +52,11 @@ struct CopybookRow {
   CopybookFigures figures;
 };
 
+/// The names of the statuses, in CopybookStatus order.
+inline constexpr std::array<std::string_view, 4> kCopybookStatusNames = {"found", "missing",
+                                                                         "unused", "total"};
+
 /// `status` as printed.
 [[nodiscard]] std::string_view copybookStatusName(CopybookStatus status);
-
-/// One copybook figure: its name in the CSV header and JSON keys, and where it is held.
-struct CopybookColumn {
-  std::string_view name;
-  std::uint64_t CopybookFigures::*field;
-};
-
-/// The copybook figures in column order, the order of the CSV header after `path`.
-inline constexpr std::array<CopybookColumn, 13> kCopybookColumns = {{
-    {"copybooks", &CopybookFigures::copybooks},
-    {"found", &CopybookFigures::found},
-    {"missing", &CopybookFigures::missing},
-    {"unused", &CopybookFigures::unused},
-    {"ambiguous", &CopybookFigures::ambiguous},
-    {"copied_by", &CopybookFigures::copiedBy},
-    {"programs", &CopybookFigures::programs},
-    {"lines", &CopybookFigures::lines},
-    {"code", &CopybookFigures::code},
-    {"comment", &CopybookFigures::comment},
-    {"blank", &CopybookFigures::blank},
-    {"statements", &CopybookFigures::statements},
-    {"bytes", &CopybookFigures::bytes},
-}};
 
 }  // namespace loctaly::scan

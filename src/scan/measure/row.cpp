@@ -2,31 +2,8 @@
 
 namespace loctaly::scan {
 
-void Figures::add(const Figures& other) {
-  for (const FigureColumn& column : kFigureColumns) {
-    this->*column.field += other.*column.field;
-  }
-  fixedFiles += other.fixedFiles;
-  freeFiles += other.freeFiles;
-  mixedFiles += other.mixedFiles;
-  duplicates += other.duplicates;
-  for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
-    verbs[verb] += other.verbs[verb];
-  }
-}
-
 std::string_view rowKindName(RowKind kind) {
-  switch (kind) {
-    case RowKind::Program:
-      return "program";
-    case RowKind::Copybook:
-      return "copybook";
-    case RowKind::Directory:
-      return "directory";
-    case RowKind::Total:
-      return "total";
-  }
-  return "total";
+  return kRowKindNames[static_cast<std::size_t>(kind)];
 }
 
 std::string_view groupByName(GroupBy by) {
@@ -44,15 +21,7 @@ std::string_view groupByName(GroupBy by) {
 }
 
 std::string_view foundFormatName(analysis::FoundFormat format) {
-  switch (format) {
-    case analysis::FoundFormat::Fixed:
-      return "fixed";
-    case analysis::FoundFormat::Free:
-      return "free";
-    case analysis::FoundFormat::Mixed:
-      return "mixed";
-  }
-  return "fixed";
+  return kFoundFormatNames[static_cast<std::size_t>(format)];
 }
 
 }  // namespace loctaly::scan

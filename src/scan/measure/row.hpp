@@ -41,8 +41,28 @@ struct Figures {
   /// The files whose bytes are those of a file before them in path order.
   std::uint64_t duplicates = 0;
 
-  /// Adds every figure and verb count of `other` to this one.
-  void add(const Figures& other);
+  /// Adds every figure and verb count of `other` to this one. Defined beside the fields, so
+  /// that a new figure and its sum are written together (rows/row_columns.hpp shows it).
+  void add(const Figures& other) {
+    files += other.files;
+    programs += other.programs;
+    copybooks += other.copybooks;
+    lines += other.lines;
+    code += other.code;
+    comment += other.comment;
+    blank += other.blank;
+    statements += other.statements;
+    procedureCode += other.procedureCode;
+    procedureComment += other.procedureComment;
+    bytes += other.bytes;
+    for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
+      verbs[verb] += other.verbs[verb];
+    }
+    fixedFiles += other.fixedFiles;
+    freeFiles += other.freeFiles;
+    mixedFiles += other.mixedFiles;
+    duplicates += other.duplicates;
+  }
 };
 
 /// A copybook a file names, as its copy statement has it (see analysis::CopyStatement).
@@ -98,43 +118,20 @@ struct OutputOptions {
   SortKey sort = SortKey::Path;
 };
 
+/// The names of the row kinds, in RowKind order.
+inline constexpr std::array<std::string_view, 4> kRowKindNames = {"program", "copybook",
+                                                                  "directory", "total"};
+
 /// `kind` as printed: "program", "copybook", "directory" or "total".
 [[nodiscard]] std::string_view rowKindName(RowKind kind);
 
 /// `by` as printed: "file", "directory", "total" or "copybook".
 [[nodiscard]] std::string_view groupByName(GroupBy by);
 
+/// The names of the layouts, in analysis::FoundFormat order.
+inline constexpr std::array<std::string_view, 3> kFoundFormatNames = {"fixed", "free", "mixed"};
+
 /// `format` as printed: "fixed", "free" or "mixed".
 [[nodiscard]] std::string_view foundFormatName(analysis::FoundFormat format);
-
-/// One figure column: its name in the CSV header and JSON keys, and where it is held.
-struct FigureColumn {
-  std::string_view name;
-  std::uint64_t Figures::*field;
-};
-
-/// The figures in column order, the order of the CSV header after `program_id`.
-inline constexpr std::array<FigureColumn, 11> kFigureColumns = {{
-    {"files", &Figures::files},
-    {"programs", &Figures::programs},
-    {"copybooks", &Figures::copybooks},
-    {"lines", &Figures::lines},
-    {"code", &Figures::code},
-    {"comment", &Figures::comment},
-    {"blank", &Figures::blank},
-    {"statements", &Figures::statements},
-    {"procedure_code", &Figures::procedureCode},
-    {"procedure_comment", &Figures::procedureComment},
-    {"bytes", &Figures::bytes},
-}};
-
-/// The figures of layouts and duplicates, in column order: in CSV and Markdown after the verb
-/// columns, in JSON after `bytes`.
-inline constexpr std::array<FigureColumn, 4> kLayoutColumns = {{
-    {"fixed", &Figures::fixedFiles},
-    {"free", &Figures::freeFiles},
-    {"mixed", &Figures::mixedFiles},
-    {"duplicates", &Figures::duplicates},
-}};
 
 }  // namespace loctaly::scan

@@ -33,7 +33,7 @@ void appendJsonFigures(std::string& out,
                        const std::array<FigureChange, kComparedColumns.size()>& figures,
                        std::span<const VerbChange> verbs) {
   for (std::size_t column = 0; column < kComparedColumns.size(); ++column) {
-    appendJsonChange(out, kComparedColumns[column].name, figures[column]);
+    appendJsonChange(out, kComparedColumns[column].key, figures[column]);
     out += ", ";
   }
   out += "\"verbs\": {";
@@ -65,12 +65,20 @@ void appendJsonSide(std::string& out, std::string_view key, const ComparedSide& 
 }  // namespace
 
 void writeComparisonJson(const Comparison& comparison, std::string_view generator, Sink& sink) {
-  std::string line = "{\n  \"version\": 2,\n  \"generator\": ";
+  std::string line = "{\n  ";
+  appendNumberMember(line, documentMember(DocumentPart::Version).key, kJsonVersion);
+  line += ",\n  \"";
+  line += documentMember(DocumentPart::Generator).key;
+  line += "\": ";
   static_cast<void>(appendJsonString(line, generator));
-  line += ",\n  \"by\": \"comparison\",\n";
+  line += ",\n  ";
+  appendWordMember(line, documentMember(DocumentPart::By).key, kComparisonBy);
+  line += ",\n";
   appendJsonSide(line, "old", comparison.oldSide);
   appendJsonSide(line, "new", comparison.newSide);
-  line += "  \"files\": [";
+  line += "  \"";
+  line += documentMember(DocumentPart::Rows).key;
+  line += "\": [";
   sink.write(line);
   for (const ComparedFile& file : comparison.files) {
     line = &file == comparison.files.data() ? "\n    {" : ",\n    {";
@@ -84,7 +92,9 @@ void writeComparisonJson(const Comparison& comparison, std::string_view generato
   }
   const ComparisonTotals& totals = comparison.totals;
   line = comparison.files.empty() ? "],\n" : "\n  ],\n";
-  line += "  \"totals\": {";
+  line += "  \"";
+  line += documentMember(DocumentPart::Totals).key;
+  line += "\": {";
   appendJsonChange(line, "files", totals.files);
   for (const auto& [name, value] : std::array<std::pair<std::string_view, std::uint64_t>, 4>{
            {{"added", totals.added},

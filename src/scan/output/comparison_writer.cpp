@@ -1,5 +1,6 @@
 #include "scan/output/comparison_writer.hpp"
 
+#include "scan/rows/compared_columns.hpp"
 #include "scan/text/number_text.hpp"
 #include "scan/text/text_escape.hpp"
 
@@ -14,23 +15,8 @@ namespace loctaly::scan {
 
 namespace {
 
-// One figure of the table: its place in kComparedColumns and its two headers, short enough for
-// the 9 columns that a 9-digit figure takes. Bytes are left out, to keep a line readable.
-struct TableFigure {
-  std::size_t column;
-  std::string_view oldHeader;
-  std::string_view newHeader;
-};
-
-constexpr std::array<TableFigure, 4> kTableFigures = {{
-    {0, "lines_old", "lines_new"},
-    {1, "code_old", "code_new"},
-    {2, "comm_old", "comm_new"},
-    {3, "stmt_old", "stmt_new"},
-}};
-static_assert(kComparedColumns[0].name == "lines" && kComparedColumns[1].name == "code" &&
-              kComparedColumns[2].name == "comment" && kComparedColumns[3].name == "statements");
-
+// The table's figures are those of kComparedColumns with a stem, in 9 columns each, which a
+// 9-digit figure takes: each as `<stem>_old`, `<stem>_new` and `change`.
 constexpr std::size_t kStatusWidth = 9;  // "unchanged"
 constexpr std::size_t kFigureWidth = 9;
 constexpr std::size_t kChangeWidth = 10;  // a sign and 9 digits
@@ -76,8 +62,11 @@ void writeTableLine(Sink& sink, std::string& line, std::string_view status,
                     std::string_view path, std::span<const VerbChange> verbs) {
   line.clear();
   appendPadded(line, status, kStatusWidth);
-  for (const TableFigure& figure : kTableFigures) {
-    const FigureChange& change = figures[figure.column];
+  for (std::size_t column = 0; column < kComparedColumns.size(); ++column) {
+    if (kComparedColumns[column].stem.empty()) {
+      continue;
+    }
+    const FigureChange& change = figures[column];
     line += ' ';
     appendRightAligned(line, change.before, kFigureWidth);
     line += ' ';
@@ -99,23 +88,23 @@ void writeTableLine(Sink& sink, std::string& line, std::string_view status,
 
 // The columns of CSV and Markdown: the path and status, three for the files and for each of
 // kComparedColumns, and the verbs.
-struct Column {
+struct SharedColumn {
   std::string name;
   bool number;
 };
 
-std::vector<Column> sharedColumns() {
-  std::vector<Column> columns = {{"path", false}, {"status", false}};
+std::vector<SharedColumn> sharedColumns() {
+  std::vector<SharedColumn> columns = {{"path", false}, {"status", false}};
   const auto addFigure = [&columns](std::string_view name) {
     for (const std::string_view suffix : {"_before", "_after", "_change"}) {
-      columns.push_back(Column{std::string(name) + std::string(suffix), true});
+      columns.push_back(SharedColumn{std::string(name) + std::string(suffix), true});
     }
   };
   addFigure("files");
   for (const ComparedColumn& column : kComparedColumns) {
-    addFigure(column.name);
+    addFigure(column.key);
   }
-  columns.push_back(Column{"verbs", false});
+  columns.push_back(SharedColumn{"verbs", false});
   return columns;
 }
 
@@ -149,11 +138,14 @@ FigureChange filesOf(const ComparedFile& file) {
 void writeComparisonTable(const Comparison& comparison, Sink& sink) {
   std::string line;
   appendPadded(line, "status", kStatusWidth);
-  for (const TableFigure& figure : kTableFigures) {
-    line += ' ';
-    appendRightAlignedText(line, figure.oldHeader, kFigureWidth);
-    line += ' ';
-    appendRightAlignedText(line, figure.newHeader, kFigureWidth);
+  for (const ComparedColumn& column : kComparedColumns) {
+    if (column.stem.empty()) {
+      continue;
+    }
+    for (const std::string_view side : {"_old", "_new"}) {
+      line += ' ';
+      appendRightAlignedText(line, std::string(column.stem) + std::string(side), kFigureWidth);
+    }
     line += ' ';
     appendRightAlignedText(line, "change", kChangeWidth);
   }
@@ -184,7 +176,7 @@ void writeComparisonTable(const Comparison& comparison, Sink& sink) {
 
 void writeComparisonCsv(const Comparison& comparison, Sink& sink) {
   std::string line;
-  for (const Column& column : sharedColumns()) {
+  for (const SharedColumn& column : sharedColumns()) {
     line += line.empty() ? "" : ",";
     line += column.name;
   }
@@ -217,7 +209,7 @@ void writeComparisonCsv(const Comparison& comparison, Sink& sink) {
 void writeComparisonMarkdown(const Comparison& comparison, Sink& sink) {
   std::string line = "|";
   std::string alignment = "|";
-  for (const Column& column : sharedColumns()) {
+  for (const SharedColumn& column : sharedColumns()) {
     line += ' ';
     line += column.name;
     line += " |";

@@ -33,7 +33,7 @@ void writeComparisonMarkdown(const Comparison& comparison, Sink& sink);
 /// One JSON document, valid UTF-8 (a path that is not has `path_base64` beside it):
 ///
 ///     {
-///       "version": 2,
+///       "version": kJsonVersion,
 ///       "generator": "loctaly-scan X.Y.Z",
 ///       "by": "comparison",
 ///       "old": {"source": "old.json", "generator": "loctaly-scan 1.2.0", "version": 1,

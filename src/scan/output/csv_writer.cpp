@@ -1,50 +1,90 @@
 #include "scan/output/csv_writer.hpp"
 
+#include "scan/rows/copybook_columns.hpp"
 #include "scan/rows/list_text.hpp"
+#include "scan/rows/row_columns.hpp"
 #include "scan/text/number_text.hpp"
 #include "scan/text/text_escape.hpp"
 
 namespace loctaly::scan {
 namespace {
 
-bool isFileRow(const Row& row) {
-  return row.kind == RowKind::Program || row.kind == RowKind::Copybook;
+template <const auto& kOrder>
+void appendHeader(std::string& line, bool verbs, bool copies) {
+  line.clear();
+  for (const auto* column : kOrder) {
+    if (!column->csv.given(verbs, copies)) {
+      continue;
+    }
+    if (column->kind == ColumnKind::Verbs) {
+      for (const std::string_view verb : kVerbNames) {
+        line += ',';
+        line += verb;
+      }
+      continue;
+    }
+    if (!line.empty()) {
+      line += ',';
+    }
+    line += column->key;
+  }
+  line += '\n';
+}
+
+// `list` holds a list's text on its way into its field, so that its capacity is reused.
+// Flattened, as the rows are written on the hot path: each field is written inline.
+template <const auto& kOrder, typename RowType>
+[[gnu::flatten]] void appendRecord(std::string& line, std::string& list, const RowType& row,
+                                   bool verbs, bool copies) {
+  const std::uint8_t rowSet = rowSetOf(row);
+  line.clear();
+  bool first = true;
+  forEachColumn<kOrder>([&](auto at) {
+    constexpr const auto& kColumn = decltype(at)::kColumn;
+    if (!kColumn.csv.given(verbs, copies)) {
+      return;
+    }
+    if constexpr (kColumn.kind == ColumnKind::Verbs) {
+      for (const std::uint64_t count : verbCountsOf(row)) {
+        line += ',';
+        appendNumber(line, count);
+      }
+      return;
+    }
+    if (!first) {
+      line += ',';
+    }
+    first = false;
+    if (!kColumn.on(rowSet)) {
+      return;
+    }
+    if constexpr (kColumn.kind == ColumnKind::Count) {
+      appendNumber(line, kColumn.countOf(row));
+    } else if constexpr (kColumn.kind == ColumnKind::Path || kColumn.kind == ColumnKind::Name) {
+      appendCsvField(line, kColumn.textOf(row));
+    } else if constexpr (kColumn.kind == ColumnKind::Word || kColumn.kind == ColumnKind::Status) {
+      line += kColumn.wordOf(row);
+    } else if constexpr (kColumn.kind == ColumnKind::Copies) {
+      list.clear();
+      appendCopyList(list, row.*kColumn.copies);
+      appendCsvField(line, list);
+    } else if constexpr (kColumn.kind == ColumnKind::Paths) {
+      list.clear();
+      appendPathList(list, row.*kColumn.paths);
+      appendCsvField(line, list);
+    }
+  });
+  line += '\n';
 }
 
 }  // namespace
 
 void CsvWriter::begin() {
   if (by_ == GroupBy::Copybook) {
-    line_ = "name,library,status,path";
-    for (const CopybookColumn& column : kCopybookColumns) {
-      line_ += ',';
-      line_ += column.name;
-    }
-    line_ += ",others\n";
-    sink_.write(line_);
-    return;
+    appendHeader<kCopybookCsvOrder>(line_, verbs_, copies_);
+  } else {
+    appendHeader<kRowCsvOrder>(line_, verbs_, copies_);
   }
-  line_ = "path,kind,program_id";
-  for (const FigureColumn& column : kFigureColumns) {
-    line_ += ',';
-    line_ += column.name;
-  }
-  if (verbs_) {
-    for (const std::string_view verb : kVerbNames) {
-      line_ += ',';
-      line_ += verb;
-    }
-  }
-  line_ += ",format";
-  for (const FigureColumn& column : kLayoutColumns) {
-    line_ += ',';
-    line_ += column.name;
-  }
-  line_ += ",duplicate_of";
-  if (copies_) {
-    line_ += ",copies";
-  }
-  line_ += '\n';
   sink_.write(line_);
 }
 
@@ -60,61 +100,12 @@ void CsvWriter::end(const Row& totals, std::span<const ScanError> /*errors*/) {
 }
 
 void CsvWriter::writeRecord(const Row& row) {
-  const bool file = isFileRow(row);
-  line_.clear();
-  appendCsvField(line_, row.path);
-  line_ += ',';
-  line_ += rowKindName(row.kind);
-  line_ += ',';
-  appendCsvField(line_, row.programId);
-  for (const FigureColumn& column : kFigureColumns) {
-    line_ += ',';
-    appendNumber(line_, row.figures.*column.field);
-  }
-  if (verbs_) {
-    for (const std::uint64_t count : row.figures.verbs) {
-      line_ += ',';
-      appendNumber(line_, count);
-    }
-  }
-  line_ += ',';
-  if (file) {
-    line_ += foundFormatName(row.format);
-  }
-  for (const FigureColumn& column : kLayoutColumns) {
-    line_ += ',';
-    appendNumber(line_, row.figures.*column.field);
-  }
-  line_ += ',';
-  appendCsvField(line_, row.duplicateOf);
-  if (copies_) {
-    line_ += ',';
-    std::string list;
-    appendCopyList(list, row.copies);
-    appendCsvField(line_, list);
-  }
-  line_ += '\n';
+  appendRecord<kRowCsvOrder>(line_, list_, row, verbs_, copies_);
   sink_.write(line_);
 }
 
 void CsvWriter::copybook(const CopybookRow& row) {
-  line_.clear();
-  appendCsvField(line_, row.name);
-  line_ += ',';
-  appendCsvField(line_, row.library);
-  line_ += ',';
-  line_ += copybookStatusName(row.status);
-  line_ += ',';
-  appendCsvField(line_, row.path);
-  for (const CopybookColumn& column : kCopybookColumns) {
-    line_ += ',';
-    appendNumber(line_, row.figures.*column.field);
-  }
-  line_ += ',';
-  std::string list;
-  appendPathList(list, row.others);
-  appendCsvField(line_, list);
-  line_ += '\n';
+  appendRecord<kCopybookCsvOrder>(line_, list_, row, verbs_, copies_);
   sink_.write(line_);
 }
 

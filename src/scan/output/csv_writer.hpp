@@ -10,13 +10,12 @@ namespace loctaly::scan {
 /// path and kind `total`; LF line ends; fields quoted only where they must be; paths and
 /// program names as their bytes.
 ///
-/// Columns: `path,kind,program_id`, the figures of kFigureColumns, with verbs the 51 verb
-/// counts, then `format` (empty but on file rows), the figures of kLayoutColumns,
-/// `duplicate_of` (empty but on a duplicate file's row) and, with copies, `copies` (see
-/// appendCopyList; empty but on file rows). New columns go at the end, so that a reader that
-/// takes columns by position keeps working.
+/// Columns: those of kRowColumns in CSV's order, the verbs by their names, each left empty on
+/// the rows it has no value on: `path,kind,program_id`, the figures, with verbs the 51 verb
+/// counts, then `format`, the layout counts, `duplicate_of` and, with copies, `copies` (see
+/// appendCopyList).
 ///
-/// Grouped by copybook: `name,library,status,path`, the figures of kCopybookColumns, and
+/// Grouped by copybook: those of kCopybookColumns, `name,library,status,path`, the figures and
 /// `others` (see appendPathList); the totals row has status `total` and sums the figures.
 class CsvWriter final : public FileRowWriter, public CopybookRowWriter {
  public:
@@ -37,6 +36,7 @@ class CsvWriter final : public FileRowWriter, public CopybookRowWriter {
   bool copies_;
   Sink& sink_;
   std::string line_;  // kept between rows so its capacity is reused
+  std::string list_;  // likewise, for the text of a list
 };
 
 }  // namespace loctaly::scan

@@ -12,7 +12,8 @@ void appendStringMember(std::string& out, std::string_view key, std::string_view
   if (appendJsonString(out, value)) {
     out += ", \"";
     out += key;
-    out += "_base64\": \"";
+    out += kExactBytesSuffix;
+    out += "\": \"";
     appendBase64(out, value);
     out += '"';
   }
@@ -29,8 +30,8 @@ void appendNullableStringMember(std::string& out, std::string_view key, std::str
   appendStringMember(out, key, value);
 }
 
-void appendStringArray(std::string& out, std::string_view key,
-                       std::span<const std::string> values) {
+void appendStringArray(std::string& out, std::string_view key, std::span<const std::string> values,
+                       std::string_view beforeExactBytes) {
   out += '"';
   out += key;
   out += "\": [";
@@ -45,9 +46,11 @@ void appendStringArray(std::string& out, std::string_view key,
   if (!loseBytes) {
     return;
   }
-  out += ", \"";
+  out += beforeExactBytes;
+  out += '"';
   out += key;
-  out += "_base64\": [";
+  out += kExactBytesSuffix;
+  out += "\": [";
   for (const std::string& value : values) {
     if (&value != values.data()) {
       out += ", ";
@@ -67,12 +70,12 @@ void appendNumberMember(std::string& out, std::string_view key, std::uint64_t va
 }
 
 void appendErrorsAndClose(std::string& out, std::span<const ScanError> errors, Sink& sink) {
-  out += "  \"errors\": [";
+  out += "  \"";
+  out += documentMember(DocumentPart::Errors).key;
+  out += "\": [";
   for (const ScanError& error : errors) {
     out += &error == errors.data() ? "\n    {" : ",\n    {";
-    appendStringMember(out, "path", error.path);
-    out += ", ";
-    appendStringMember(out, "reason", error.reason);
+    appendMembers(out, kErrorMembers, error);
     out += '}';
     if (out.size() > 65536) {
       sink.write(out);

@@ -1,57 +1,61 @@
 #include "scan/output/json_writer.hpp"
 
 #include "scan/output/json_members.hpp"
+#include "scan/rows/copybook_columns.hpp"
+#include "scan/rows/json_document.hpp"
+#include "scan/rows/row_columns.hpp"
 #include "scan/text/number_text.hpp"
 #include "scan/text/text_escape.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace loctaly::scan {
 namespace {
 
-void appendFigures(std::string& out, const Figures& figures) {
-  for (const FigureColumn& column : kFigureColumns) {
-    appendNumberMember(out, column.name, figures.*column.field);
-    out += ", ";
-  }
-  for (const FigureColumn& column : kLayoutColumns) {
-    appendNumberMember(out, column.name, figures.*column.field);
-    out += ", ";
-  }
-  out += "\"verbs\": {";
+// `"key": ` of the column of a FormColumn, made when compiling, so that a member's key is
+// appended in one piece.
+template <typename At>
+constexpr auto kMemberKey = [] {
+  constexpr std::string_view kKey = At::kColumn.key;
+  std::array<char, kKey.size() + 4> text{};
+  text[0] = '"';
+  std::copy(kKey.begin(), kKey.end(), text.begin() + 1);
+  text[kKey.size() + 1] = '"';
+  text[kKey.size() + 2] = ':';
+  text[kKey.size() + 3] = ' ';
+  return text;
+}();
+
+// Appends the members of `row` that JSON shows, or with `figuresOnly` those of the totals.
+// Flattened, as the rows are written on the hot path: each member is written inline.
+template <const auto& kOrder, typename RowType>
+[[gnu::flatten]] void appendRowMembers(std::string& out, const RowType& row, bool figuresOnly) {
+  const std::uint8_t rowSet = rowSetOf(row);
   bool first = true;
-  for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
-    if (figures.verbs[verb] == 0) {
-      continue;
+  forEachColumn<kOrder>([&](auto at) {
+    constexpr const auto& kColumn = decltype(at)::kColumn;
+    if (figuresOnly ? !isFigure(kColumn.kind) : !kColumn.on(rowSet)) {
+      return;
     }
     if (!first) {
       out += ", ";
     }
     first = false;
-    appendNumberMember(out, kVerbNames[verb], figures.verbs[verb]);
-  }
-  out += '}';
-}
-
-void appendCopybookFigures(std::string& out, const CopybookFigures& figures) {
-  for (const CopybookColumn& column : kCopybookColumns) {
-    if (&column != kCopybookColumns.data()) {
-      out += ", ";
+    constexpr const auto& kKey = kMemberKey<decltype(at)>;
+    if constexpr (kColumn.kind == ColumnKind::Count) {
+      out.append(kKey.data(), kKey.size());
+      appendNumber(out, kColumn.countOf(row));
+    } else if constexpr (kColumn.kind == ColumnKind::Word || kColumn.kind == ColumnKind::Status) {
+      out.append(kKey.data(), kKey.size());
+      out += '"';
+      out += kColumn.wordOf(row);
+      out += '"';
+    } else {
+      appendColumnMember(out, kColumn, row);
     }
-    appendNumberMember(out, column.name, figures.*column.field);
-  }
-}
-
-void appendCopies(std::string& out, std::span<const CopyReference> copies) {
-  out += "\"copies\": [";
-  for (const CopyReference& copy : copies) {
-    out += &copy == copies.data() ? "{" : ", {";
-    appendStringMember(out, "name", copy.name);
-    out += ", ";
-    appendStringMember(out, "library", copy.library);
-    out += ", ";
-    appendNumberMember(out, "line", copy.line);
-    out += '}';
-  }
-  out += ']';
+  });
 }
 
 }  // namespace
@@ -60,33 +64,37 @@ JsonWriter::JsonWriter(const OutputOptions& options, Sink& sink)
     : by_(options.by), roots_(options.roots), generator_(options.generator), sink_(sink) {}
 
 void JsonWriter::begin() {
-  line_ = "{\n  \"version\": 2,\n  \"generator\": ";
-  static_cast<void>(appendJsonString(line_, generator_));
-  line_ += ",\n  \"roots\": [";
-  bool rootsLoseBytes = false;
-  for (const std::string& root : roots_) {
-    if (&root != roots_.data()) {
-      line_ += ", ";
+  line_ = "{\n";
+  for (const DocumentMember& member : kDocumentMembers) {
+    line_ += "  ";
+    switch (member.part) {
+      case DocumentPart::Version:
+        appendNumberMember(line_, member.key, kJsonVersion);
+        break;
+      case DocumentPart::Generator:
+        line_ += '"';
+        line_ += member.key;
+        line_ += "\": ";
+        static_cast<void>(appendJsonString(line_, generator_));
+        break;
+      case DocumentPart::Roots:
+        appendStringArray(line_, member.key, roots_, ",\n  ");
+        break;
+      case DocumentPart::By:
+        appendWordMember(line_, member.key, groupByName(by_));
+        break;
+      case DocumentPart::Rows:
+      case DocumentPart::Totals:
+      case DocumentPart::Errors:
+        // The rows come one by one; the rest comes at the end.
+        line_ += '"';
+        line_ += rowsKey(by_);
+        line_ += "\": [";
+        sink_.write(line_);
+        return;
     }
-    rootsLoseBytes = appendJsonString(line_, root) || rootsLoseBytes;
+    line_ += ",\n";
   }
-  line_ += "],\n";
-  if (rootsLoseBytes) {
-    line_ += "  \"roots_base64\": [";
-    for (const std::string& root : roots_) {
-      if (&root != roots_.data()) {
-        line_ += ", ";
-      }
-      line_ += '"';
-      appendBase64(line_, root);
-      line_ += '"';
-    }
-    line_ += "],\n";
-  }
-  line_ += "  \"by\": \"";
-  line_ += groupByName(by_);
-  line_ += by_ == GroupBy::Copybook ? "\",\n  \"copybooks\": [" : "\",\n  \"files\": [";
-  sink_.write(line_);
 }
 
 void JsonWriter::openRow() {
@@ -95,64 +103,36 @@ void JsonWriter::openRow() {
 }
 
 void JsonWriter::row(const Row& row) {
-  const bool file = row.kind == RowKind::Program || row.kind == RowKind::Copybook;
   openRow();
-  appendStringMember(line_, "path", row.path);
-  line_ += ", ";
-  appendStringMember(line_, "root", row.root);
-  line_ += ", \"kind\": \"";
-  line_ += rowKindName(row.kind);
-  line_ += "\", ";
-  if (file) {
-    line_ += "\"format\": \"";
-    line_ += foundFormatName(row.format);
-    line_ += "\", ";
-  }
-  appendStringMember(line_, "program_id", row.programId);
-  line_ += ", ";
-  appendFigures(line_, row.figures);
-  if (file) {
-    line_ += ", ";
-    appendNullableStringMember(line_, "duplicate_of", row.duplicateOf, row.duplicateOf.empty());
-    line_ += ", ";
-    appendCopies(line_, row.copies);
-  }
+  appendRowMembers<kRowJsonOrder>(line_, row, false);
   line_ += '}';
   sink_.write(line_);
 }
 
 void JsonWriter::end(const Row& totals, std::span<const ScanError> errors) {
   openTotals();
-  appendFigures(line_, totals.figures);
+  appendRowMembers<kRowJsonOrder>(line_, totals, true);
   closeTotals(errors);
 }
 
 void JsonWriter::copybook(const CopybookRow& row) {
   openRow();
-  appendStringMember(line_, "name", row.name);
-  line_ += ", ";
-  appendStringMember(line_, "library", row.library);
-  line_ += ", \"status\": \"";
-  line_ += copybookStatusName(row.status);
-  line_ += "\", ";
-  appendNullableStringMember(line_, "path", row.path, row.status == CopybookStatus::Missing);
-  line_ += ", ";
-  appendCopybookFigures(line_, row.figures);
-  line_ += ", ";
-  appendStringArray(line_, "others", row.others);
+  appendRowMembers<kCopybookJsonOrder>(line_, row, false);
   line_ += '}';
   sink_.write(line_);
 }
 
 void JsonWriter::end(const CopybookRow& totals, std::span<const ScanError> errors) {
   openTotals();
-  appendCopybookFigures(line_, totals.figures);
+  appendRowMembers<kCopybookJsonOrder>(line_, totals, true);
   closeTotals(errors);
 }
 
 void JsonWriter::openTotals() {
   line_ = firstRow_ ? "],\n" : "\n  ],\n";
-  line_ += "  \"totals\": {";
+  line_ += "  \"";
+  line_ += documentMember(DocumentPart::Totals).key;
+  line_ += "\": {";
 }
 
 void JsonWriter::closeTotals(std::span<const ScanError> errors) {

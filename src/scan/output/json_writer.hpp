@@ -10,7 +10,7 @@ namespace loctaly::scan {
 /// One JSON document, written as the rows come, one row object per line:
 ///
 ///     {
-///       "version": 2,
+///       "version": kJsonVersion,
 ///       "generator": "loctaly-scan X.Y.Z",
 ///       "roots": ["app"],
 ///       "by": "file",
@@ -24,8 +24,10 @@ namespace loctaly::scan {
 ///       "errors": [{"path": "app/x.cbl", "reason": "Permission denied"}]
 ///     }
 ///
-/// (each row object on one line). Verbs are listed when non-zero, in verb order. `format`,
-/// `duplicate_of` and `copies` are a file's own: a directory row has the figures alone.
+/// (each row object on one line): the shape json_document.hpp describes, a row's members being
+/// the columns of kRowColumns that JSON shows. Verbs are listed when non-zero, in verb order.
+/// `format`, `duplicate_of` and `copies` are a file's own: a directory row has the figures
+/// alone.
 /// Grouped by copybook, `copybooks` stands in place of `files`, each row with `name`,
 /// `library`, `status`, `path` (null when missing), the figures of kCopybookColumns and
 /// `others`, an array of paths; the totals hold those figures.

@@ -1,6 +1,8 @@
 #include "scan/output/markdown_writer.hpp"
 
+#include "scan/rows/copybook_columns.hpp"
 #include "scan/rows/list_text.hpp"
+#include "scan/rows/row_columns.hpp"
 #include "scan/text/number_text.hpp"
 #include "scan/text/text_escape.hpp"
 
@@ -18,56 +20,89 @@ void addHeader(std::string& header, std::string& alignment, std::string_view nam
   alignment += align;
 }
 
+template <const auto& kOrder>
+void appendHeader(std::string& line, bool verbs, bool copies) {
+  line = "|";
+  std::string alignment = "|";
+  for (const auto* column : kOrder) {
+    if (!column->csv.given(verbs, copies)) {
+      continue;
+    }
+    if (column->kind == ColumnKind::Verbs) {
+      for (const std::string_view verb : kVerbNames) {
+        addHeader(line, alignment, verb, kNumberAlignment);
+      }
+    } else {
+      addHeader(line, alignment, column->key,
+                column->kind == ColumnKind::Count ? kNumberAlignment : kTextAlignment);
+    }
+  }
+  line += '\n';
+  line += alignment;
+  line += '\n';
+}
+
+void addCell(std::string& line, std::string_view text) {
+  line += ' ';
+  appendMarkdownCell(line, text);
+  line += " |";
+}
+
+void addNumber(std::string& line, std::uint64_t value) {
+  line += ' ';
+  appendNumber(line, value);
+  line += " |";
+}
+
+// `list` holds a list's text on its way into its cell, so that its capacity is reused.
+// Flattened, as the rows are written on the hot path: each cell is written inline.
+template <const auto& kOrder, typename RowType>
+[[gnu::flatten]] void appendRow(std::string& line, std::string& list, const RowType& row,
+                                bool verbs, bool copies) {
+  const std::uint8_t rowSet = rowSetOf(row);
+  line.clear();
+  line += '|';
+  forEachColumn<kOrder>([&](auto at) {
+    constexpr const auto& kColumn = decltype(at)::kColumn;
+    if (!kColumn.csv.given(verbs, copies)) {
+      return;
+    }
+    if (!kColumn.on(rowSet)) {
+      addCell(line, {});
+      return;
+    }
+    if constexpr (kColumn.kind == ColumnKind::Count) {
+      addNumber(line, kColumn.countOf(row));
+    } else if constexpr (kColumn.kind == ColumnKind::Verbs) {
+      for (const std::uint64_t count : verbCountsOf(row)) {
+        addNumber(line, count);
+      }
+    } else if constexpr (kColumn.kind == ColumnKind::Path || kColumn.kind == ColumnKind::Name) {
+      addCell(line, kColumn.textOf(row));
+    } else if constexpr (kColumn.kind == ColumnKind::Word || kColumn.kind == ColumnKind::Status) {
+      addCell(line, kColumn.wordOf(row));
+    } else if constexpr (kColumn.kind == ColumnKind::Copies) {
+      list.clear();
+      appendCopyList(list, row.*kColumn.copies);
+      addCell(line, list);
+    } else if constexpr (kColumn.kind == ColumnKind::Paths) {
+      list.clear();
+      appendPathList(list, row.*kColumn.paths);
+      addCell(line, list);
+    }
+  });
+  line += '\n';
+}
+
 }  // namespace
 
 void MarkdownWriter::begin() {
-  line_ = "|";
-  std::string alignment = "|";
   if (by_ == GroupBy::Copybook) {
-    for (const std::string_view name : {"name", "library", "status", "path"}) {
-      addHeader(line_, alignment, name, kTextAlignment);
-    }
-    for (const CopybookColumn& column : kCopybookColumns) {
-      addHeader(line_, alignment, column.name, kNumberAlignment);
-    }
-    addHeader(line_, alignment, "others", kTextAlignment);
+    appendHeader<kCopybookCsvOrder>(line_, verbs_, copies_);
   } else {
-    for (const std::string_view name : {"path", "kind", "program_id"}) {
-      addHeader(line_, alignment, name, kTextAlignment);
-    }
-    for (const FigureColumn& column : kFigureColumns) {
-      addHeader(line_, alignment, column.name, kNumberAlignment);
-    }
-    if (verbs_) {
-      for (const std::string_view verb : kVerbNames) {
-        addHeader(line_, alignment, verb, kNumberAlignment);
-      }
-    }
-    addHeader(line_, alignment, "format", kTextAlignment);
-    for (const FigureColumn& column : kLayoutColumns) {
-      addHeader(line_, alignment, column.name, kNumberAlignment);
-    }
-    addHeader(line_, alignment, "duplicate_of", kTextAlignment);
-    if (copies_) {
-      addHeader(line_, alignment, "copies", kTextAlignment);
-    }
+    appendHeader<kRowCsvOrder>(line_, verbs_, copies_);
   }
-  line_ += '\n';
-  line_ += alignment;
-  line_ += '\n';
   sink_.write(line_);
-}
-
-void MarkdownWriter::addCell(std::string_view text) {
-  line_ += ' ';
-  appendMarkdownCell(line_, text);
-  line_ += " |";
-}
-
-void MarkdownWriter::addNumber(std::uint64_t value) {
-  line_ += ' ';
-  appendNumber(line_, value);
-  line_ += " |";
 }
 
 void MarkdownWriter::row(const Row& row) {
@@ -82,46 +117,12 @@ void MarkdownWriter::end(const Row& totals, std::span<const ScanError> /*errors*
 }
 
 void MarkdownWriter::writeRow(const Row& row) {
-  const bool file = row.kind == RowKind::Program || row.kind == RowKind::Copybook;
-  line_ = "|";
-  addCell(row.path);
-  addCell(rowKindName(row.kind));
-  addCell(row.programId);
-  for (const FigureColumn& column : kFigureColumns) {
-    addNumber(row.figures.*column.field);
-  }
-  if (verbs_) {
-    for (const std::uint64_t count : row.figures.verbs) {
-      addNumber(count);
-    }
-  }
-  addCell(file ? foundFormatName(row.format) : std::string_view());
-  for (const FigureColumn& column : kLayoutColumns) {
-    addNumber(row.figures.*column.field);
-  }
-  addCell(row.duplicateOf);
-  if (copies_) {
-    std::string list;
-    appendCopyList(list, row.copies);
-    addCell(list);
-  }
-  line_ += '\n';
+  appendRow<kRowCsvOrder>(line_, list_, row, verbs_, copies_);
   sink_.write(line_);
 }
 
 void MarkdownWriter::copybook(const CopybookRow& row) {
-  line_ = "|";
-  addCell(row.name);
-  addCell(row.library);
-  addCell(copybookStatusName(row.status));
-  addCell(row.path);
-  for (const CopybookColumn& column : kCopybookColumns) {
-    addNumber(row.figures.*column.field);
-  }
-  std::string list;
-  appendPathList(list, row.others);
-  addCell(list);
-  line_ += '\n';
+  appendRow<kCopybookCsvOrder>(line_, list_, row, verbs_, copies_);
   sink_.write(line_);
 }
 

@@ -23,14 +23,13 @@ class MarkdownWriter final : public FileRowWriter, public CopybookRowWriter {
 
  private:
   void writeRow(const Row& row);
-  void addCell(std::string_view text);
-  void addNumber(std::uint64_t value);
 
   GroupBy by_;
   bool verbs_;
   bool copies_;
   Sink& sink_;
   std::string line_;  // kept between rows so its capacity is reused
+  std::string list_;  // likewise, for the text of a list
 };
 
 }  // namespace loctaly::scan

@@ -1,5 +1,7 @@
 #include "scan/output/table_writer.hpp"
 
+#include "scan/rows/copybook_columns.hpp"
+#include "scan/rows/row_columns.hpp"
 #include "scan/text/number_text.hpp"
 #include "scan/text/text_escape.hpp"
 
@@ -7,51 +9,24 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
+#include <span>
 
 namespace loctaly::scan {
 namespace {
 
-// A number column of rows whose figures are `Held`.
-template <typename Held>
-struct TableColumn {
-  std::string_view header;
-  std::size_t width;
-  std::uint64_t Held::*field;
-};
+// Whether a column of `kind` is one of the numbers, which come before the texts.
+constexpr bool isNumber(ColumnKind kind) {
+  return kind == ColumnKind::Count || kind == ColumnKind::Verbs || kind == ColumnKind::Copies ||
+         kind == ColumnKind::Paths;
+}
 
-// Wide enough for the files of a large code base and for most of its totals; see the class
-// comment for what happens beyond.
-constexpr std::array<TableColumn<Figures>, 7> kColumns = {{
-    {"files", 5, &Figures::files},
-    {"lines", 8, &Figures::lines},
-    {"code", 8, &Figures::code},
-    {"comment", 8, &Figures::comment},
-    {"blank", 7, &Figures::blank},
-    {"statements", 10, &Figures::statements},
-    {"bytes", 10, &Figures::bytes},
-}};
-
-constexpr std::array<TableColumn<CopybookFigures>, 6> kCopybookTableColumns = {{
-    {"copied_by", 9, &CopybookFigures::copiedBy},
-    {"programs", 8, &CopybookFigures::programs},
-    {"lines", 8, &CopybookFigures::lines},
-    {"code", 8, &CopybookFigures::code},
-    {"statements", 10, &CopybookFigures::statements},
-    {"bytes", 10, &CopybookFigures::bytes},
-}};
-
-constexpr std::size_t kKindWidth = 9;        // "directory"
-constexpr std::size_t kFormatWidth = 6;      // "format"
-constexpr std::size_t kProgramIdWidth = 10;  // "program_id", and most names
-constexpr std::size_t kCopiesWidth = 6;      // "copies"
-constexpr std::size_t kOthersWidth = 6;      // "others"
-constexpr std::size_t kStatusWidth = 7;      // "missing"
-constexpr std::size_t kNameWidth = 10;       // most copybook names
-constexpr std::size_t kVerbMinimumWidth = 6;
-
-std::size_t verbWidth(std::string_view verb) {
-  return std::max(verb.size(), kVerbMinimumWidth);
+template <const auto& kOrder>
+constexpr std::size_t textFieldCount() {
+  std::size_t count = 0;
+  for (const auto* column : kOrder) {
+    count += isNumber(column->kind) ? 0U : 1U;
+  }
+  return count;
 }
 
 void appendRightAlignedText(std::string& out, std::string_view text, std::size_t width) {
@@ -72,24 +47,23 @@ void padFrom(std::string& out, std::size_t start, std::size_t width) {
   }
 }
 
-// One text field after the numbers: its text, whether it is a name to escape, and its width
-// (0 for the last).
+// One text field after the numbers: its text, whether it is a name to escape, and its width.
 struct TextField {
   std::string_view text;
-  bool escaped;
-  std::size_t width;
+  bool escaped = false;
+  std::size_t width = 0;
 };
 
 // Appends the fields, each after a space, padding one only where a later field is not empty,
 // so that no line ends in spaces it did not have.
-void appendTextFields(std::string& out, std::initializer_list<TextField> fields) {
-  const TextField* last = fields.begin();
+void appendTextFields(std::string& out, std::span<const TextField> fields) {
+  const TextField* last = fields.data();
   for (const TextField& field : fields) {
     if (!field.text.empty()) {
       last = &field;
     }
   }
-  for (const TextField* field = fields.begin(); field <= last; ++field) {
+  for (const TextField* field = fields.data(); field <= last; ++field) {
     out += ' ';
     const std::size_t start = out.size();
     if (field->escaped) {
@@ -103,6 +77,95 @@ void appendTextFields(std::string& out, std::initializer_list<TextField> fields)
   }
 }
 
+// The header line of the columns of `kOrder` that the options show.
+template <const auto& kOrder>
+void appendHeader(std::string& line, bool verbs, bool copies) {
+  std::array<TextField, textFieldCount<kOrder>()> fields;
+  std::size_t texts = 0;
+  line.clear();
+  for (const auto* column : kOrder) {
+    if (!column->table.given(verbs, copies)) {
+      continue;
+    }
+    if (!isNumber(column->kind)) {
+      fields[texts++] = TextField{column->key, false, column->width};
+    } else if (column->kind == ColumnKind::Verbs) {
+      for (const std::string_view verb : kVerbNames) {
+        line += ' ';
+        appendRightAlignedText(line, verb, std::max<std::size_t>(verb.size(), column->width));
+      }
+    } else {
+      if (!line.empty()) {
+        line += ' ';
+      }
+      appendRightAlignedText(line, column->key, column->width);
+    }
+  }
+  appendTextFields(line, std::span(fields.data(), texts));
+  line += '\n';
+}
+
+// The line of `row`: its numbers, then its texts, with `name` (escaped already) standing in the
+// place of a Name column when it is not empty. Flattened, as the rows are written on the hot
+// path: each field is written inline.
+template <const auto& kOrder, typename RowType>
+[[gnu::flatten]] void appendLine(std::string& line, const RowType& row, bool verbs, bool copies,
+                                 std::string_view name) {
+  const std::uint8_t rowSet = rowSetOf(row);
+  std::array<TextField, textFieldCount<kOrder>()> fields;
+  std::size_t texts = 0;
+  bool first = true;
+  line.clear();
+  forEachColumn<kOrder>([&](auto at) {
+    constexpr const auto& kColumn = decltype(at)::kColumn;
+    if (!kColumn.table.given(verbs, copies)) {
+      return;
+    }
+    const bool on = kColumn.on(rowSet);
+    if constexpr (!isNumber(kColumn.kind)) {
+      TextField field{{}, false, kColumn.width};
+      if (kColumn.kind == ColumnKind::Name && !name.empty()) {
+        field.text = name;
+      } else if (on) {
+        if constexpr (kColumn.kind == ColumnKind::Path || kColumn.kind == ColumnKind::Name) {
+          field.text = kColumn.textOf(row);
+          field.escaped = true;
+        } else {
+          field.text = kColumn.wordOf(row);
+        }
+      }
+      fields[texts++] = field;
+    } else if constexpr (kColumn.kind == ColumnKind::Verbs) {
+      const std::span<const std::uint64_t> counts = verbCountsOf(row);
+      for (std::size_t verb = 0; verb < counts.size(); ++verb) {
+        line += ' ';
+        appendRightAligned(line, counts[verb],
+                           std::max<std::size_t>(kVerbNames[verb].size(), kColumn.width));
+      }
+    } else {
+      if (!first) {
+        line += ' ';
+      }
+      first = false;
+      std::uint64_t number = 0;
+      if constexpr (kColumn.kind == ColumnKind::Count) {
+        number = kColumn.countOf(row);
+      } else if constexpr (kColumn.kind == ColumnKind::Copies) {
+        number = (row.*kColumn.copies).size();
+      } else {
+        number = (row.*kColumn.paths).size();
+      }
+      if (on) {
+        appendRightAligned(line, number, kColumn.width);
+      } else {
+        line.append(kColumn.width, ' ');
+      }
+    }
+  });
+  appendTextFields(line, std::span(fields.data(), texts));
+  line += '\n';
+}
+
 std::string_view plural(std::uint64_t count, std::string_view one, std::string_view many) {
   return count == 1 ? one : many;
 }
@@ -110,43 +173,11 @@ std::string_view plural(std::uint64_t count, std::string_view one, std::string_v
 }  // namespace
 
 void TableWriter::begin() {
-  line_.clear();
   if (by_ == GroupBy::Copybook) {
-    for (const TableColumn<CopybookFigures>& column : kCopybookTableColumns) {
-      if (&column != kCopybookTableColumns.data()) {
-        line_ += ' ';
-      }
-      appendRightAlignedText(line_, column.header, column.width);
-    }
-    line_ += ' ';
-    appendRightAlignedText(line_, "others", kOthersWidth);
-    appendTextFields(
-        line_, {{"status", false, kStatusWidth}, {"name", false, kNameWidth}, {"path", false, 0}});
-    line_ += '\n';
-    sink_.write(line_);
-    return;
+    appendHeader<kCopybookTableOrder>(line_, verbs_, copies_);
+  } else {
+    appendHeader<kRowTableOrder>(line_, verbs_, copies_);
   }
-  for (const TableColumn<Figures>& column : kColumns) {
-    if (&column != kColumns.data()) {
-      line_ += ' ';
-    }
-    appendRightAlignedText(line_, column.header, column.width);
-  }
-  if (verbs_) {
-    for (const std::string_view verb : kVerbNames) {
-      line_ += ' ';
-      appendRightAlignedText(line_, verb, verbWidth(verb));
-    }
-  }
-  if (copies_) {
-    line_ += ' ';
-    appendRightAlignedText(line_, "copies", kCopiesWidth);
-  }
-  appendTextFields(line_, {{"kind", false, kKindWidth},
-                           {"format", false, kFormatWidth},
-                           {"program_id", false, kProgramIdWidth},
-                           {"path", false, 0}});
-  line_ += '\n';
   sink_.write(line_);
 }
 
@@ -182,45 +213,18 @@ void TableWriter::end(const Row& totals, std::span<const ScanError> /*errors*/) 
 }
 
 void TableWriter::writeLine(const Row& row) {
-  const bool file = row.kind == RowKind::Program || row.kind == RowKind::Copybook;
-  line_.clear();
-  for (const TableColumn<Figures>& column : kColumns) {
-    if (&column != kColumns.data()) {
-      line_ += ' ';
-    }
-    appendRightAligned(line_, row.figures.*column.field, column.width);
-  }
-  if (verbs_) {
-    for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
-      line_ += ' ';
-      appendRightAligned(line_, row.figures.verbs[verb], verbWidth(kVerbNames[verb]));
-    }
-  }
-  if (copies_) {
-    line_ += ' ';
-    if (file) {
-      appendRightAligned(line_, row.copies.size(), kCopiesWidth);
-    } else {
-      line_.append(kCopiesWidth, ' ');
-    }
-  }
-  appendTextFields(line_,
-                   {{rowKindName(row.kind), false, kKindWidth},
-                    {file ? foundFormatName(row.format) : std::string_view(), false, kFormatWidth},
-                    {row.programId, true, kProgramIdWidth},
-                    {row.path, true, 0}});
-  line_ += '\n';
+  appendLine<kRowTableOrder>(line_, row, verbs_, copies_, {});
   sink_.write(line_);
 }
 
 void TableWriter::copybook(const CopybookRow& row) {
-  std::string name;
-  appendCEscaped(name, row.name);
+  name_.clear();
+  appendCEscaped(name_, row.name);
   if (!row.library.empty()) {
-    name += " OF ";
-    appendCEscaped(name, row.library);
+    name_ += " OF ";
+    appendCEscaped(name_, row.library);
   }
-  writeCopybookLine(row, name);
+  writeCopybookLine(row, name_);
 }
 
 void TableWriter::end(const CopybookRow& totals, std::span<const ScanError> /*errors*/) {
@@ -244,23 +248,7 @@ void TableWriter::end(const CopybookRow& totals, std::span<const ScanError> /*er
 
 // `text` stands in the name's place, escaped already.
 void TableWriter::writeCopybookLine(const CopybookRow& row, std::string_view text) {
-  line_.clear();
-  for (const TableColumn<CopybookFigures>& column : kCopybookTableColumns) {
-    if (&column != kCopybookTableColumns.data()) {
-      line_ += ' ';
-    }
-    appendRightAligned(line_, row.figures.*column.field, column.width);
-  }
-  line_ += ' ';
-  if (row.status == CopybookStatus::Total) {
-    line_.append(kOthersWidth, ' ');
-  } else {
-    appendRightAligned(line_, row.others.size(), kOthersWidth);
-  }
-  appendTextFields(line_, {{copybookStatusName(row.status), false, kStatusWidth},
-                           {text, false, kNameWidth},
-                           {row.path, true, 0}});
-  line_ += '\n';
+  appendLine<kCopybookTableOrder>(line_, row, verbs_, copies_, text);
   sink_.write(line_);
 }
 

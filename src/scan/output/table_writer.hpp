@@ -8,18 +8,19 @@ namespace loctaly::scan {
 
 /// The table for a terminal: a header line, then one line per row with each number
 /// right-aligned in a fixed width, so that rows go out as they come without knowing later
-/// widths. Columns: files, lines, code, comment, blank, statements, bytes, then with verbs the
-/// 51 verb counts, with copies the number of copy statements of a file, then kind, format,
-/// program_id and the path last, as wc puts the name last. A number wider than its column
-/// pushes the rest of its line right and still has a space before it. The totals line ends
-/// with kind `total`; after it, a line `formats: ...` when some file is not fixed format, and
-/// a line `duplicates: ...` when some file is a duplicate. Names are C-escaped, so a row is one
-/// line.
+/// widths. Columns, as kRowColumns places them in this form: files, lines, code, comment,
+/// blank, statements, bytes, then with verbs the 51 verb counts, with copies the number of copy
+/// statements of a file, then kind, format, program_id and the path last, as wc puts the name
+/// last. A number wider than its column pushes the rest of its line right and still has a space
+/// before it. The totals line ends with kind `total`; after it, a line `formats: ...` when some
+/// file is not fixed format, and a line `duplicates: ...` when some file is a duplicate. Names
+/// are C-escaped, so a row is one line.
 ///
-/// Grouped by copybook: copied_by, programs, lines, code, statements, bytes, others (how many
-/// other files a statement could have meant), then status, name (with ` OF library` for a
-/// missing one named with a library) and the path last; the totals line ends with `total` and
-/// the counts of copybooks, found, missing, unused and ambiguous.
+/// Grouped by copybook, as kCopybookColumns places them: copied_by, programs, lines, code,
+/// statements, bytes, others (how many other files a statement could have meant), then status,
+/// name (with ` OF library` for a missing one named with a library) and the path last; the
+/// totals line ends with `total` and the counts of copybooks, found, missing, unused and
+/// ambiguous.
 class TableWriter final : public FileRowWriter, public CopybookRowWriter {
  public:
   TableWriter(const OutputOptions& options, Sink& sink)
@@ -40,6 +41,7 @@ class TableWriter final : public FileRowWriter, public CopybookRowWriter {
   bool copies_;
   Sink& sink_;
   std::string line_;  // kept between rows so its capacity is reused
+  std::string name_;  // likewise, for a copybook's name as the line shows it
 };
 
 }  // namespace loctaly::scan

@@ -121,16 +121,27 @@ inline std::vector<CopybookRow> sampleCopybookRows() {
   return {found, unused, missing};
 }
 
-/// The whole output of a run grouped by copybook that gives `rows`, their totals and `errors`.
+/// The whole output of a run grouped by copybook that gives `rows`, their totals and `errors`;
+/// for a form that shows copybook rows only beside the file rows (the page), a run of no file
+/// rows that gives `rows` as its copybooks.
 inline std::string renderCopybooks(FormOptions options, const std::vector<CopybookRow>& rows,
                                    std::span<const ScanError> errors = {}) {
   options.by = GroupBy::Copybook;
   StringSink sink;
   const MeasurementWriter made = makeWriter(options, sink);
-  CopybookRowWriter& writer = *made.output().copybooks;
-  writer.begin();
   CopybookRow totals;
   totals.status = CopybookStatus::Total;
+  if (made.output().copybooks == nullptr) {
+    FileRowWriter& files = *made.output().files;
+    files.begin();
+    for (const CopybookRow& row : rows) {
+      made.output().copybookRows->copybook(row);
+    }
+    files.end(totalsOf({}), errors);
+    return sink.text();
+  }
+  CopybookRowWriter& writer = *made.output().copybooks;
+  writer.begin();
   for (const CopybookRow& row : rows) {
     writer.copybook(row);
     totals.figures.add(row.figures);

@@ -23,11 +23,11 @@ FileFigures file(std::string key, std::array<std::uint64_t, 5> figures,
   FileFigures made;
   made.path = "root/" + key;
   made.key = std::move(key);
-  made.lines = figures[0];
-  made.code = figures[1];
-  made.comment = figures[2];
-  made.statements = figures[3];
-  made.bytes = figures[4];
+  made.figures[comparedIndex("lines")] = figures[0];
+  made.figures[comparedIndex("code")] = figures[1];
+  made.figures[comparedIndex("comment")] = figures[2];
+  made.figures[comparedIndex("statements")] = figures[3];
+  made.figures[comparedIndex("bytes")] = figures[4];
   for (const auto& [name, count] : verbs) {
     made.verbs.emplace_back(static_cast<std::uint8_t>(verbIndex(name)), count);
   }

@@ -303,10 +303,16 @@ TEST(ReadMeasurementJson, RefusesTheSameWayWhenTheBytesComeOneAtATime) {
   }
 }
 
+// A file read back: its path, key, lines, code, comment, statements and bytes, and its verbs.
 FileFigures figures(std::string path, std::string key, std::array<std::uint64_t, 5> counts,
                     std::vector<std::pair<std::uint8_t, std::uint64_t>> verbs = {}) {
-  return FileFigures{std::move(path), std::move(key), counts[0], counts[1],
-                     counts[2],       counts[3],      counts[4], std::move(verbs)};
+  FileFigures file{std::move(path), std::move(key), {}, std::move(verbs)};
+  file.figures[comparedIndex("lines")] = counts[0];
+  file.figures[comparedIndex("code")] = counts[1];
+  file.figures[comparedIndex("comment")] = counts[2];
+  file.figures[comparedIndex("statements")] = counts[3];
+  file.figures[comparedIndex("bytes")] = counts[4];
+  return file;
 }
 
 std::uint8_t verb(std::string_view name) {
@@ -396,16 +402,17 @@ std::variant<std::vector<FileFigures>, std::string> expectedFiles(const std::vec
   for (std::size_t index = 0; index < rows.size(); ++index) {
     const Figures& row = rows[index].figures;
     const std::string overflow = "old.json: files[" + std::to_string(index) + "] makes the sum of ";
-    const std::array<std::uint64_t, 5> counts = {row.lines, row.code, row.comment, row.statements,
-                                                 row.bytes};
-    for (std::size_t column = 0; column < counts.size(); ++column) {
-      if (counts[column] > kMost - sums[column]) {
-        return overflow + std::string(kComparedColumns[column].name) +
+    FileFigures file{
+        rows[index].path, relativeKey(rows[index].path, rows[index].root, singleRoot), {}, {}};
+    for (std::size_t column = 0; column < kComparedColumns.size(); ++column) {
+      const std::uint64_t count = row.*kComparedColumns[column].count;
+      if (count > kMost - sums[column]) {
+        return overflow + std::string(kComparedColumns[column].key) +
                " over all files larger than 18446744073709551615";
       }
-      sums[column] += counts[column];
+      sums[column] += count;
+      file.figures[column] = count;
     }
-    std::vector<std::pair<std::uint8_t, std::uint64_t>> verbs;
     for (std::size_t index2 = 0; index2 < kVerbCount; ++index2) {
       if (row.verbs[index2] > kMost - verbSums[index2]) {
         return overflow + std::string(kVerbNames[index2]) +
@@ -413,12 +420,10 @@ std::variant<std::vector<FileFigures>, std::string> expectedFiles(const std::vec
       }
       verbSums[index2] += row.verbs[index2];
       if (row.verbs[index2] != 0) {
-        verbs.emplace_back(static_cast<std::uint8_t>(index2), row.verbs[index2]);
+        file.verbs.emplace_back(static_cast<std::uint8_t>(index2), row.verbs[index2]);
       }
     }
-    files.push_back(figures(rows[index].path,
-                            relativeKey(rows[index].path, rows[index].root, singleRoot), counts,
-                            verbs));
+    files.push_back(std::move(file));
   }
   return files;
 }
@@ -439,8 +444,10 @@ TEST(ReadMeasurementJson, GivesBackWhatTheWriterWrote) {
       row.root = roots[random() % roots.size()];
       row.path = row.root == "." ? randomName(random) : row.root + "/" + randomName(random);
       row.programId = randomName(random);
-      for (const FigureColumn& column : kFigureColumns) {
-        row.figures.*column.field = randomCount(random, huge);
+      for (const RowColumn& column : kRowColumns) {
+        if (column.kind == ColumnKind::Count) {
+          row.figures.*column.count = randomCount(random, huge);
+        }
       }
       const bool allVerbs = random() % 4 == 0;
       for (std::uint64_t& count : row.figures.verbs) {
@@ -491,7 +498,7 @@ TEST(ReadMeasurementJson, ReadsAManyFileDocumentTheSameInChunksOfAnySize) {
   const MeasuredSet whole = measured(parseMeasurementJson(document, "old.json"));
   ASSERT_EQ(whole.files.size(), rows.size());
   EXPECT_EQ(whole.files[2999].path, "app/P2999\xFF.cbl");
-  EXPECT_EQ(whole.files[2999].lines, 2999U);
+  EXPECT_EQ(whole.files[2999].figures[comparedIndex("lines")], 2999U);
   // 0: as much as each read asks for.
   for (const std::size_t chunk : {std::size_t{0}, std::size_t{1000}, std::size_t{65537}}) {
     SCOPED_TRACE("chunks of " + std::to_string(chunk));

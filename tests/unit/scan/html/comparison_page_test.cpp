@@ -247,7 +247,7 @@ TEST(ComparisonPage, TheFileTableHoldsEveryRowInItsOrderWithSignedChanges) {
   std::vector<std::string> keys = {"path", "status"};
   for (const ComparedColumn& column : kComparedColumns) {
     for (const std::string_view side : {"_before", "_after", "_change"}) {
-      keys.push_back(std::string(column.name) + std::string(side));
+      keys.push_back(std::string(column.key) + std::string(side));
     }
   }
   keys.emplace_back("verbs");

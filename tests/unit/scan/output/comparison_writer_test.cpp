@@ -251,7 +251,7 @@ TEST(ComparisonJson, AParserGetsBackEveryByteAndFigure) {
               row.path);
     EXPECT_EQ(object.at("status"), changeStatusName(row.status));
     for (std::size_t column = 0; column < kComparedColumns.size(); ++column) {
-      const json& figure = object.at(std::string(kComparedColumns[column].name));
+      const json& figure = object.at(std::string(kComparedColumns[column].key));
       EXPECT_EQ(figure.at("before").get<std::uint64_t>(), row.figures[column].before);
       EXPECT_EQ(figure.at("after").get<std::uint64_t>(), row.figures[column].after);
       // A change past 64 bits is no integer to a parser; the text holds it whole.

@@ -1,5 +1,6 @@
 #include "scan/output/json_writer.hpp"
 
+#include "scan/rows/row_columns.hpp"
 #include "support/csv_records.hpp"
 #include "unit/scan/sample_rows.hpp"
 
@@ -68,13 +69,11 @@ std::string exactBytes(const json& object, const std::string& key) {
 }
 
 void expectFigures(const json& object, const Figures& figures) {
-  for (const FigureColumn& column : kFigureColumns) {
-    EXPECT_EQ(object.at(std::string(column.name)).get<std::uint64_t>(), figures.*column.field)
-        << column.name;
-  }
-  for (const FigureColumn& column : kLayoutColumns) {
-    EXPECT_EQ(object.at(std::string(column.name)).get<std::uint64_t>(), figures.*column.field)
-        << column.name;
+  for (const RowColumn& column : kRowColumns) {
+    if (column.kind == ColumnKind::Count) {
+      EXPECT_EQ(object.at(std::string(column.key)).get<std::uint64_t>(), figures.*column.count)
+          << column.key;
+    }
   }
   const json& verbs = object.at("verbs");
   std::size_t listed = 0;

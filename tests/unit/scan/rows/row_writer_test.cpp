@@ -1,4 +1,5 @@
 #include "scan/cli/output_forms.hpp"
+#include "scan/rows/row_columns.hpp"
 #include "scan/rows/row_writer.hpp"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,10 @@ TEST(Figures, AddSumsEveryFigureAndVerb) {
   sum.add(other);
   const Figures expected{101, 202,  303,  404, 505,  606,  707,  808,
                          909, 1010, 1111, {},  1212, 1313, 1414, 1515};
-  for (const FigureColumn& column : kFigureColumns) {
-    EXPECT_EQ(sum.*column.field, expected.*column.field) << column.name;
-  }
-  for (const FigureColumn& column : kLayoutColumns) {
-    EXPECT_EQ(sum.*column.field, expected.*column.field) << column.name;
+  for (const RowColumn& column : kRowColumns) {
+    if (column.kind == ColumnKind::Count) {
+      EXPECT_EQ(sum.*column.count, expected.*column.count) << column.key;
+    }
   }
   for (std::size_t verb = 0; verb < kVerbCount; ++verb) {
     EXPECT_EQ(sum.verbs[verb], 1001 * verb) << kVerbNames[verb];
