@@ -124,26 +124,11 @@ void count(ComparisonTotals& totals, ChangeStatus status) {
 
 // The column of kComparedColumns a sort by a figure orders by.
 std::optional<std::size_t> sortColumn(SortKey sort) {
-  std::uint64_t Figures::*field = nullptr;
-  switch (sort) {
-    case SortKey::Path:
-      return std::nullopt;
-    case SortKey::Lines:
-      field = &Figures::lines;
-      break;
-    case SortKey::Code:
-      field = &Figures::code;
-      break;
-    case SortKey::Statements:
-      field = &Figures::statements;
-      break;
+  const std::size_t column = comparedIndex(sortFigureName(sort));
+  if (column == kComparedColumns.size()) {
+    return std::nullopt;
   }
-  for (std::size_t column = 0; column < kComparedColumns.size(); ++column) {
-    if (kComparedColumns[column].count == field) {
-      return column;
-    }
-  }
-  return std::nullopt;
+  return column;
 }
 
 }  // namespace

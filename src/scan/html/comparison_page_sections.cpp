@@ -22,12 +22,6 @@ constexpr std::string_view kDash = "\xE2\x80\x93";  // a figure of a file not on
 constexpr std::size_t kLines = comparedIndex("lines");
 static_assert(kLines < kComparedColumns.size());
 
-std::string grouped(std::uint64_t value) {
-  std::string text;
-  appendGrouped(text, value);
-  return text;
-}
-
 std::string shownChange(const FigureChange& change) {
   std::string text;
   appendShownChange(text, change);
@@ -36,7 +30,7 @@ std::string shownChange(const FigureChange& change) {
 
 // "12 → 15" with grouped digits.
 std::string beforeAfter(const FigureChange& change) {
-  return grouped(change.before) + " " + std::string(kArrow) + " " + grouped(change.after);
+  return groupedText(change.before) + " " + std::string(kArrow) + " " + groupedText(change.after);
 }
 
 void appendNote(std::string& out, std::string_view text) {
@@ -82,18 +76,11 @@ void appendAbsentCell(std::string& out) {
   out += "</td>";
 }
 
-std::string_view orderLede(SortKey order) {
-  switch (order) {
-    case SortKey::Lines:
-      return ", the largest change in lines first.";
-    case SortKey::Code:
-      return ", the largest change in code first.";
-    case SortKey::Statements:
-      return ", the largest change in statements first.";
-    case SortKey::Path:
-      break;
+std::string orderLede(SortKey order) {
+  if (order == SortKey::Path) {
+    return ", in path order.";
   }
-  return ", in path order.";
+  return ", the largest change in " + std::string(sortFigureName(order)) + " first.";
 }
 
 void appendFileRow(std::string& out, const ComparedFile& file) {

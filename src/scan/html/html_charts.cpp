@@ -54,12 +54,6 @@ std::size_t familyIndex(std::size_t verb) {
   return index;
 }
 
-std::string grouped(std::uint64_t value) {
-  std::string text;
-  appendGrouped(text, value);
-  return text;
-}
-
 std::string percentOf(std::uint64_t part, std::uint64_t whole) {
   std::string text;
   appendPercent(text, part, whole);
@@ -68,7 +62,7 @@ std::string percentOf(std::uint64_t part, std::uint64_t whole) {
 
 // `count` and `noun`, the noun in the plural unless the count is 1.
 std::string counted(std::uint64_t count, std::string_view one, std::string_view many) {
-  return grouped(count) + " " + std::string(count == 1 ? one : many);
+  return groupedText(count) + " " + std::string(count == 1 ? one : many);
 }
 
 // The bars of `values` that are not 0, largest first, ties in the order of `values`.
@@ -150,12 +144,12 @@ void appendDirectorySection(std::string& out, std::span<const DirectoryLines> di
 }
 
 void RatioBins::add(const Figures& figures) {
-  const std::uint64_t written = figures.lines - figures.blank;
-  if (written == 0) {
+  const CommentRatioTerms ratio = commentRatioTerms(figures);
+  if (ratio.written == 0) {
     ++leftOut;
     return;
   }
-  const std::uint64_t bin = scaledLength(figures.comment - figures.blank, written, 10);
+  const std::uint64_t bin = scaledLength(ratio.comment, ratio.written, 10);
   ++bins[std::min<std::uint64_t>(bin, bins.size() - 1)];
 }
 

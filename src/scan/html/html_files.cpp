@@ -77,17 +77,7 @@ constexpr std::array<PageTableColumn, 7> kLargestColumns = {
 
 // The sort key of a record, by the slot of its figure.
 std::size_t sortFigureIndex(SortKey key) {
-  switch (key) {
-    case SortKey::Lines:
-      return kLines;
-    case SortKey::Code:
-      return kCode;
-    case SortKey::Statements:
-      return kStatements;
-    case SortKey::Path:
-      break;
-  }
-  return kLines;
+  return key == SortKey::Path ? kLines : slotOf(sortFigureName(key));
 }
 
 // The comment ratio of a record's figures, (comment - blank) / (lines - blank).
@@ -95,18 +85,11 @@ void appendCommentRatioCell(std::string& out, const std::uint64_t* figures) {
   appendRatioCell(out, figures[kComment] - figures[kBlank], figures[kLines] - figures[kBlank]);
 }
 
-std::string_view sortLede(SortKey key) {
-  switch (key) {
-    case SortKey::Lines:
-      return "Every file measured, the most lines first.";
-    case SortKey::Code:
-      return "Every file measured, the most code first.";
-    case SortKey::Statements:
-      return "Every file measured, the most statements first.";
-    case SortKey::Path:
-      break;
+std::string sortLede(SortKey key) {
+  if (key == SortKey::Path) {
+    return "Every file measured, in path order.";
   }
-  return "Every file measured, in path order.";
+  return "Every file measured, the most " + std::string(sortFigureName(key)) + " first.";
 }
 
 }  // namespace
@@ -205,7 +188,7 @@ void HtmlFiles::writeFilesSection(std::string& out, Sink& sink, SortKey sort) co
     });
   }
 
-  std::string lede(sortLede(sort));
+  std::string lede = sortLede(sort);
   lede +=
       "<span class=\"js-only\"> Press a column's name to sort by it; type in the box to "
       "keep the files whose path holds what you type.</span>";

@@ -102,6 +102,12 @@ void appendGrouped(std::string& out, std::uint64_t value) {
   appendGroupedDigits(out, std::string_view(digits.data(), result.ptr));
 }
 
+std::string groupedText(std::uint64_t value) {
+  std::string text;
+  appendGrouped(text, value);
+  return text;
+}
+
 std::string fractionDigits(std::uint64_t numerator, std::uint64_t denominator, std::size_t places) {
   std::string digits;
   appendNumber(digits, numerator / denominator);
@@ -168,8 +174,7 @@ void appendSixDigitDecimal(std::string& out, std::uint64_t numerator, std::uint6
 }
 
 void flushWhenLarge(std::string& out, Sink& sink) {
-  constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
-  if (out.size() >= kPieceBytes) {
+  if (out.size() >= kSinkPieceBytes) {
     sink.write(out);
     out.clear();
   }

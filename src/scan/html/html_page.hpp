@@ -19,6 +19,8 @@ void appendHtmlEscaped(std::string& out, std::string_view text);
 
 /// Appends `value` in decimal with commas grouping thousands: "12,345".
 void appendGrouped(std::string& out, std::uint64_t value);
+/// `value` as appendGrouped writes it.
+[[nodiscard]] std::string groupedText(std::uint64_t value);
 
 /// The decimal digits of `numerator / denominator` rounded half up to `places` digits after
 /// the point, without the point ("0234" for 0.234 with 3 places): exact for any 64-bit

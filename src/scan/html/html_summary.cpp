@@ -47,7 +47,8 @@ void appendSummarySection(std::string& out, const Figures& totals, const Summary
   appendFigure(out, "bytes", "Bytes", f.bytes);
   appendFigure(out, "lines", "Lines", f.lines);
   appendFigure(out, "code", "Code", f.code);
-  appendRatioFigure(out, f.comment - f.blank, f.lines - f.blank);
+  const CommentRatioTerms ratio = commentRatioTerms(f);
+  appendRatioFigure(out, ratio.comment, ratio.written);
   appendFigure(out, "statements", "Statements", f.statements);
   out +=
       "</div>\n<div class=\"groups\">\n<div class=\"group\">\n<h3>Comment lines</h3>\n"

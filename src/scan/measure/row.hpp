@@ -101,6 +101,51 @@ enum class GroupBy { File, Directory, Total, Copybook };
 /// The order of the rows (`--sort`): walk order, or descending by a figure, ties in walk order.
 enum class SortKey { Path, Lines, Code, Statements };
 
+/// The name of the figure a sort by `key` orders by, which is also the key of its column:
+/// "lines", "code" or "statements"; empty for Path, whose order is the walk's.
+[[nodiscard]] constexpr std::string_view sortFigureName(SortKey key) {
+  switch (key) {
+    case SortKey::Lines:
+      return "lines";
+    case SortKey::Code:
+      return "code";
+    case SortKey::Statements:
+      return "statements";
+    case SortKey::Path:
+      break;
+  }
+  return {};
+}
+
+/// The figure of `figures` (Figures, or any row's figures with the same names) that a sort by
+/// `key` orders by; 0 for Path.
+template <typename RowFigures>
+[[nodiscard]] constexpr std::uint64_t sortFigureOf(const RowFigures& figures, SortKey key) {
+  switch (key) {
+    case SortKey::Lines:
+      return figures.lines;
+    case SortKey::Code:
+      return figures.code;
+    case SortKey::Statements:
+      return figures.statements;
+    case SortKey::Path:
+      break;
+  }
+  return 0;
+}
+
+/// The two terms of a comment ratio, the comment written among the lines that are not blank:
+/// (comment - blank) / (lines - blank).
+struct CommentRatioTerms {
+  std::uint64_t comment = 0;
+  std::uint64_t written = 0;
+};
+
+/// The comment ratio's terms of `figures`.
+[[nodiscard]] constexpr CommentRatioTerms commentRatioTerms(const Figures& figures) {
+  return {figures.comment - figures.blank, figures.lines - figures.blank};
+}
+
 /// What the writers need to know of the command line.
 struct OutputOptions {
   GroupBy by = GroupBy::File;

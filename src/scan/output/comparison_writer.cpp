@@ -28,13 +28,6 @@ void appendPadded(std::string& out, std::string_view text, std::size_t width) {
   }
 }
 
-void appendRightAlignedText(std::string& out, std::string_view text, std::size_t width) {
-  if (text.size() < width) {
-    out.append(width - text.size(), ' ');
-  }
-  out += text;
-}
-
 std::string signedChange(const FigureChange& change) {
   std::string text;
   appendSignedChange(text, change);

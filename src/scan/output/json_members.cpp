@@ -77,7 +77,7 @@ void appendErrorsAndClose(std::string& out, std::span<const ScanError> errors, S
     out += &error == errors.data() ? "\n    {" : ",\n    {";
     appendMembers(out, kErrorMembers, error);
     out += '}';
-    if (out.size() > 65536) {
+    if (out.size() > kSinkPieceBytes) {
       sink.write(out);
       out.clear();
     }

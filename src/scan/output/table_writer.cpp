@@ -29,13 +29,6 @@ constexpr std::size_t textFieldCount() {
   return count;
 }
 
-void appendRightAlignedText(std::string& out, std::string_view text, std::size_t width) {
-  if (text.size() < width) {
-    out.append(width - text.size(), ' ');
-  }
-  out += text;
-}
-
 // Pads what was appended since `start` to `width` characters, counting one per UTF-8 sequence
 // (the text there is escaped, hence valid UTF-8).
 void padFrom(std::string& out, std::size_t start, std::size_t width) {

@@ -9,21 +9,6 @@ namespace loctaly::scan {
 
 namespace {
 
-template <typename RowFigures>
-std::uint64_t sortFigure(const RowFigures& figures, SortKey key) {
-  switch (key) {
-    case SortKey::Lines:
-      return figures.lines;
-    case SortKey::Code:
-      return figures.code;
-    case SortKey::Statements:
-      return figures.statements;
-    case SortKey::Path:
-      break;
-  }
-  return 0;
-}
-
 // strerror's text; the assembly runs in one thread, so the shared buffer of strerror is safe.
 std::string reasonOf(int error) {
   return error == 0 ? std::string("Input/output error") : std::string(std::strerror(error));
@@ -120,7 +105,7 @@ void RowAssembly::end() {
   openDirectories_.clear();
   if (!held_.empty()) {
     std::stable_sort(held_.begin(), held_.end(), [this](const Row& a, const Row& b) {
-      return sortFigure(a.figures, sort_) > sortFigure(b.figures, sort_);
+      return sortFigureOf(a.figures, sort_) > sortFigureOf(b.figures, sort_);
     });
     for (const Row& row : held_) {
       output_.files->row(row);
@@ -143,7 +128,7 @@ void RowAssembly::writeCopybooks() {
   }
   if (sort_ != SortKey::Path) {
     std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-      return sortFigure(copybooks_.figures(a), sort_) > sortFigure(copybooks_.figures(b), sort_);
+      return sortFigureOf(copybooks_.figures(a), sort_) > sortFigureOf(copybooks_.figures(b), sort_);
     });
   }
   CopybookRow totals;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace loctaly::scan {
 
@@ -25,6 +26,14 @@ inline void appendRightAligned(std::string& out, std::uint64_t value, std::size_
     out.append(width - length, ' ');
   }
   out.append(digits.data(), result.ptr);
+}
+
+/// Appends `text` right-aligned in `width` bytes; a longer text takes what it needs.
+inline void appendRightAlignedText(std::string& out, std::string_view text, std::size_t width) {
+  if (text.size() < width) {
+    out.append(width - text.size(), ' ');
+  }
+  out += text;
 }
 
 }  // namespace loctaly::scan
