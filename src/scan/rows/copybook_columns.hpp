@@ -119,7 +119,7 @@ inline constexpr auto kCopybookColumns = std::to_array<CopybookColumn>({
      .page = kShown,
      .paths = &CopybookRow::others},
 });
-static_assert(keysAreUnique(kCopybookColumns) && columnsAreWhole(kCopybookColumns));
+static_assert(keysAreUnique(kCopybookColumns));
 
 /// The copybook columns in the order of each form (see kFormOrder).
 inline constexpr const auto& kCopybookTableOrder =

@@ -105,15 +105,11 @@ inline constexpr std::array<Column<CopyReference, CopyReference>, 3> kCopyMember
     {.key = "line", .json = kShown, .count = &CopyReference::line},
 }};
 
-static_assert(columnsAreWhole(kCopyMembers));
-
 /// The members of one input that could not be measured, in `errors`, in order.
 inline constexpr std::array<Column<ScanError, ScanError>, 2> kErrorMembers = {{
     {.key = "path", .kind = ColumnKind::Path, .json = kShown, .text = &ScanError::path},
     {.key = "reason", .kind = ColumnKind::Name, .json = kShown, .text = &ScanError::reason},
 }};
-
-static_assert(columnsAreWhole(kErrorMembers));
 
 /// Whether a column of `kind` is a figure, one of the members of the totals' object.
 [[nodiscard]] constexpr bool isFigure(ColumnKind kind) {

@@ -189,7 +189,7 @@ inline constexpr auto kRowColumns = std::to_array<RowColumn>({
      .page = kShown,
      .copies = &Row::copies},
 });
-static_assert(keysAreUnique(kRowColumns) && columnsAreWhole(kRowColumns));
+static_assert(keysAreUnique(kRowColumns));
 
 /// The row columns in the order of each form (see kFormOrder).
 inline constexpr const auto& kRowTableOrder = kFormOrder<kRowColumns, &RowColumn::table>;

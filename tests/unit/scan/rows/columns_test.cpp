@@ -4,6 +4,7 @@
 #include "scan/compare/comparison.hpp"
 #include "scan/rows/compared_columns.hpp"
 #include "scan/rows/copybook_columns.hpp"
+#include "scan/rows/json_document.hpp"
 #include "scan/rows/row_columns.hpp"
 #include "support/csv_records.hpp"
 
@@ -234,4 +235,13 @@ TEST(ComparedColumns, EachFigureStandsUnderItsKeyInEveryFormOfAComparison) {
 }
 
 }  // namespace
+// Checked here rather than by a static_assert: with the sanitizers on, GCC cannot compare a
+// getter made from a lambda with nullptr in a constant expression.
+TEST(ColumnTables, EveryColumnHoldsWhatItsKindNeeds) {
+  EXPECT_TRUE(columnsAreWhole(kRowColumns));
+  EXPECT_TRUE(columnsAreWhole(kCopybookColumns));
+  EXPECT_TRUE(columnsAreWhole(kCopyMembers));
+  EXPECT_TRUE(columnsAreWhole(kErrorMembers));
+}
+
 }  // namespace loctaly::scan
