@@ -6,16 +6,25 @@
 
 namespace loctaly::scan {
 
-/// Appends `text` so that it shows on one line of a terminal: `\n`, `\t` and `\\` for newline,
-/// tab and backslash, `\xHH` (upper-case hex) for every other byte below 0x20, for DEL, for
-/// both bytes of the control characters U+0080 to U+009F and for each byte outside a
-/// well-formed UTF-8 sequence (see utf8.hpp). Everything else, other valid UTF-8 above 0x7F
-/// included, is copied. The result is valid UTF-8 and decodes back to `text`.
+/// Appends `text` so that it shows on one line of a terminal, and as itself: `\n`, `\t` and
+/// `\\` for newline, tab and backslash, `\xHH` (upper-case hex) for every other byte below
+/// 0x20, for DEL, for each byte of the control characters U+0080 to U+009F, of the
+/// bidirectional embeddings, overrides and isolates (U+202A to U+202E, U+2066 to U+2069) and of
+/// the separators U+2028 and U+2029, and for each byte outside a well-formed UTF-8 sequence
+/// (see utf8.hpp). Everything else, other valid UTF-8 above 0x7F included, is copied. The
+/// result is valid UTF-8 and decodes back to `text`, so two texts never show alike.
 void appendCEscaped(std::string& out, std::string_view text);
 
-/// Appends `text` as the contents of a Markdown table cell: C-escaped as above, and `|` as
-/// `\|`. A renderer shows the C-escaped text, since `\\` and `\|` render as `\` and `|`.
+/// Appends `text` as the contents of a Markdown table cell: C-escaped as above, `<`, `>` and
+/// `&` as `&lt;`, `&gt;` and `&amp;` (read as text by every renderer, so no name becomes HTML
+/// or an autolink), and `|`, `` ` ``, `*`, `[` and `]` behind a backslash, so no name ends the
+/// cell or becomes a code span, emphasis, a link or an image. A renderer shows the C-escaped
+/// text, since `\\` renders as `\`.
 void appendMarkdownCell(std::string& out, std::string_view text);
+
+/// Appends `text` as HTML text or the value of a quoted attribute: C-escaped as above, so the
+/// page shows a name as the table does, then `&`, `<`, `>`, `"` and `'` as character references.
+void appendHtmlText(std::string& out, std::string_view text);
 
 /// Appends `text` as a JSON string, quotes included: `"` and `\` escaped, control bytes as
 /// `\b \f \n \r \t` or `\u00XX`, and each byte outside a well-formed UTF-8 sequence as U+FFFD.
