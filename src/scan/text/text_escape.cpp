@@ -194,16 +194,24 @@ bool appendJsonString(std::string& out, std::string_view text) {
   return replaced;
 }
 
-void appendCsvField(std::string& out, std::string_view text) {
+void appendCsvField(std::string& out, std::string_view text, CsvText form) {
   bool quoted = false;
   for (const char c : text) {
     quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
   }
+  const bool formula = form == CsvText::SpreadsheetSafe && !text.empty() &&
+                       std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
   if (!quoted) {
+    if (formula) {
+      out += '\'';
+    }
     out.append(text);
     return;
   }
   out += '"';
+  if (formula) {
+    out += '\'';
+  }
   for (const char c : text) {
     if (c == '"') {
       out += '"';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,9 +32,15 @@ void appendHtmlText(std::string& out, std::string_view text);
 /// Returns whether any byte was replaced, that is whether the string lost bytes.
 bool appendJsonString(std::string& out, std::string_view text);
 
-/// Appends `text` as one CSV field: as it is, or, when it holds a comma, a double quote, CR or
-/// LF, between double quotes with each double quote doubled. Bytes are copied as they are.
-void appendCsvField(std::string& out, std::string_view text);
+/// How a CSV text field is written: exactly its bytes (RFC 4180), or safe to open in a
+/// spreadsheet, which evaluates a cell that begins with `=`, `+`, `-`, `@`, TAB or CR as a
+/// formula: such a field gets a leading `'`, which spreadsheets read as "text follows".
+enum class CsvText : std::uint8_t { Exact, SpreadsheetSafe };
+
+/// Appends `text` as one CSV field: as it is (after the `'` that `form` may ask for), or, when it
+/// holds a comma, a double quote, CR or LF, between double quotes with each double quote
+/// doubled. Bytes are copied as they are.
+void appendCsvField(std::string& out, std::string_view text, CsvText form = CsvText::Exact);
 
 /// Appends the standard base64 form of `bytes` (alphabet `A-Z a-z 0-9 + /`, `=` padding).
 void appendBase64(std::string& out, std::string_view bytes);

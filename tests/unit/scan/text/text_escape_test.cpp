@@ -250,6 +250,32 @@ TEST(TextEscape, CsvFieldsAreQuotedOnlyWhenTheyMustBe) {
   }
 }
 
+TEST(TextEscape, SpreadsheetSafeCsvFieldsQuoteWhatAFormulaBeginsWith) {
+  const std::vector<EscapeCase> cases = {
+      {"a formula", "=SUM(A1)", "'=SUM(A1)"},
+      {"plus", "+1", "'+1"},
+      {"minus", "-2+3", "'-2+3"},
+      {"at", "@A", "'@A"},
+      {"a tab first", "\tx", "'\tx"},
+      {"a CR first, inside the quotes", "\rx", "\"'\rx\""},
+      {"a formula with a comma, inside the quotes", "=A,B", "\"'=A,B\""},
+      {"a quote first is no formula", "\"=x", "\"\"\"=x\""},
+      {"'=' further in", "a=b", "a=b"},
+      {"empty", "", ""},
+  };
+  for (const EscapeCase& escapeCase : cases) {
+    SCOPED_TRACE(escapeCase.name);
+    std::string field;
+    appendCsvField(field, escapeCase.text, CsvText::SpreadsheetSafe);
+    EXPECT_EQ(field, escapeCase.escaped);
+    std::string exact;
+    appendCsvField(exact, escapeCase.text, CsvText::Exact);
+    const auto records = testing::readCsv(exact + ",end\n");
+    ASSERT_TRUE(records.has_value());
+    EXPECT_EQ((*records)[0][0], escapeCase.text) << "the default keeps the bytes";
+  }
+}
+
 TEST(TextEscape, Base64IsTheStandardAlphabetWithPadding) {
   const std::vector<EscapeCase> cases = {
       {"empty", "", ""},
