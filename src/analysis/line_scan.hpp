@@ -196,7 +196,7 @@ constexpr bool beginsKeyword(char c, char upper) {
 // The text of the literal `rest` begins, which holds a doubled quote: each doubled quote is one
 // quote of the text, a quote alone ends it (or the line does, without its padding spaces).
 [[gnu::noinline, gnu::cold]] inline ProgramName quotedNameWithDoubledQuotes(std::string_view rest,
-                                                                           char quote) {
+                                                                            char quote) {
   std::array<char, kDeclaredNameLength> text{};
   std::size_t length = 0;
   std::size_t at = 0;

@@ -84,7 +84,8 @@ Names makeFiles(const fs::path& root) {
       "<img src=\"x\" onerror=\"f('M')\">",
       "&lt;&amp;",
       "[a](http:x) ![i](j) `c` *e*",
-      "\xE2\x80\xAE" "lbc",
+      "\xE2\x80\xAE"
+      "lbc",
       "\xE2\x81\xA6\xE2\x81\xA9\xE2\x80\xAA",
       "\xE2\x80\xA9",
   };
@@ -203,9 +204,9 @@ std::optional<std::string> unescapeHtml(std::string_view text) {
       continue;
     }
     bool known = false;
-    for (const auto& [reference, c] : {std::pair{"&lt;"sv, '<'}, std::pair{"&gt;"sv, '>'},
-                                       std::pair{"&amp;"sv, '&'}, std::pair{"&quot;"sv, '"'},
-                                       std::pair{"&#39;"sv, '\''}}) {
+    for (const auto& [reference, c] :
+         {std::pair{"&lt;"sv, '<'}, std::pair{"&gt;"sv, '>'}, std::pair{"&amp;"sv, '&'},
+          std::pair{"&quot;"sv, '"'}, std::pair{"&#39;"sv, '\''}}) {
       if (text.substr(i).starts_with(reference)) {
         escaped += c;
         i += reference.size() - 1;

@@ -44,8 +44,8 @@ constexpr bool isMarkup(unsigned char byte) {
   if constexpr (kForm == Form::MarkdownCell) {
     // What can open HTML, an entity, a link, an image, a code span or emphasis in a cell. `_`
     // stays: ordinary names hold it, and inside a word it is inert.
-    return byte == '|' || byte == '<' || byte == '>' || byte == '&' || byte == '`' ||
-           byte == '*' || byte == '[' || byte == ']';
+    return byte == '|' || byte == '<' || byte == '>' || byte == '&' || byte == '`' || byte == '*' ||
+           byte == '[' || byte == ']';
   } else if constexpr (kForm == Form::Html) {
     return byte == '<' || byte == '>' || byte == '&' || byte == '"' || byte == '\'';
   } else {

@@ -31,15 +31,28 @@ TEST(ShownName, EscapesWhatATerminalWouldObeyAndNothingElse) {
       {"an escape sequence", "X\x1B[2J\x1B]0;T\x07", "X\\x1B[2J\\x1B]0;T\\x07"},
       {"newline, tab, CR, NUL", "a\nb\tc\rd\0e"sv, "a\\x0Ab\\x09c\\x0Dd\\x00e"},
       {"DEL", "a\x7F", "a\\x7F"},
-      {"valid UTF-8 stays", "PR\xC3\x9C" "FUNG \xE2\x82\xAC", "PR\xC3\x9C" "FUNG \xE2\x82\xAC"},
-      {"a C1 control in UTF-8", "\xC2\x9B" "2J", "\\xC2\\x9B2J"},
-      {"a lone 8-bit control byte", "\x9B" "2J\x85", "\\x9B2J\\x85"},
+      {"valid UTF-8 stays",
+       "PR\xC3\x9C"
+       "FUNG \xE2\x82\xAC",
+       "PR\xC3\x9C"
+       "FUNG \xE2\x82\xAC"},
+      {"a C1 control in UTF-8",
+       "\xC2\x9B"
+       "2J",
+       "\\xC2\\x9B2J"},
+      {"a lone 8-bit control byte",
+       "\x9B"
+       "2J\x85",
+       "\\x9B2J\\x85"},
       {"other bytes outside UTF-8 stay, as a Latin-1 name", "CAF\xC9.CBL", "CAF\xC9.CBL"},
       {"a name cut inside a sequence", "AB\xE2\x80", "AB\xE2\\x80"},
       {"bidirectional override and isolates",
-       "A\xE2\x80\xAE" "B\xE2\x81\xA6" "C\xE2\x81\xA9",
+       "A\xE2\x80\xAE"
+       "B\xE2\x81\xA6"
+       "C\xE2\x81\xA9",
        "A\\xE2\\x80\\xAEB\\xE2\\x81\\xA6C\\xE2\\x81\\xA9"},
-      {"line and paragraph separators", "\xE2\x80\xA8\xE2\x80\xA9", "\\xE2\\x80\\xA8\\xE2\\x80\\xA9"},
+      {"line and paragraph separators", "\xE2\x80\xA8\xE2\x80\xA9",
+       "\\xE2\\x80\\xA8\\xE2\\x80\\xA9"},
       {"their neighbours stay", "\xE2\x80\xA7\xE2\x80\xAF", "\xE2\x80\xA7\xE2\x80\xAF"},
   };
   for (const Row& row : rows) {

@@ -137,10 +137,7 @@ TEST(ComparisonCsv, RoundTripsThroughACsvReader) {
 TEST(ComparisonCsv, SpreadsheetSafeQuotesFormulaPathsButNeverTheChanges) {
   Comparison comparison;
   comparison.files = {
-      {"=HYPERLINK(x).cbl",
-       ChangeStatus::Changed,
-       {{{9, 12}, {9, 0}, {0, 0}, {0, 0}, {1, 1}}},
-       {}},
+      {"=HYPERLINK(x).cbl", ChangeStatus::Changed, {{{9, 12}, {9, 0}, {0, 0}, {0, 0}, {1, 1}}}, {}},
       {"-a,b.cbl", ChangeStatus::Added, {{{0, 1}, {0, 1}, {0, 0}, {0, 0}, {0, 1}}}, {}},
   };
   StringSink sink;
