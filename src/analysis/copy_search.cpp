@@ -106,12 +106,24 @@ void CopySearch::addToWord(char c) {
 }
 
 void CopySearch::takeQuoted(char c) {
-  if (c != quote_) {
-    if (quotedName_) {
-      word_.add(c);
+  if (closing_) {
+    closing_ = false;
+    if (c != quote_) {
+      closeQuote();
+      take(c);
+      return;
     }
+    // A doubled quote is one quote of the literal's text.
+  } else if (c == quote_) {
+    closing_ = true;
     return;
   }
+  if (quotedName_) {
+    word_.add(c);
+  }
+}
+
+void CopySearch::closeQuote() {
   quote_ = 0;
   if (quotedName_) {
     quotedName_ = false;
@@ -123,6 +135,10 @@ void CopySearch::endLine() {
   if (star_) {
     star_ = false;
     addToWord('*');
+  }
+  if (closing_) {
+    closing_ = false;
+    closeQuote();
   }
   if (quote_ != 0) {
     quote_ = 0;

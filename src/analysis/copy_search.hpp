@@ -78,6 +78,7 @@ class CopySearch {
   void take(char c);
   void addToWord(char c);
   void takeQuoted(char c);
+  void closeQuote();
   void endWord();
   void word(const Text& word);
   void afterStatement(const Text& word);
@@ -97,6 +98,7 @@ class CopySearch {
   // Within the line.
   bool inWord_ = false;
   char quote_ = 0;            // the quote of the literal being read, or 0
+  bool closing_ = false;      // its quote was read: it closes unless another follows at once
   bool quotedName_ = false;   // that literal is a name
   bool star_ = false;         // a '*' was read, and may begin "*>"
   bool lineOver_ = false;     // "*>" was read

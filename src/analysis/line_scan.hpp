@@ -193,6 +193,33 @@ constexpr bool beginsKeyword(char c, char upper) {
   }
 }
 
+// The text of the literal `rest` begins, which holds a doubled quote: each doubled quote is one
+// quote of the text, a quote alone ends it (or the line does, without its padding spaces).
+[[gnu::noinline, gnu::cold]] inline ProgramName quotedNameWithDoubledQuotes(std::string_view rest,
+                                                                            char quote) {
+  std::array<char, kDeclaredNameLength> text{};
+  std::size_t length = 0;
+  std::size_t at = 0;
+  bool closed = false;
+  for (; at < rest.size(); ++at) {
+    if (rest[at] == quote) {
+      if (at + 1 == rest.size() || rest[at + 1] != quote) {
+        closed = true;
+        break;
+      }
+      ++at;
+    }
+    if (length < text.size()) {
+      text[length++] = rest[at];
+    }
+  }
+  std::string_view name(text.data(), length);
+  if (!closed) {
+    name = name.substr(0, name.find_last_not_of(' ') + 1);
+  }
+  return ProgramName(name);
+}
+
 // A declared name from `from` on, where the line holds no space: the text between quotes, or a
 // word.
 inline ProgramName declaredNameAt(const Line& line, std::size_t from) {
@@ -203,8 +230,12 @@ inline ProgramName declaredNameAt(const Line& line, std::size_t from) {
   }
   const std::string_view rest(line.bytes + from + 1, line.limit - from - 1);
   const std::size_t closing = rest.find(quote);
-  if (closing != std::string_view::npos) {
+  if (closing != std::string_view::npos &&
+      (closing + 1 == rest.size() || rest[closing + 1] != quote)) {
     return ProgramName(rest.substr(0, std::min(closing, kDeclaredNameLength)));
+  }
+  if (closing != std::string_view::npos) {
+    return quotedNameWithDoubledQuotes(rest, quote);
   }
   // Unclosed, the name runs into the spaces that pad the line, which are no part of it.
   std::string_view name = rest.substr(0, kDeclaredNameLength);

@@ -2,6 +2,7 @@
 
 #include "analysis/measure_file.hpp"
 #include "files/getfname.hpp"
+#include "runtime/shown_name.hpp"
 #include "textio/file_status.hpp"
 
 #include <string>
@@ -29,12 +30,10 @@ struct SearchFields {
   char status = ' ';
 };
 
-/// The source name as messages show it: the found name padded to 32, then one space.
+/// The source name as messages show it: the found name, its control characters escaped, padded
+/// to 32, then one space.
 [[nodiscard]] std::string sourceNameField(const std::string& foundName) {
-  std::string field = foundName;
-  if (field.size() < kShownNameWidth) {
-    field.resize(kShownNameWidth, ' ');
-  }
+  std::string field = runtime::shownNameField(foundName, kShownNameWidth);
   field += ' ';
   return field;
 }

@@ -1,9 +1,11 @@
 #include "report/report_record.hpp"
 
 #include "report/edit_count.hpp"
+#include "runtime/shown_name.hpp"
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 
 namespace loctaly::report {
 
@@ -68,7 +70,13 @@ ReportLine fileLine(const ProgramId& programId, const MainCounts& counts) {
   line.record.put(1, kProgramIdLabel);
   line.record.put(8, programId.view());
   putMainCounts(line.record, counts);
-  line.console = consoleText({line.record.view().substr(0, kFileConsoleColumns)});
+  // The name's field escaped; the counts after it as the record has them.
+  const std::size_t countsFrom = kProgramIdLabel.size() + programId.view().size();
+  const std::string shownId =
+      runtime::shownNameField(programId.trimmedRight(), programId.view().size());
+  line.console =
+      consoleText({kProgramIdLabel, shownId,
+                   line.record.view().substr(countsFrom, kFileConsoleColumns - countsFrom)});
   return line;
 }
 

@@ -24,7 +24,8 @@ struct VerbCount {
 /// The console form of a report line: its exact text, to be shown with one displayLine, which
 /// drops trailing spaces (only the blank line's form has any).
 struct ConsoleText {
-  textio::FixedText<textio::kRecordLength> chars;
+  /// Room for a record's columns and a PGM-ID whose every byte is shown as an escape.
+  textio::FixedText<textio::kRecordLength + 3 * 8> chars;
   std::size_t length = 0;
 
   [[nodiscard]] constexpr std::string_view view() const { return chars.view().substr(0, length); }
@@ -52,7 +53,8 @@ inline constexpr std::size_t kGroupsPerDetailLine = 4;
 [[nodiscard]] ReportLine blankLine();
 
 /// "PGM-ID=" with the program name and the four counts of one file; the console form is the
-/// first 76 columns.
+/// first 76 columns, the name's control characters escaped (see runtime/shown_name.hpp), which
+/// pushes the counts right when its escaped form is longer than 8.
 [[nodiscard]] ReportLine fileLine(const ProgramId& programId, const MainCounts& counts);
 
 /// The valid and comment lines after the PROCEDURE DIVISION header, under the file line's labels.

@@ -36,8 +36,10 @@ ODD_NAMES = [
     "<img src=x onerror=console.error(1)>.cbl", "<script>x.cbl",
     "a&b \"quoted\" 'single'.cbl",
     "entity&amp;name.cbl",
-    # shown as the JSON text writes them: controls escaped, the rest as it is
-    "tab\there.cbl", "new\nline.cbl", "back\\slash.cbl", "two  spaces.cbl", " lead.cbl",
+    # shown as the table shows them: controls and backslashes escaped, so a real newline and
+    # a backslash-n differ, and nothing reorders the row; the rest as it is
+    "tab\there.cbl", "new\nline.cbl", "new\\nline.cbl", "back\\slash.cbl", "del\x7f.cbl",
+    "rtl\u202egnp.cbl", "sep\u2028x.cbl", "two  spaces.cbl", " lead.cbl",
 ]
 NOT_UTF8_NAME = b"odd/caf\xe9.cbl"
 

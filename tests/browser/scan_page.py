@@ -1,7 +1,7 @@
 """The checks of loctaly-scan's html page against the JSON outputs of the same run: what the
 page holds (every figure, row and bar), how it behaves (sorting, filtering), and how it holds up
 (no console message, no request, without script, at phone width)."""
-import json
+import base64
 import time
 
 from page_checks import (Checks, check_errors_listed, check_filter, check_frame, check_loaded,
@@ -75,17 +75,47 @@ return {
 """
 
 
+# What reorders or breaks a line of text: C1 controls, the bidirectional embeddings,
+# overrides and isolates, the line and paragraph separators.
+LAYOUT_CONTROLS = set(range(0x80, 0xA0)) | set(range(0x2028, 0x202F)) | set(range(0x2066, 0x206A))
+
+
+def c_escaped(raw):
+    r"""A name's bytes as the table and the page show them: `\\`, `\n`, `\t`, and `\xHH` for
+    each byte of another control character and for each byte that is not UTF-8."""
+    out = []
+    for c in raw.decode("utf-8", "surrogateescape"):
+        code = ord(c)
+        if c == "\\":
+            out.append("\\\\")
+        elif c == "\n":
+            out.append("\\n")
+        elif c == "\t":
+            out.append("\\t")
+        elif 0xDC80 <= code <= 0xDCFF:
+            out.append("\\x%02X" % (code - 0xDC00))
+        elif code < 0x20 or code == 0x7F or code in LAYOUT_CONTROLS:
+            out.append("".join("\\x%02X" % b for b in c.encode("utf-8")))
+        else:
+            out.append(c)
+    return "".join(out)
+
+
 def shown_text(value):
-    """A JSON value's strings as a page shows them: control characters written as in the JSON
-    text (a newline in a name as \\n), everything else as it is."""
+    """A JSON value's strings as a page shows them: each with the bytes it stands for (its
+    `_base64` member where it has one) C-escaped as the table shows it."""
     if isinstance(value, str):
-        if not any(c < " " for c in value):
-            return value
-        return "".join(json.dumps(c)[1:-1] if c < " " else c for c in value)
+        return c_escaped(value.encode("utf-8"))
     if isinstance(value, list):
         return [shown_text(v) for v in value]
     if isinstance(value, dict):
-        return {k: shown_text(v) for k, v in value.items()}
+        shown = {}
+        for k, v in value.items():
+            if isinstance(v, str) and isinstance(value.get(k + "_base64"), str):
+                shown[k] = c_escaped(base64.b64decode(value[k + "_base64"]))
+            else:
+                shown[k] = shown_text(v)
+        return shown
     return value
 
 

@@ -1,7 +1,8 @@
 // File names and program names of every byte, through the built loctaly-scan: the JSON parses
 // and gives each name back exactly (through base64 where it is not UTF-8), the CSV gives them
-// back through a strict RFC 4180 reader, and the table and Markdown keep one row a line of valid
-// UTF-8 whose escapes give the names back.
+// back through a strict RFC 4180 reader, the table and Markdown keep one row a line of valid
+// UTF-8 with no character that reorders or breaks it and whose escapes give the names back,
+// Markdown holds no raw `<`, `>` or `&`, and the page shows each path in one form of its own.
 #include "support/bytes.hpp"
 #include "support/child_process.hpp"
 #include "support/csv_records.hpp"
@@ -31,6 +32,7 @@ using loctaly::testing::runChild;
 using loctaly::testing::TempDir;
 using loctaly::testing::visible;
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 // Each file's path as printed (under the PATH "."), with the program name its content declares.
 using Names = std::map<std::string, std::string>;
@@ -79,6 +81,13 @@ Names makeFiles(const fs::path& root) {
       "\xE2\x80\xA8",
       "-- --",
       "x\r\n",
+      "<img src=\"x\" onerror=\"f('M')\">",
+      "&lt;&amp;",
+      "[a](http:x) ![i](j) `c` *e*",
+      "\xE2\x80\xAE"
+      "lbc",
+      "\xE2\x81\xA6\xE2\x81\xA9\xE2\x80\xAA",
+      "\xE2\x80\xA9",
   };
   for (std::size_t i = 0; i < sequences.size(); ++i) {
     made.emplace_back("s" + std::to_string(i) + sequences[i] + ".cbl", "S" + sequences[i]);
@@ -135,17 +144,36 @@ bool isUtf8(std::string_view text) {
   return true;
 }
 
-// Reverses the C escapes of the table and Markdown (`\|` too when `pipe`); nullopt for a
-// backslash that starts no escape.
-std::optional<std::string> unescape(std::string_view text, bool pipe) {
+// Reverses the C escapes of the table, and with `markdown` the Markdown cell's escapes too:
+// `\|`, `` \` ``, `\*`, `\[`, `\]` and the references `&lt;`, `&gt;`, `&amp;`. nullopt for a
+// backslash that starts no escape, and in Markdown for a raw `<`, `>` or `&`, which a renderer
+// could read as markup.
+std::optional<std::string> unescape(std::string_view text, bool markdown) {
   std::string bytes;
   for (std::size_t i = 0; i < text.size(); ++i) {
+    if (markdown && (text[i] == '<' || text[i] == '>')) {
+      return std::nullopt;
+    }
+    if (markdown && text[i] == '&') {
+      const std::string_view rest = text.substr(i);
+      const auto reference = rest.starts_with("&lt;")    ? std::pair{'<', 4}
+                             : rest.starts_with("&gt;")  ? std::pair{'>', 4}
+                             : rest.starts_with("&amp;") ? std::pair{'&', 5}
+                                                         : std::pair{'\0', 0};
+      if (reference.second == 0) {
+        return std::nullopt;
+      }
+      bytes += reference.first;
+      i += static_cast<std::size_t>(reference.second) - 1;
+      continue;
+    }
     if (text[i] != '\\') {
       bytes += text[i];
       continue;
     }
     const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-    if (next == '\\' || (pipe && next == '|')) {
+    if (next == '\\' ||
+        (markdown && std::string_view("|`*[]").find(next) != std::string_view::npos)) {
       bytes += next;
       ++i;
     } else if (next == 'n') {
@@ -164,6 +192,55 @@ std::optional<std::string> unescape(std::string_view text, bool pipe) {
   return bytes;
 }
 
+// Reverses the page's escapes: its five character references, then the table's C escapes.
+std::optional<std::string> unescapeHtml(std::string_view text) {
+  std::string escaped;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '<' || text[i] == '>' || text[i] == '"' || text[i] == '\'') {
+      return std::nullopt;
+    }
+    if (text[i] != '&') {
+      escaped += text[i];
+      continue;
+    }
+    bool known = false;
+    for (const auto& [reference, c] :
+         {std::pair{"&lt;"sv, '<'}, std::pair{"&gt;"sv, '>'}, std::pair{"&amp;"sv, '&'},
+          std::pair{"&quot;"sv, '"'}, std::pair{"&#39;"sv, '\''}}) {
+      if (text.substr(i).starts_with(reference)) {
+        escaped += c;
+        i += reference.size() - 1;
+        known = true;
+        break;
+      }
+    }
+    if (!known) {
+      return std::nullopt;
+    }
+  }
+  return unescape(escaped, false);
+}
+
+// Whether `line` holds a character that a terminal or a text layout obeys: a C1 control, a
+// bidirectional embedding, override or isolate, or a line or paragraph separator.
+bool holdsLayoutControl(std::string_view line) {
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(line[i]);
+    const auto second = static_cast<unsigned char>(line[i + 1]);
+    if (lead == 0xC2 && second >= 0x80 && second < 0xA0) {
+      return true;
+    }
+    if (lead == 0xE2 && i + 2 < line.size()) {
+      const auto third = static_cast<unsigned char>(line[i + 2]);
+      if ((second == 0x80 && third >= 0xA8 && third <= 0xAE) ||
+          (second == 0x81 && third >= 0xA6 && third <= 0xA9)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // Lines of `text`, each checked to be one row: valid UTF-8 and no control byte.
 std::vector<std::string> rowLines(const std::string& text) {
   EXPECT_TRUE(isUtf8(text));
@@ -179,6 +256,7 @@ std::vector<std::string> rowLines(const std::string& text) {
       const auto byte = static_cast<unsigned char>(c);
       EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << "control byte in " << visible(line);
     }
+    EXPECT_FALSE(holdsLayoutControl(line)) << visible(line);
   }
   return lines;
 }
@@ -315,6 +393,38 @@ TEST_F(ScanNames, MarkdownCellsStayApartAndGiveTheNamesBack) {
     EXPECT_TRUE(found.emplace(*path, *program).second) << "twice: " << lines[i];
   }
   EXPECT_EQ(found, names);
+}
+
+TEST_F(ScanNames, ThePageShowsEveryPathInOneFormOfItsOwn) {
+  const ChildOutcome run = this->run("html");
+  checkErrors(run.err);
+  const std::size_t table = run.out.find("id=\"files-table\"");
+  ASSERT_NE(table, std::string::npos);
+  const std::string_view rows =
+      std::string_view(run.out).substr(table, run.out.find("</table>", table) - table);
+  std::set<std::string> shown;
+  std::set<std::string> found;
+  const std::string_view opening = "<tr data-path=\"";
+  for (std::size_t at = rows.find(opening); at != std::string_view::npos;
+       at = rows.find(opening, at)) {
+    at += opening.size();
+    const std::string_view value = rows.substr(at, rows.find('"', at) - at);
+    EXPECT_TRUE(isUtf8(value));
+    EXPECT_FALSE(holdsLayoutControl(value)) << visible(value);
+    for (const char c : value) {
+      const auto byte = static_cast<unsigned char>(c);
+      EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << visible(value);
+    }
+    const auto path = unescapeHtml(value);
+    ASSERT_TRUE(path.has_value()) << visible(value);
+    EXPECT_TRUE(shown.emplace(value).second) << "twice: " << visible(value);
+    found.insert(*path);
+  }
+  std::set<std::string> paths;
+  for (const auto& [path, program] : names) {
+    paths.insert(path);
+  }
+  EXPECT_EQ(found, paths);
 }
 
 }  // namespace

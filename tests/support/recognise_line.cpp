@@ -10,16 +10,20 @@ using namespace std::string_view_literals;
 
 constexpr std::size_t kName = analysis::kDeclaredNameLength;
 
-// The name that begins at `from` (0-based, before column 72's end), as declared: in quotes, or
-// up to a space or a period.
+// The name that begins at `from` (0-based, before column 72's end), as declared: in quotes (a
+// doubled quote one quote of it), or up to a space or a period.
 analysis::ProgramName declaredNameAt(const SourceLine& line, std::size_t from) {
   const std::size_t end = analysis::kAnalysedEnd;
   std::string name;
   const char quote = line[from];
   if (quote == '\'' || quote == '"') {
     std::size_t p = from + 1;
-    for (; p < end && line[p] != quote; ++p) {
+    // A doubled quote is one quote of the name.
+    for (; p < end && (line[p] != quote || (p + 1 < end && line[p + 1] == quote)); ++p) {
       name += line[p];
+      if (line[p] == quote) {
+        ++p;
+      }
     }
     if (p == end) {  // unclosed: cut, then without the spaces at its end
       name.resize(std::min(name.size(), kName));

@@ -177,7 +177,10 @@ ScanEnd runComparison(ScanSystems& systems, const ScanOptions& options, const Ou
   const bool anyError = !errors.empty();
   comparison.errors = std::move(errors);
   RunOutputSink sink(output);
-  form.writeComparison(comparison, ownGenerator(), sink);
+  OutputOptions written;
+  written.generator = ownGenerator();
+  written.csvText = options.csvText;
+  form.writeComparison(comparison, written, sink);
   return finishOutput(systems, options, output, anyError ? kPartialStatus : 0);
 }
 

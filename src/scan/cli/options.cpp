@@ -40,11 +40,12 @@ enum LongOnly : int {
   Unique,
   Compare,
   AllRows,
+  CsvSafe,
   Help,
   Version,
 };
 
-constexpr std::array<option, 20> kLongOptions = {{
+constexpr std::array<option, 21> kLongOptions = {{
     {"ext", required_argument, nullptr, Ext},
     {"all", no_argument, nullptr, All},
     {"hidden", no_argument, nullptr, Hidden},
@@ -62,6 +63,7 @@ constexpr std::array<option, 20> kLongOptions = {{
     {"unique", no_argument, nullptr, Unique},
     {"compare", no_argument, nullptr, Compare},
     {"all-rows", no_argument, nullptr, AllRows},
+    {"csv-safe", no_argument, nullptr, CsvSafe},
     {"help", no_argument, nullptr, Help},
     {"version", no_argument, nullptr, Version},
     {nullptr, 0, nullptr, 0},
@@ -255,6 +257,9 @@ std::optional<OptionError> applyOption(int code, std::string_view value, ScanOpt
       break;
     case AllRows:
       options.allRows = true;
+      break;
+    case CsvSafe:
+      options.csvText = CsvText::SpreadsheetSafe;
       break;
     default:
       break;

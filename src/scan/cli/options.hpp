@@ -59,6 +59,8 @@ struct ScanOptions {
   bool compare = false;
   /// With compare: the files that did not change get a row too.
   bool allRows = false;
+  /// How the CSV forms write text fields.
+  CsvText csvText = CsvText::Exact;
 
   friend bool operator==(const ScanOptions&, const ScanOptions&) = default;
 };

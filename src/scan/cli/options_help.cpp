@@ -54,6 +54,8 @@ constexpr std::string_view kHelpAfterForms =
     "                          or a JSON output of an earlier run: the files\n"
     "                          added, removed and changed, and the totals\n"
     "      --all-rows        with --compare, a row for every file, unchanged too\n"
+    "      --csv-safe        in CSV, put ' before a text field that begins with =,\n"
+    "                          +, -, @, TAB or CR, which a spreadsheet would run\n"
     "  -o, --output=FILE     write to FILE, replacing it only once the output is\n"
     "                          complete; '-' means standard output\n"
     "      --progress=WHEN   show progress on standard error: auto (the default:\n"

@@ -22,9 +22,18 @@ MeasurementWriter measurementWriterOf(const OutputOptions& options, Sink& sink) 
 
 // The plain comparisons do not name the program that wrote them.
 template <void (*write)(const Comparison&, Sink&)>
-void writeWithoutGenerator(const Comparison& comparison, std::string_view /*generator*/,
+void writeWithoutGenerator(const Comparison& comparison, const OutputOptions& /*options*/,
                            Sink& sink) {
   write(comparison, sink);
+}
+
+template <void (*write)(const Comparison&, std::string_view, Sink&)>
+void writeWithGenerator(const Comparison& comparison, const OutputOptions& options, Sink& sink) {
+  write(comparison, options.generator, sink);
+}
+
+void writeCsvComparison(const Comparison& comparison, const OutputOptions& options, Sink& sink) {
+  writeComparisonCsv(comparison, options.csvText, sink);
 }
 
 // One row per form; what a row leaves out is empty: no help, no need, every --by taken.
@@ -38,12 +47,12 @@ constexpr std::array<OutputForm, 5> kOutputForms = {{
      .name = "csv",
      .needs = {.duplicatesInRows = true},
      .measurementWriter = &measurementWriterOf<CsvWriter>,
-     .writeComparison = &writeWithoutGenerator<writeComparisonCsv>},
+     .writeComparison = &writeCsvComparison},
     {.format = Format::Json,
      .name = "json",
      .needs = {.copiesInFileRows = true, .duplicatesInRows = true},
      .measurementWriter = &measurementWriterOf<JsonWriter>,
-     .writeComparison = &writeComparisonJson},
+     .writeComparison = &writeWithGenerator<writeComparisonJson>},
     {.format = Format::Markdown,
      .name = "markdown",
      .needs = {.duplicatesInRows = true},
@@ -55,7 +64,7 @@ constexpr std::array<OutputForm, 5> kOutputForms = {{
      .needs = {.everyRowFirst = true, .copiesInFileRows = true, .duplicatesInRows = true},
      .byFileOnly = "whose page shows files, directories and copybooks together",
      .measurementWriter = &measurementWriterOf<HtmlWriter>,
-     .writeComparison = &writeComparisonPage},
+     .writeComparison = &writeWithGenerator<writeComparisonPage>},
 }};
 
 constexpr bool inFormatOrder() {

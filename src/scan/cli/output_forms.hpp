@@ -48,8 +48,9 @@ struct OutputForm {
   /// Makes the form's writer of a measurement grouped as `options.by` says, into `sink`, which
   /// must outlive it. The options are copied.
   MeasurementWriter (*measurementWriter)(const OutputOptions& options, Sink& sink) = nullptr;
-  /// Writes `comparison` in the form; `generator` names this program ("loctaly-scan X.Y.Z").
-  void (*writeComparison)(const Comparison& comparison, std::string_view generator,
+  /// Writes `comparison` in the form; `options.generator` names this program ("loctaly-scan
+  /// X.Y.Z"), `options.csvText` says how CSV writes text; the other options play no part.
+  void (*writeComparison)(const Comparison& comparison, const OutputOptions& options,
                           Sink& sink) = nullptr;
 };
 

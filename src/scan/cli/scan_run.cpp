@@ -29,6 +29,7 @@ OutputOptions outputOptionsOf(const ScanOptions& options) {
   output.generator = ownGenerator();
   output.copies = options.copies;
   output.sort = options.sort;
+  output.csvText = options.csvText;
   return output;
 }
 

@@ -2,7 +2,7 @@
 
 #include "scan/html/html_assets.hpp"
 #include "scan/text/number_text.hpp"
-#include "scan/text/utf8.hpp"
+#include "scan/text/text_escape.hpp"
 
 #include <array>
 #include <charconv>
@@ -10,38 +10,7 @@
 namespace loctaly::scan {
 namespace {
 
-constexpr std::string_view kLowerHex = "0123456789abcdef";
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 constexpr std::string_view kDash = "\xE2\x80\x93";  // an en dash, for a ratio of nothing
-
-bool needsEscape(unsigned char byte) {
-  return byte < 0x20 || byte >= 0x80 || byte == '&' || byte == '<' || byte == '>' || byte == '"' ||
-         byte == '\'';
-}
-
-void appendControl(std::string& out, unsigned char byte) {
-  switch (byte) {
-    case '\b':
-      out += "\\b";
-      return;
-    case '\f':
-      out += "\\f";
-      return;
-    case '\n':
-      out += "\\n";
-      return;
-    case '\r':
-      out += "\\r";
-      return;
-    case '\t':
-      out += "\\t";
-      return;
-    default:
-      out += "\\u00";
-      out += kLowerHex[byte >> 4];
-      out += kLowerHex[byte & 0x0F];
-  }
-}
 
 // Appends `digits` (decimal digits, no sign) with commas between groups of three.
 void appendGroupedDigits(std::string& out, std::string_view digits) {
@@ -59,41 +28,7 @@ void appendGroupedDigits(std::string& out, std::string_view digits) {
 }  // namespace
 
 void appendHtmlEscaped(std::string& out, std::string_view text) {
-  std::size_t index = 0;
-  while (index < text.size()) {
-    std::size_t end = index;
-    while (end < text.size() && !needsEscape(static_cast<unsigned char>(text[end]))) {
-      ++end;
-    }
-    out.append(text, index, end - index);
-    if (end == text.size()) {
-      return;
-    }
-    index = end;
-    const auto byte = static_cast<unsigned char>(text[index]);
-    if (byte >= 0x80) {
-      const std::size_t length = utf8SequenceLength(text.substr(index));
-      if (length > 0) {
-        out.append(text, index, length);
-        index += length;
-        continue;
-      }
-      out += kReplacement;
-    } else if (byte == '&') {
-      out += "&amp;";
-    } else if (byte == '<') {
-      out += "&lt;";
-    } else if (byte == '>') {
-      out += "&gt;";
-    } else if (byte == '"') {
-      out += "&quot;";
-    } else if (byte == '\'') {
-      out += "&#39;";
-    } else {
-      appendControl(out, byte);
-    }
-    ++index;
-  }
+  appendHtmlText(out, text);
 }
 
 void appendGrouped(std::string& out, std::uint64_t value) {

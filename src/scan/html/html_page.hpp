@@ -11,10 +11,8 @@
 
 namespace loctaly::scan {
 
-/// Appends `text` for HTML text or a quoted attribute value: `& < > " '` as character
-/// references, each byte outside a well-formed UTF-8 sequence (see utf8.hpp) as U+FFFD, and
-/// each control byte below 0x20 as a JSON string shows it (`\n`, `\t`, `\u0001`), so that a
-/// name reads as the JSON output's text and one row stays one line.
+/// Appends `text` for HTML text or a quoted attribute value: as appendHtmlText (text_escape.hpp)
+/// writes it, so that a page shows every name as the table does, in one form, on one line.
 void appendHtmlEscaped(std::string& out, std::string_view text);
 
 /// Appends `value` in decimal with commas grouping thousands: "12,345".

@@ -2,6 +2,7 @@
 
 #include "analysis/measure_file.hpp"
 #include "analysis/verb_table.hpp"
+#include "scan/text/text_escape.hpp"
 
 #include <array>
 #include <cstddef>
@@ -161,6 +162,8 @@ struct OutputOptions {
   /// The order of the rows; only a writer that holds every row applies it (see RowPlan), the
   /// others are given their rows in this order.
   SortKey sort = SortKey::Path;
+  /// How the CSV forms write text fields (paths, names, lists); numbers are always as they are.
+  CsvText csvText = CsvText::Exact;
 };
 
 /// The names of the row kinds, in RowKind order.

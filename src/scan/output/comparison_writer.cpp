@@ -167,21 +167,22 @@ void writeComparisonTable(const Comparison& comparison, Sink& sink) {
   sink.write(line);
 }
 
-void writeComparisonCsv(const Comparison& comparison, Sink& sink) {
+void writeComparisonCsv(const Comparison& comparison, CsvText text, Sink& sink) {
   std::string line;
-  for (const SharedColumn& column : sharedColumns()) {
+  const std::vector<SharedColumn> columns = sharedColumns();
+  for (const SharedColumn& column : columns) {
     line += line.empty() ? "" : ",";
     line += column.name;
   }
   line += '\n';
   sink.write(line);
-  const auto writeRecord = [&sink, &line](const std::vector<std::string>& cells) {
+  const auto writeRecord = [&sink, &line, &columns, text](const std::vector<std::string>& cells) {
     line.clear();
-    for (const std::string& cell : cells) {
-      if (&cell != cells.data()) {
+    for (std::size_t index = 0; index < cells.size(); ++index) {
+      if (index != 0) {
         line += ',';
       }
-      appendCsvField(line, cell);
+      appendCsvField(line, cells[index], columns[index].number ? CsvText::Exact : text);
     }
     line += '\n';
     sink.write(line);

@@ -23,8 +23,10 @@ void writeComparisonTable(const Comparison& comparison, Sink& sink);
 /// CSV as RFC 4180 reads it, LF line ends: `path,status,files_before,files_after,files_change`,
 /// then `<figure>_before,<figure>_after,<figure>_change` for each of kComparedColumns, then
 /// `verbs`, the verbs that changed as `MOVE:10:12;GO:3:0`. A file row has files 0 or 1 on each
-/// side; the totals row has an empty path and status `total`. Paths as their bytes.
-void writeComparisonCsv(const Comparison& comparison, Sink& sink);
+/// side; the totals row has an empty path and status `total`. Paths as their bytes, or
+/// spreadsheet-safe as `text` says (see CsvText); the changes are numbers, "-3" too, and never
+/// get the quote.
+void writeComparisonCsv(const Comparison& comparison, CsvText text, Sink& sink);
 
 /// A Markdown pipe table with the CSV's columns, the verbs as `MOVE 10>12, GO 3>0` but with a
 /// rightwards arrow (U+2192) for each `>`, the totals row last; text C-escaped with `|` as `\|`.

@@ -35,7 +35,7 @@ void appendHeader(std::string& line, bool verbs, bool copies) {
 // Flattened, as the rows are written on the hot path: each field is written inline.
 template <const auto& kOrder, typename RowType>
 [[gnu::flatten]] void appendRecord(std::string& line, std::string& list, const RowType& row,
-                                   bool verbs, bool copies) {
+                                   bool verbs, bool copies, CsvText text) {
   const std::uint8_t rowSet = rowSetOf(row);
   line.clear();
   bool first = true;
@@ -61,17 +61,17 @@ template <const auto& kOrder, typename RowType>
     if constexpr (kColumn.kind == ColumnKind::Count) {
       appendNumber(line, kColumn.countOf(row));
     } else if constexpr (kColumn.kind == ColumnKind::Path || kColumn.kind == ColumnKind::Name) {
-      appendCsvField(line, kColumn.textOf(row));
+      appendCsvField(line, kColumn.textOf(row), text);
     } else if constexpr (kColumn.kind == ColumnKind::Word || kColumn.kind == ColumnKind::Status) {
       line += kColumn.wordOf(row);
     } else if constexpr (kColumn.kind == ColumnKind::Copies) {
       list.clear();
       appendCopyList(list, row.*kColumn.copies);
-      appendCsvField(line, list);
+      appendCsvField(line, list, text);
     } else if constexpr (kColumn.kind == ColumnKind::Paths) {
       list.clear();
       appendPathList(list, row.*kColumn.paths);
-      appendCsvField(line, list);
+      appendCsvField(line, list, text);
     }
   });
   line += '\n';
@@ -100,12 +100,12 @@ void CsvWriter::end(const Row& totals, std::span<const ScanError> /*errors*/) {
 }
 
 void CsvWriter::writeRecord(const Row& row) {
-  appendRecord<kRowCsvOrder>(line_, list_, row, verbs_, copies_);
+  appendRecord<kRowCsvOrder>(line_, list_, row, verbs_, copies_, text_);
   sink_.write(line_);
 }
 
 void CsvWriter::copybook(const CopybookRow& row) {
-  appendRecord<kCopybookCsvOrder>(line_, list_, row, verbs_, copies_);
+  appendRecord<kCopybookCsvOrder>(line_, list_, row, verbs_, copies_, text_);
   sink_.write(line_);
 }
 

@@ -8,7 +8,7 @@ namespace loctaly::scan {
 
 /// CSV as RFC 4180 reads it: a header row, one record per row, the totals last with an empty
 /// path and kind `total`; LF line ends; fields quoted only where they must be; paths and
-/// program names as their bytes.
+/// program names as their bytes, or spreadsheet-safe as `options.csvText` says (see CsvText).
 ///
 /// Columns: those of kRowColumns in CSV's order, the verbs by their names, each left empty on
 /// the rows it has no value on: `path,kind,program_id`, the figures, with verbs the 51 verb
@@ -20,7 +20,11 @@ namespace loctaly::scan {
 class CsvWriter final : public FileRowWriter, public CopybookRowWriter {
  public:
   CsvWriter(const OutputOptions& options, Sink& sink)
-      : by_(options.by), verbs_(options.verbs), copies_(options.copies), sink_(sink) {}
+      : by_(options.by),
+        verbs_(options.verbs),
+        copies_(options.copies),
+        text_(options.csvText),
+        sink_(sink) {}
 
   void begin() override;
   void row(const Row& row) override;
@@ -34,6 +38,7 @@ class CsvWriter final : public FileRowWriter, public CopybookRowWriter {
   GroupBy by_;
   bool verbs_;
   bool copies_;
+  CsvText text_;
   Sink& sink_;
   std::string line_;  // kept between rows so its capacity is reused
   std::string list_;  // likewise, for the text of a list

@@ -3,6 +3,7 @@
 #include "scan/text/utf8.hpp"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace loctaly::scan {
 namespace {
@@ -34,12 +35,67 @@ std::size_t appendPlainRun(std::string& out, std::string_view text, std::size_t 
   return end;
 }
 
-template <bool kEscapePipe>
+// Where a C-escaped text goes, and so which printable ASCII it must also write another way.
+enum class Form : std::uint8_t { Terminal, MarkdownCell, Html };
+
+// The printable ASCII bytes that `form` writes as something else.
+template <Form kForm>
+constexpr bool isMarkup(unsigned char byte) {
+  if constexpr (kForm == Form::MarkdownCell) {
+    // What can open HTML, an entity, a link, an image, a code span or emphasis in a cell. `_`
+    // stays: ordinary names hold it, and inside a word it is inert.
+    return byte == '|' || byte == '<' || byte == '>' || byte == '&' || byte == '`' || byte == '*' ||
+           byte == '[' || byte == ']';
+  } else if constexpr (kForm == Form::Html) {
+    return byte == '<' || byte == '>' || byte == '&' || byte == '"' || byte == '\'';
+  } else {
+    return false;
+  }
+}
+
+void appendMarkup(std::string& out, unsigned char byte) {
+  if (byte == '<') {
+    out += "&lt;";
+  } else if (byte == '>') {
+    out += "&gt;";
+  } else if (byte == '&') {
+    out += "&amp;";
+  } else if (byte == '"') {
+    out += "&quot;";
+  } else if (byte == '\'') {
+    out += "&#39;";
+  } else {
+    // Markdown's backslash escapes: `\|` keeps the cell whole, the others keep text literal.
+    out += '\\';
+    out += static_cast<char>(byte);
+  }
+}
+
+// Whether the well-formed sequence of `length` bytes at the start of `text` is a control
+// character that a terminal or a text layout obeys: U+0080 to U+009F (U+009B starts a control
+// sequence), the bidirectional embeddings, overrides and isolates (U+202A to U+202E, U+2066 to
+// U+2069), which reorder what follows on the line, and the line and paragraph separators
+// U+2028 and U+2029, which break it.
+bool isControlSequence(std::string_view text, std::size_t length) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (length == 2) {
+    return lead == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0;
+  }
+  if (length != 3 || lead != 0xE2) {
+    return false;
+  }
+  const auto second = static_cast<unsigned char>(text[1]);
+  const auto third = static_cast<unsigned char>(text[2]);
+  return (second == 0x80 && third >= 0xA8 && third <= 0xAE) ||
+         (second == 0x81 && third >= 0xA6 && third <= 0xA9);
+}
+
+template <Form kForm>
 void appendEscaped(std::string& out, std::string_view text) {
   std::size_t index = 0;
   while (index < text.size()) {
     index = appendPlainRun(out, text, index, [](unsigned char byte) {
-      return !isPlainAscii(byte) || byte == '\\' || (kEscapePipe && byte == '|');
+      return !isPlainAscii(byte) || byte == '\\' || isMarkup<kForm>(byte);
     });
     if (index == text.size()) {
       break;
@@ -47,28 +103,30 @@ void appendEscaped(std::string& out, std::string_view text) {
     const auto byte = static_cast<unsigned char>(text[index]);
     if (byte == '\\') {
       out += "\\\\";
-    } else if (byte == '|') {
-      out += "\\|";
+    } else if (isMarkup<kForm>(byte)) {
+      appendMarkup(out, byte);
     } else if (byte == '\n') {
       out += "\\n";
     } else if (byte == '\t') {
       out += "\\t";
     } else if (byte >= 0x80) {
       const std::size_t length = utf8SequenceLength(text.substr(index));
-      // U+0080 to U+009F are control characters too, which some terminals obey (U+009B starts
-      // a control sequence): shown byte by byte, like the control bytes below 0x20.
-      const bool c1Control =
-          length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[index + 1]) < 0xA0;
-      if (length > 0 && !c1Control) {
+      if (length == 0) {
+        appendHexByte(out, byte);
+        ++index;
+        continue;
+      }
+      if (!isControlSequence(text.substr(index), length)) {
         out.append(text, index, length);
         index += length;
         continue;
       }
-      appendHexByte(out, byte);
-      if (c1Control) {
-        appendHexByte(out, static_cast<unsigned char>(text[index + 1]));
-        ++index;
+      // Shown byte by byte, like the control bytes below 0x20.
+      for (std::size_t at = 0; at < length; ++at) {
+        appendHexByte(out, static_cast<unsigned char>(text[index + at]));
       }
+      index += length;
+      continue;
     } else {
       appendHexByte(out, byte);
     }
@@ -79,11 +137,15 @@ void appendEscaped(std::string& out, std::string_view text) {
 }  // namespace
 
 void appendCEscaped(std::string& out, std::string_view text) {
-  appendEscaped<false>(out, text);
+  appendEscaped<Form::Terminal>(out, text);
 }
 
 void appendMarkdownCell(std::string& out, std::string_view text) {
-  appendEscaped<true>(out, text);
+  appendEscaped<Form::MarkdownCell>(out, text);
+}
+
+void appendHtmlText(std::string& out, std::string_view text) {
+  appendEscaped<Form::Html>(out, text);
 }
 
 bool appendJsonString(std::string& out, std::string_view text) {
@@ -132,16 +194,24 @@ bool appendJsonString(std::string& out, std::string_view text) {
   return replaced;
 }
 
-void appendCsvField(std::string& out, std::string_view text) {
+void appendCsvField(std::string& out, std::string_view text, CsvText form) {
   bool quoted = false;
   for (const char c : text) {
     quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
   }
+  const bool formula = form == CsvText::SpreadsheetSafe && !text.empty() &&
+                       std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
   if (!quoted) {
+    if (formula) {
+      out += '\'';
+    }
     out.append(text);
     return;
   }
   out += '"';
+  if (formula) {
+    out += '\'';
+  }
   for (const char c : text) {
     if (c == '"') {
       out += '"';

@@ -170,6 +170,9 @@ TEST_F(ProcessSourceFiles, NotOpenLineIsExact) {
           " >>> Terget File(" + repeat('L', 36) + ".CBL ) is not OPEN (35)-\n"},
       Row{"name with a space", "MY PROG.CBL", ENOENT,
           " >>> Terget File(MY PROG.CBL                      ) is not OPEN (35)-\n"},
+      Row{"control characters in the name escaped, the field padded after them",
+          "A\x1B[2J\tB\xE2\x80\xAE.CBL", ENOENT,
+          " >>> Terget File(A\\x1B[2J\\x09B\\xE2\\x80\\xAE.CBL    ) is not OPEN (35)-\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -86,6 +86,7 @@ TEST(ParseScanOptions, AcceptsEveryOptionInEveryForm) {
          o.copies = true;
          o.unique = true;
        }},
+      {"--csv-safe", {"--csv-safe"}, [](ScanOptions& o) { o.csvText = CsvText::SpreadsheetSafe; }},
       {"--verbs", {"--verbs"}, [](ScanOptions& o) { o.verbs = true; }},
       {"abbreviated --verb", {"--verb"}, [](ScanOptions& o) { o.verbs = true; }},
       {"--sort=path", {"--sort=path"}, [](ScanOptions& o) { o.sort = SortKey::Path; }},
@@ -183,6 +184,7 @@ TEST(ParseScanOptions, RejectsEveryBadOptionAndValueNamingIt) {
        "loctaly-scan: option '--so=code' is ambiguous; possibilities: '--sort' '--source-format'"},
       {{"--copies=yes"}, "loctaly-scan: option '--copies' doesn't allow an argument"},
       {{"--unique=1"}, "loctaly-scan: option '--unique' doesn't allow an argument"},
+      {{"--csv-safe=yes"}, "loctaly-scan: option '--csv-safe' doesn't allow an argument"},
       {{"--progress=yes"}, "loctaly-scan: invalid argument 'yes' for '--progress'"},
       {{"-j", "0"}, "loctaly-scan: invalid argument '0' for '--jobs'"},
       {{"-j", "abc"}, "loctaly-scan: invalid argument 'abc' for '--jobs'"},
@@ -367,6 +369,7 @@ TEST(HelpText, ListsEveryOptionWithinEightyColumns) {
                                         "--sort=KEY",
                                         "--copies",
                                         "--unique",
+                                        "--csv-safe",
                                         "--source-format=LAYOUT",
                                         "copybook",
                                         "fixed",

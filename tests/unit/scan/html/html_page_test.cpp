@@ -35,16 +35,18 @@ TEST(HtmlEscape, NamesShowAsTextAndNeverAsMarkup) {
       {"an entity is not decoded later", "&amp;", "&amp;amp;"},
       {"both quotes, for any attribute", "a\"b'c", "a&quot;b&#39;c"},
       {"valid UTF-8 stays", "caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
-      {"each bad byte one U+FFFD",
+      {"each bad byte as the table shows it",
        "a\xFF\xFE"
        "b",
-       "a\xEF\xBF\xBD\xEF\xBF\xBD"
-       "b"},
-      {"a cut sequence, then markup", "\xE2\x82<", "\xEF\xBF\xBD\xEF\xBF\xBD&lt;"},
-      {"control bytes as the JSON text shows them", "a\nb\tc\r\b\f", "a\\nb\\tc\\r\\b\\f"},
-      {"other control bytes as \\u00XX", "\x01\x1B[0m\x1F", "\\u0001\\u001b[0m\\u001f"},
-      {"NUL", "a\0b"sv, "a\\u0000b"},
-      {"backslash stays as it is", "a\\n", "a\\n"},
+       "a\\xFF\\xFEb"},
+      {"a cut sequence, then markup", "\xE2\x82<", "\\xE2\\x82&lt;"},
+      {"control bytes as the table shows them", "a\nb\tc\r\b\f", "a\\nb\\tc\\x0D\\x08\\x0C"},
+      {"other control bytes in hex", "\x01\x1B[0m\x1F", "\\x01\\x1B[0m\\x1F"},
+      {"NUL", "a\0b"sv, "a\\x00b"},
+      {"DEL", "a\x7F", "a\\x7F"},
+      {"a backslash doubled, so a real newline and backslash-n differ", "a\\nb", "a\\\\nb"},
+      {"C1, bidirectional and separator characters in hex", "\xC2\x9B\xE2\x80\xAE\xE2\x80\xA8",
+       "\\xC2\\x9B\\xE2\\x80\\xAE\\xE2\\x80\\xA8"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);

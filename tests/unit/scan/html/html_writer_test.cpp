@@ -274,16 +274,17 @@ TEST(HtmlWriter, TheFileTableHoldsEveryFigureOfEveryRowEscaped) {
   EXPECT_EQ(keys[16], "ADD");
   EXPECT_EQ(keys.back(), "WRITE");
   EXPECT_EQ(count(table, "<td"), 3 * (16 + kVerbCount));
-  // A path of a quote, a pipe, a backslash, a newline and a byte that is not UTF-8.
+  // A path of a quote, a pipe, a backslash, a newline and a byte that is not UTF-8, each shown
+  // as the table shows it.
   EXPECT_EQ(valuesOf(table, "data-path"),
             (std::vector<std::string>{"app/HELLO.cbl", "app/cpy/CUST,REC.cpy",
-                                      "lib/a&quot;b|c\\d\\n\xEF\xBF\xBD.cbl"}));
+                                      "lib/a&quot;b|c\\\\d\\n\\xFF.cbl"}));
   // HELLO: 120 lines, 30 comment, 5 blank, two copies; MOVE 12 among its verbs.
   EXPECT_NE(table.find("<td class=\"n\" data-v=\"0.217391\" data-value=\"25\" data-of=\"115\">"
                        "21.7%</td><td></td><td class=\"n\" data-v=\"2\">2</td>"),
             std::string::npos);
-  EXPECT_NE(table.find("<td>lib/first|\xEF\xBF\xBD\\n.cbl</td>"), std::string::npos);
-  EXPECT_NE(table.find("<td>CAF\xC3\x89-\\u0001</td>"), std::string::npos);
+  EXPECT_NE(table.find("<td>lib/first|\\xFE\\n.cbl</td>"), std::string::npos);
+  EXPECT_NE(table.find("<td>CAF\xC3\x89-\\x01</td>"), std::string::npos);
   EXPECT_NE(table.find("<output id=\"shown\" for=\"filter\" data-value=\"3\" data-of=\"3\""),
             std::string::npos);
 }
@@ -297,7 +298,7 @@ TEST(HtmlWriter, CopybookRowsMakeATableOrASentence) {
   const std::string some = section(text, "copybooks");
   EXPECT_NE(some.find("<table id=\"copybooks-table\" class=\"sortable\">"), std::string::npos);
   EXPECT_EQ(valuesOf(some, "data-name"),
-            (std::vector<std::string>{"REC", "OLD,ONE", "GONE\xEF\xBF\xBD|\\n"}));
+            (std::vector<std::string>{"REC", "OLD,ONE", "GONE\\xFF|\\n"}));
   EXPECT_EQ(valuesOf(some, "data-status"),
             (std::vector<std::string>{"found", "unused", "missing"}));
   // The found one: copied by 3, reached by 2, 40 lines, 35 code, 0 statements, 2 others.
@@ -306,7 +307,7 @@ TEST(HtmlWriter, CopybookRowsMakeATableOrASentence) {
                       "data-v=\"40\">40</td><td class=\"n\" data-v=\"35\">35</td><td class=\"n\" "
                       "data-v=\"0\">0</td><td class=\"n\" data-v=\"2\">2</td></tr>"),
             std::string::npos);
-  EXPECT_NE(some.find("<td>LIB\\u0001</td>"), std::string::npos);
+  EXPECT_NE(some.find("<td>LIB\\x01</td>"), std::string::npos);
 }
 
 TEST(HtmlWriter, MarkupInAPathNeverRuns) {

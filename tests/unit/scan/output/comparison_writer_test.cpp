@@ -58,7 +58,9 @@ Comparison sampleComparison() {
 
 std::string render(const Comparison& comparison, Format format) {
   StringSink sink;
-  outputFormOf(format).writeComparison(comparison, "loctaly-scan 1.3.0", sink);
+  OutputOptions options;
+  options.generator = "loctaly-scan 1.3.0";
+  outputFormOf(format).writeComparison(comparison, options, sink);
   return sink.text();
 }
 
@@ -130,6 +132,20 @@ TEST(ComparisonCsv, RoundTripsThroughACsvReader) {
   }
   EXPECT_EQ(records->back()[0], "");
   EXPECT_EQ(records->back()[1], "total");
+}
+
+TEST(ComparisonCsv, SpreadsheetSafeQuotesFormulaPathsButNeverTheChanges) {
+  Comparison comparison;
+  comparison.files = {
+      {"=HYPERLINK(x).cbl", ChangeStatus::Changed, {{{9, 12}, {9, 0}, {0, 0}, {0, 0}, {1, 1}}}, {}},
+      {"-a,b.cbl", ChangeStatus::Added, {{{0, 1}, {0, 1}, {0, 0}, {0, 0}, {0, 1}}}, {}},
+  };
+  StringSink sink;
+  writeComparisonCsv(comparison, CsvText::SpreadsheetSafe, sink);
+  EXPECT_EQ(sink.text(), std::string(kCsvHeader) +
+                             "'=HYPERLINK(x).cbl,changed,1,1,0,9,12,+3,9,0,-9,0,0,0,0,0,0,1,1,0,\n"
+                             "\"'-a,b.cbl\",added,0,1,+1,0,1,+1,0,1,+1,0,0,0,0,0,0,0,1,+1,\n"
+                             ",total,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\n");
 }
 
 // `text` with each '@' as the arrow the Markdown form puts between counts, U+2192.

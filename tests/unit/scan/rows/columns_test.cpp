@@ -207,7 +207,9 @@ TEST(ComparedColumns, EachFigureStandsUnderItsKeyInEveryFormOfAComparison) {
   const Comparison& comparison = std::get<Comparison>(outcome);
   const auto written = [&comparison](Format format) {
     StringSink sink;
-    outputFormOf(format).writeComparison(comparison, "loctaly-scan 1.0.1", sink);
+    OutputOptions options;
+    options.generator = "loctaly-scan 1.0.1";
+    outputFormOf(format).writeComparison(comparison, options, sink);
     return sink.text();
   };
   const ShownCells csv = csvShown(written(Format::Csv));

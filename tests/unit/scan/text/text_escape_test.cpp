@@ -64,6 +64,21 @@ TEST(TextEscape, CEscapesShowEveryByteOnOneLine) {
       {"the first character past them stays", "\xC2\xA0\xC2\xBF", "\xC2\xA0\xC2\xBF"},
       {"a surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
       {"a bad byte before a good sequence", "\x80\xC3\xA9", "\\x80\xC3\xA9"},
+      {"right-to-left override in hex, each byte",
+       "a\xE2\x80\xAE"
+       "lbc.exe",
+       "a\\xE2\\x80\\xAElbc.exe"},
+      {"embeddings and overrides", "\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD",
+       "\\xE2\\x80\\xAA\\xE2\\x80\\xAB\\xE2\\x80\\xAC\\xE2\\x80\\xAD"},
+      {"isolates", "\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9",
+       "\\xE2\\x81\\xA6\\xE2\\x81\\xA7\\xE2\\x81\\xA8\\xE2\\x81\\xA9"},
+      {"line and paragraph separators",
+       "a\xE2\x80\xA8"
+       "b\xE2\x80\xA9",
+       "a\\xE2\\x80\\xA8"
+       "b\\xE2\\x80\\xA9"},
+      {"their neighbours stay", "\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
+       "\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"},
   };
   for (const EscapeCase& escapeCase : cases) {
     SCOPED_TRACE(escapeCase.name);
@@ -76,7 +91,13 @@ TEST(TextEscape, MarkdownCellsAlsoEscapeThePipe) {
       {"a pipe", "a|b", "a\\|b"},
       {"backslash then pipe", "a\\|b", "a\\\\\\|b"},
       {"C escapes as in the table", "x\n|\xFF", "x\\n\\|\\xFF"},
-      {"other Markdown punctuation stays", "*_`[]<>#", "*_`[]<>#"},
+      {"markup as entities, never HTML", "<img src=x onerror=alert(1)>&amp;",
+       "&lt;img src=x onerror=alert(1)&gt;&amp;amp;"},
+      {"an autolink", "<https://x.example>", "&lt;https://x.example&gt;"},
+      {"links, images, code spans and emphasis behind a backslash", "![a](b) `c` *d*",
+       "!\\[a\\](b) \\`c\\` \\*d\\*"},
+      {"other punctuation stays, `_` too", "a_b#c.d-e+f(g)!h~i", "a_b#c.d-e+f(g)!h~i"},
+      {"bidirectional override as in the table", "\xE2\x80\xAE", "\\xE2\\x80\\xAE"},
   };
   for (const EscapeCase& escapeCase : cases) {
     SCOPED_TRACE(escapeCase.name);
@@ -131,6 +152,22 @@ TEST(TextEscape, CEscapesOfEveryTwoBytesAreOneLineOfUtf8AndReverse) {
       }
       if (!printable || !isValidUtf8(escaped) || cUnescaped(escaped) != text) {
         FAIL() << testing::visible(text) << " gives " << testing::visible(escaped);
+      }
+    }
+  }
+}
+
+TEST(TextEscape, NoCharacterThatReordersOrBreaksALineIsLeft) {
+  std::string text = "\xE2..";
+  for (unsigned second = 0x80; second < 0xC0; ++second) {
+    for (unsigned third = 0x80; third < 0xC0; ++third) {
+      text[1] = static_cast<char>(second);
+      text[2] = static_cast<char>(third);
+      const unsigned code = (second & 0x3F) << 6 | (third & 0x3F) | 0x2000;
+      const bool control = (code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+      for (const std::string& out : {cEscaped(text), markdownCell(text)}) {
+        EXPECT_EQ(out != text, control) << std::hex << code;
+        EXPECT_EQ(cUnescaped(out), text) << std::hex << code;
       }
     }
   }
@@ -215,6 +252,32 @@ TEST(TextEscape, CsvFieldsAreQuotedOnlyWhenTheyMustBe) {
     ASSERT_TRUE(records.has_value());
     EXPECT_EQ(*records,
               (std::vector<std::vector<std::string>>{{std::string(escapeCase.text), "end"}}));
+  }
+}
+
+TEST(TextEscape, SpreadsheetSafeCsvFieldsQuoteWhatAFormulaBeginsWith) {
+  const std::vector<EscapeCase> cases = {
+      {"a formula", "=SUM(A1)", "'=SUM(A1)"},
+      {"plus", "+1", "'+1"},
+      {"minus", "-2+3", "'-2+3"},
+      {"at", "@A", "'@A"},
+      {"a tab first", "\tx", "'\tx"},
+      {"a CR first, inside the quotes", "\rx", "\"'\rx\""},
+      {"a formula with a comma, inside the quotes", "=A,B", "\"'=A,B\""},
+      {"a quote first is no formula", "\"=x", "\"\"\"=x\""},
+      {"'=' further in", "a=b", "a=b"},
+      {"empty", "", ""},
+  };
+  for (const EscapeCase& escapeCase : cases) {
+    SCOPED_TRACE(escapeCase.name);
+    std::string field;
+    appendCsvField(field, escapeCase.text, CsvText::SpreadsheetSafe);
+    EXPECT_EQ(field, escapeCase.escaped);
+    std::string exact;
+    appendCsvField(exact, escapeCase.text, CsvText::Exact);
+    const auto records = testing::readCsv(exact + ",end\n");
+    ASSERT_TRUE(records.has_value());
+    EXPECT_EQ((*records)[0][0], escapeCase.text) << "the default keeps the bytes";
   }
 }
 
