@@ -55,7 +55,7 @@ struct EmptyCase {
 TEST(RowWriter, AnEmptyTreeGivesTheHeaderAndZeroTotals) {
   const std::vector<EmptyCase> cases = {
       {Format::Table,
-       "files    lines     code  comment   blank statements      bytes kind      format "
+       "files    lines     code  comment   blank statements      bytes kind      format   "
        "encoding program_id path\n"
        "    0        0        0        0       0          0          0 total\n"},
       {Format::Csv,
