@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,21 @@ class CopyCollector final : public analysis::CopySink {
   std::vector<CopyReference>& copies_;
   std::uint64_t& leftOut_;
 };
+
+// Whether recogniseEncoding would find `opening` ASCII, for the common case only: too few 0x40
+// bytes to be EBCDIC, and too few bytes below 0x20 to hold enough control bytes to be binary.
+// Two plain counts, where the full rule weighs every byte in five tables; a source file passes
+// them, and anything else is left to the full rule.
+bool plainlyAscii(std::string_view opening) {
+  std::size_t ebcdicSpaces = 0;
+  std::size_t belowSpace = 0;
+  for (const char c : opening) {
+    const auto byte = static_cast<unsigned char>(c);
+    ebcdicSpaces += byte == 0x40 ? 1U : 0U;
+    belowSpace += byte < 0x20 ? 1U : 0U;
+  }
+  return ebcdicSpaces * 10 < opening.size() && belowSpace * 16 <= opening.size();
+}
 
 StepOutcome failed(const WalkItem& item, int error) {
   StepOutcome outcome;
@@ -176,7 +192,12 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   }
   textio::ReadBuffer& buffer = file_.readBuffer();
   // The opening looked at is the one the first reads bring in anyway.
-  const textio::RecognisedEncoding recognised = textio::recogniseEncoding(buffer);
+  (void)buffer.ensure(textio::kEncodingSampleBytes);  // a shorter file shows less
+  const std::string_view opening(buffer.next(),
+                                 std::min(buffer.available(), textio::kEncodingSampleBytes));
+  const textio::RecognisedEncoding recognised = plainlyAscii(opening)
+                                                    ? textio::RecognisedEncoding{}
+                                                    : textio::recogniseEncoding(opening);
   const bool ebcdic = recognised.encoding == textio::SourceEncoding::Ebcdic;
   const bool text = recognised.encoding == textio::SourceEncoding::Ascii || (ebcdic && decoder_);
   if (ebcdic && decoder_) {
