@@ -11,9 +11,9 @@ from page_checks import (Checks, check_errors_listed, check_filter, check_frame,
 SECTIONS = ["summary", "directories", "largest", "verbs", "ratios", "files", "copybooks"]
 TOTAL_FIGURES = ["files", "programs", "copybooks", "lines", "code", "comment", "blank",
                  "statements", "bytes", "fixed", "free", "mixed", "duplicates"]
-FILE_COLUMNS = [("path", "text"), ("kind", "text"), ("format", "text"), ("program_id", "text"),
-                ("programs", "number"), ("lines", "number"), ("code", "number"),
-                ("comment", "number"), ("blank", "number"), ("statements", "number"),
+FILE_COLUMNS = [("path", "text"), ("kind", "text"), ("format", "text"), ("encoding", "text"),
+                ("program_id", "text"), ("programs", "number"), ("lines", "number"),
+                ("code", "number"), ("comment", "number"), ("blank", "number"), ("statements", "number"),
                 ("procedure_code", "number"), ("procedure_comment", "number"),
                 ("bytes", "number"), ("comment_ratio", "number"), ("duplicate_of", "text"),
                 ("copies", "number")]

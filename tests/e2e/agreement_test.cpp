@@ -1,7 +1,10 @@
-// loctaly-scan and loctaly agree about every file: on the sample programs and on generated ones,
-// each figure of the scan's JSON equals what loctaly's report shows for the same file with its
-// ASCII letters in upper case, cut as the report cuts it (five digits for the line counts, four
-// of a 24-bit count for a verb), and the program name agrees where loctaly shows one.
+// loctaly-scan and loctaly agree about every file they read alike: on the sample programs and on
+// generated ones, each figure of the scan's JSON equals what loctaly's report shows for the same
+// file with its ASCII letters in upper case, cut as the report cuts it (five digits for the line
+// counts, four of a 24-bit count for a verb), and the program name agrees where loctaly shows
+// one. Files where a compiler's reading and loctaly's 80-column records part ways (a line past
+// column 80 once tabs are expanded, a tab at or past column 72, a NUL before an LF, a '/' in
+// column 7, a line whose first text is "*>") are left out: there the scan reads as compilers do.
 #include "support/bytes.hpp"
 #include "support/child_process.hpp"
 #include "support/temp_dir.hpp"
@@ -13,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -137,6 +141,56 @@ ReportFigures readReport(const std::string& report) {
   return figures;
 }
 
+// Whether every line of `content` is one 80-column record that loctaly reads as compilers do:
+// tabs to stops every 8 columns, a NUL keeping the byte after it, CRs taking no column (but
+// after a full record), 0x1A ending the data.
+bool readAlike(std::string_view content) {
+  std::string record;
+  const auto recordAlike = [&record] {
+    const std::size_t text = record.find_first_not_of(' ', 7);
+    return record.size() <= 80 && (record.size() < 7 || record[6] != '/') &&
+           (text == std::string::npos || text >= 72 || record.compare(text, 2, "*>") != 0);
+  };
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    const char c = content[i];
+    if (c == '\x1A') {
+      break;
+    }
+    if (c == '\n') {
+      if (!recordAlike()) {
+        return false;
+      }
+      record.clear();
+    } else if (c == '\t') {
+      if (record.size() >= 72) {
+        return false;
+      }
+      record.resize((record.size() / 8 + 1) * 8, ' ');
+    } else if (c == '\0') {
+      if (i + 1 < content.size() && content[i + 1] == '\n') {
+        return false;  // one record to loctaly, the end of a line to a compiler
+      }
+      record += i + 1 < content.size() ? content[++i] : ' ';
+    } else if (c == '\r') {
+      if (record.size() >= 80) {
+        return false;  // a full record: its CR begins loctaly's next one
+      }
+    } else {
+      record += c;
+    }
+  }
+  return recordAlike();
+}
+
+// The files of `files` that loctaly reads as compilers do.
+std::vector<std::pair<std::string, std::string>> readAlikeOf(
+    const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<std::pair<std::string, std::string>> alike;
+  std::copy_if(files.begin(), files.end(), std::back_inserter(alike),
+               [](const auto& file) { return readAlike(file.second); });
+  return alike;
+}
+
 // Runs loctaly with the detail option on `content` upper-cased, alone in a directory.
 ReportFigures loctalyReport(const std::string& content) {
   TempDir side;
@@ -146,8 +200,10 @@ ReportFigures loctalyReport(const std::string& content) {
   return readReport(side.read("P.LTY"));
 }
 
-// Holds each file's figures from one loctaly-scan run to those of loctaly's report.
-void expectAgreement(const std::vector<std::pair<std::string, std::string>>& files) {
+// Holds the figures of each file the scan read as fixed format, from one loctaly-scan run, to
+// those of loctaly's report; at least `least` files must be held to it.
+void expectAgreement(const std::vector<std::pair<std::string, std::string>>& files,
+                     std::size_t least) {
   TempDir tree;
   for (const auto& [name, content] : files) {
     tree.write(name, content);
@@ -161,9 +217,15 @@ void expectAgreement(const std::vector<std::pair<std::string, std::string>>& fil
     rows[row.at("path").get<std::string>()] = row;
   }
   ASSERT_EQ(rows.size(), files.size());
+  std::size_t held = 0;
   for (const auto& [name, content] : files) {
     SCOPED_TRACE(name);
     const nlohmann::json& row = rows.at(name);
+    // A fixed-format program whose code runs on past column 72 is free to the scan's detector.
+    if (row.at("format") != "fixed") {
+      continue;
+    }
+    ++held;
     const ReportFigures report = loctalyReport(content);
     const auto figure = [&row](const char* key) { return row.at(key).get<std::uint64_t>(); };
     EXPECT_EQ(figure("lines") % kLineModulus, report.all);
@@ -192,6 +254,7 @@ void expectAgreement(const std::vector<std::pair<std::string, std::string>>& fil
       EXPECT_EQ(upperCased(programId.substr(0, 8)), report.programId);
     }
   }
+  EXPECT_GE(held, least) << "too few files to hold the agreement to";
 }
 
 std::vector<std::pair<std::string, std::string>> samplePrograms(bool withLowerCase) {
@@ -215,7 +278,11 @@ std::vector<std::pair<std::string, std::string>> samplePrograms(bool withLowerCa
 // 0x1A, a last line without its LF).
 class ProgramGenerator {
  public:
-  explicit ProgramGenerator(unsigned seed) : random_(seed) {}
+  // `readAlike`: none of the lines that compilers read otherwise than loctaly's records ('/'
+  // lines, lines past column 80, tabs that reach column 72, a NUL before an LF), so that most
+  // programs hold to the agreement.
+  explicit ProgramGenerator(unsigned seed, bool readAlike = false)
+      : random_(seed), readAlike_(readAlike) {}
 
   // Mostly the shape of a program: names and data first, then (usually) a PROCEDURE DIVISION
   // header, then a body where anything may follow, further PROGRAM-IDs and headers included.
@@ -338,7 +405,11 @@ class ProgramGenerator {
   }
 
   std::string line() {
-    switch (pick(0, 30)) {
+    const int kind = pick(0, 30);
+    if (readAlike_ && (kind == 2 || kind == 10 || kind == 11 || kind == 15)) {
+      return statement();
+    }
+    switch (kind) {
       case 0:
         return "      *" + words();
       case 1:
@@ -375,7 +446,8 @@ class ProgramGenerator {
       }
       case 12: {
         std::string text = statement();
-        text.resize(80, chance(50) ? ' ' : 'X');
+        // A full record: one CR after it begins another of loctaly's records.
+        text.resize(readAlike_ ? 79 : 80, chance(50) ? ' ' : 'X');
         return text;
       }
       case 13:
@@ -407,22 +479,23 @@ class ProgramGenerator {
   }
 
   std::mt19937 random_;
+  bool readAlike_ = false;
 };
 
 TEST(Agreement, SampleProgramsInUpperCase) {
   const auto files = samplePrograms(false);
   ASSERT_GE(files.size(), 5U);
-  expectAgreement(files);
+  expectAgreement(readAlikeOf(files), files.size() - 1);  // SEQNUM.CBL holds '/' lines
 }
 
 TEST(Agreement, GeneratedProgramsInUpperCase) {
   std::vector<std::pair<std::string, std::string>> files;
   for (unsigned seed = 1; seed <= 200; ++seed) {
-    ProgramGenerator generator(seed);
+    ProgramGenerator generator(seed, true);
     files.emplace_back("G" + std::to_string(seed) + ".CBL", generator.program());
     ASSERT_FALSE(hasLowerCase(files.back().second));
   }
-  expectAgreement(files);
+  expectAgreement(readAlikeOf(files), 180);
 }
 
 // Past the report's five digits of lines and four of a verb: the scan counts on, loctaly wraps,
@@ -433,18 +506,18 @@ TEST(Agreement, CountsPastWhatTheReportHolds) {
     text += "           MOVE A TO B.\n";
     text += i % 3 == 0 ? "      * NOTE\n" : "           ADD 1 TO N.\n";
   }
-  expectAgreement({{"HUGE.CBL", text}});
+  expectAgreement({{"HUGE.CBL", text}}, 1);
 }
 
 TEST(Agreement, LowerAndMixedCaseProgramsAsCompilersReadThem) {
   std::vector<std::pair<std::string, std::string>> files = samplePrograms(true);
   ASSERT_FALSE(files.empty());
   for (unsigned seed = 1001; seed <= 1100; ++seed) {
-    ProgramGenerator generator(seed);
+    ProgramGenerator generator(seed, true);
     files.emplace_back("M" + std::to_string(seed) + ".cbl",
                        generator.mixedCase(generator.program()));
   }
-  expectAgreement(files);
+  expectAgreement(readAlikeOf(files), 80);
 }
 
 }  // namespace

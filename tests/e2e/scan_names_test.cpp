@@ -45,7 +45,10 @@ std::string programLine(std::string_view name) {
     line += '\0';
     line += c;
   }
-  return line + ".\n";
+  // Comment lines after it keep the NULs and control bytes of the name a small share of the
+  // file, as in any source, so that the file is read as text and not taken for binary data.
+  const std::string comment = "      *" + std::string(65, '-') + "\n";
+  return line + ".\n" + comment + comment + comment + comment + comment + comment;
 }
 
 Names makeFiles(const fs::path& root) {
@@ -338,7 +341,7 @@ TEST_F(ScanNames, CsvGivesEveryNameBackThroughAStrictReader) {
   Names found;
   for (std::size_t i = 1; i + 1 < records->size(); ++i) {
     const std::vector<std::string>& record = (*records)[i];
-    ASSERT_EQ(record.size(), 20U) << visible(record[0]);
+    ASSERT_EQ(record.size(), 21U) << visible(record[0]);
     EXPECT_TRUE(found.emplace(record[0], record[2]).second) << "twice: " << visible(record[0]);
   }
   EXPECT_EQ(found, names);
@@ -352,10 +355,10 @@ TEST_F(ScanNames, TableRowsAreLinesWhoseEscapesGiveTheNamesBack) {
   ASSERT_EQ(lines.size(), names.size() + 2);
   Names found;
   for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
-    // Seven figures, the kind and the format, then the program name (escaped, so without
-    // spaces), padding, and the path, which begins with "./".
+    // Seven figures, the kind, the format and the encoding, then the program name (escaped,
+    // so without spaces), padding, and the path, which begins with "./".
     std::string_view line = lines[i];
-    for (int field = 0; field < 9; ++field) {
+    for (int field = 0; field < 10; ++field) {
       line.remove_prefix(line.find_first_not_of(' '));
       line.remove_prefix(line.find(' '));
     }
@@ -386,7 +389,7 @@ TEST_F(ScanNames, MarkdownCellsStayApartAndGiveTheNamesBack) {
       cells.push_back(rest.substr(0, border));
       rest.remove_prefix(std::min(border + 3, rest.size()));
     }
-    ASSERT_EQ(cells.size(), 20U) << lines[i];
+    ASSERT_EQ(cells.size(), 21U) << lines[i];
     const auto path = unescape(cells[0], true);
     const auto program = unescape(cells[2], true);
     ASSERT_TRUE(path && program) << lines[i];

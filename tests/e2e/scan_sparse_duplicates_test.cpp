@@ -35,8 +35,13 @@ TEST(ScanSparseDuplicates, GigabyteFilesAreComparedToTheirLastByte) {
   const ChildOutcome run = runChild({LOCTALY_SCAN_BINARY, "-f", "json", "--unique"}, work.path(),
                                     std::chrono::seconds(300));
   ASSERT_FALSE(run.timedOut);
-  ASSERT_EQ(run.exitStatus, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  // Zeros are no text: each file is said, marked and not measured, but still read to its end
+  // for its digest, and the run ends as one whose every file was not measured does.
+  ASSERT_EQ(run.exitStatus, 1) << run.err;
+  EXPECT_EQ(run.err,
+            "loctaly-scan: a.cbl: binary data, no text: not measured\n"
+            "loctaly-scan: b.cbl: binary data, no text: not measured\n"
+            "loctaly-scan: c.cbl: binary data, no text: not measured\n");
   const nlohmann::json document = nlohmann::json::parse(run.out);
   const nlohmann::json& files = document["files"];
   ASSERT_EQ(files.size(), 3U);
@@ -46,6 +51,8 @@ TEST(ScanSparseDuplicates, GigabyteFilesAreComparedToTheirLastByte) {
   EXPECT_TRUE(files[2]["duplicate_of"].is_null());
   for (const auto& file : files) {
     EXPECT_EQ(file["bytes"], kGiB);
+    EXPECT_EQ(file["encoding"], "binary");
+    EXPECT_EQ(file["lines"], 0);
   }
   // Each content once: b.cbl is left out of the totals.
   EXPECT_EQ(document["totals"]["files"], 2);

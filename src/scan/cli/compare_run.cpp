@@ -136,6 +136,28 @@ bool measure(ScanSystems& systems, const ScanOptions& options, Side& side,
   return usable;
 }
 
+// The first JSON version whose figures were measured by a compiler's reading of the lines
+// (physical lines, '/' and "*>" comment lines, every compilation unit, EBCDIC decoded).
+constexpr std::uint64_t kCompilerRulesVersion = 3;
+
+// One line when the two sides were measured by different reading rules, so that a change in
+// lines is not taken for a change in the code; nothing otherwise.
+void sayRulesDiffer(ScanSystems& systems, const Side& old, const Side& now) {
+  const bool oldByCompiler = old.set.version >= kCompilerRulesVersion;
+  const bool newByCompiler = now.set.version >= kCompilerRulesVersion;
+  if (oldByCompiler == newByCompiler) {
+    return;
+  }
+  std::string line = "loctaly-scan: warning: ";
+  appendCEscaped(line, old.path);
+  line += " holds JSON version " + std::to_string(old.set.version) + " and ";
+  appendCEscaped(line, now.path);
+  line += " version " + std::to_string(now.set.version) +
+          ": files measured before version 3 were read by loctaly's 80-column records, so a "
+          "difference in lines may come from the reading rules, not the code\n";
+  writeStandardError(systems.output, line);
+}
+
 }  // namespace
 
 ScanEnd runComparison(ScanSystems& systems, const ScanOptions& options, const OutputForm& form,
@@ -167,6 +189,7 @@ ScanEnd runComparison(ScanSystems& systems, const ScanOptions& options, const Ou
     }
   }
 
+  sayRulesDiffer(systems, sides[0], sides[1]);
   ComparisonOutcome compared =
       compareSets(std::move(sides[0].set), std::move(sides[1].set), options.sort, options.allRows);
   if (const auto* refusal = std::get_if<ScanError>(&compared)) {

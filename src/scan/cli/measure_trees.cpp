@@ -7,6 +7,7 @@
 #include "scan/rows/row_assembly.hpp"
 #include "scan/cli/run_end.hpp"
 #include "scan/walk/walk.hpp"
+#include "textio/code_page.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -33,6 +34,12 @@ constexpr std::uint64_t kBatchFiles = 32;
 // A file whose directory differs from the file before it holds one more directory descriptor
 // open while in flight: weighed so that a window holds at most a few hundred of them.
 constexpr std::size_t kDirectoryWeight = kWindowBytes / 256;
+
+// The texts below are exact output, byte for byte: the reasons given for a file that was not
+// measured because it is no text.
+constexpr std::string_view kNoText = "binary data, no text: not measured";
+constexpr std::string_view kEbcdicReadAsAscii =
+    "looks like EBCDIC text, not measured as --encoding=ascii asks";
 
 using Batch = std::vector<WalkItem>;
 using BatchOutcome = std::vector<StepOutcome>;
@@ -83,6 +90,17 @@ int openSharedTable(platform::TreeSystem& tree) {
   return fd;
 }
 
+FileReading fileReadingOf(const ScanOptions& options) {
+  FileReading reading;
+  reading.recordLength = options.recordLength;
+  if (options.encoding != EncodingChoice::Ascii) {
+    // Looked up while the options were parsed: a name found then is found now.
+    reading.page = textio::lookUpCodePage(options.codePage).page;
+    reading.pageName = options.codePage;
+  }
+  return reading;
+}
+
 }  // namespace
 
 bool measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPlan& plan,
@@ -110,16 +128,19 @@ bool measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPla
 
   Walker walker(systems.tree, walkOptionsOf(options, neverMeasure));
   const std::size_t jobs = std::max<std::size_t>(options.jobs, 1);
+  // The code page's table is made once and copied into each worker's decoder.
+  const FileReading reading = fileReadingOf(options);
   std::deque<FileMeasurer> measurers;
   for (std::size_t worker = 0; worker < jobs; ++worker) {
     measurers.emplace_back(systems.reads, systems.tree, measureRulesOf(options),
                            roots, neverMeasure, copiesNeeded(options),
-                           duplicatesNeeded(options));
+                           duplicatesNeeded(options), reading);
     if (duplicates) {
       measurers.back().shareContents(duplicates->contents());
     }
   }
 
+  bool anyNoText = false;
   std::atomic<std::uint64_t> found{0};
   std::uint64_t done = 0;
   std::uint64_t bytes = 0;
@@ -180,6 +201,15 @@ bool measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPla
     for (StepOutcome& outcome : outcomes) {
       if (outcome.kind == StepOutcome::Kind::Measured) {
         ++done;
+        if (outcome.row.encoding == kBinaryEncoding) {
+          // Its row is written, marked, with no lines: said so that nobody takes it for a
+          // measured file, and the run does not end as if every file were.
+          anyNoText = true;
+          progress.showLine(errorLine(ScanError{
+              outcome.row.path, outcome.looksEbcdic
+                                    ? std::string(kEbcdicReadAsAscii)
+                                    : std::string(kNoText)}));
+        }
         bytes += outcome.row.figures.bytes;
         if (outcome.copiesLeftOut > 0) {
           // The row is written whole but for its list: said where the errors are said.
@@ -219,7 +249,7 @@ bool measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPla
     assembly.end();
   }
   progress.finish();
-  return assembly.anyError();
+  return assembly.anyError() || anyNoText;
 }
 
 }  // namespace loctaly::scan

@@ -17,7 +17,7 @@ namespace loctaly::scan {
 /// measured on standard error at its place in the walk, with the progress display `--progress`
 /// asks for. Files of `neverMeasure` (the `-o` file and its temporary) are never measured. Stops
 /// early, without the end, once `outputFailed` says so. Returns whether some input could not be
-/// measured.
+/// measured, a file that was no text (see FileReading) included.
 bool measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPlan& plan,
                   const RowOutput& output, const std::vector<FileIdentity>& neverMeasure,
                   const std::function<bool()>& outputFailed);

@@ -3,6 +3,8 @@
 #include "scan/cli/output_forms.hpp"
 #include "scan/rows/row_plan.hpp"
 #include "scan/rows/json_document.hpp"
+#include "scan/text/ascii.hpp"
+#include "textio/code_page.hpp"
 
 #include <getopt.h>
 
@@ -36,6 +38,8 @@ enum LongOnly : int {
   Sort,
   Progress,
   SourceFormatOption,
+  EncodingOption,
+  RecordLength,
   Copies,
   Unique,
   Compare,
@@ -45,7 +49,7 @@ enum LongOnly : int {
   Version,
 };
 
-constexpr std::array<option, 21> kLongOptions = {{
+constexpr std::array<option, 23> kLongOptions = {{
     {"ext", required_argument, nullptr, Ext},
     {"all", no_argument, nullptr, All},
     {"hidden", no_argument, nullptr, Hidden},
@@ -59,6 +63,8 @@ constexpr std::array<option, 21> kLongOptions = {{
     {"output", required_argument, nullptr, 'o'},
     {"progress", required_argument, nullptr, Progress},
     {"source-format", required_argument, nullptr, SourceFormatOption},
+    {"encoding", required_argument, nullptr, EncodingOption},
+    {"record-length", required_argument, nullptr, RecordLength},
     {"copies", no_argument, nullptr, Copies},
     {"unique", no_argument, nullptr, Unique},
     {"compare", no_argument, nullptr, Compare},
@@ -131,10 +137,21 @@ constexpr std::array<std::pair<std::string_view, SortKey>, 4> kSortKeys = {{
     {"code", SortKey::Code},
     {"statements", SortKey::Statements},
 }};
-constexpr std::array<std::pair<std::string_view, analysis::SourceFormat>, 3> kSourceFormats = {{
+constexpr std::array<std::pair<std::string_view, analysis::SourceFormat>, 4> kSourceFormats = {{
     {"auto", analysis::SourceFormat::Auto},
     {"fixed", analysis::SourceFormat::Fixed},
     {"free", analysis::SourceFormat::Free},
+    {"variable", analysis::SourceFormat::Variable},
+}};
+// Any other value is a code page's name; these are the pages most mainframe downloads are in,
+// listed so that the completion offers them.
+constexpr std::array<std::pair<std::string_view, EncodingChoice>, 6> kEncodings = {{
+    {"auto", EncodingChoice::Auto},
+    {"ascii", EncodingChoice::Ascii},
+    {"IBM037", EncodingChoice::CodePage},
+    {"IBM1140", EncodingChoice::CodePage},
+    {"IBM1047", EncodingChoice::CodePage},
+    {"IBM273", EncodingChoice::CodePage},
 }};
 constexpr std::array<std::pair<std::string_view, ProgressMode>, 3> kProgressModes = {{
     {"auto", ProgressMode::Auto},
@@ -153,19 +170,41 @@ bool matchForm(std::string_view text, Format& format) {
   return false;
 }
 
-// Digits only: no sign, no spaces, nothing after the number.
-bool parseJobs(std::string_view text, std::size_t& jobs) {
+// Digits only: no sign, no spaces, nothing after the number; from 1 to `most`.
+bool parseCount(std::string_view text, std::size_t most, std::size_t& count) {
   if (text.empty() ||
       !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return false;
   }
   std::size_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value == 0 || value > kMaxJobs) {
+  if (error != std::errc{} || end != text.data() + text.size() || value == 0 || value > most) {
     return false;
   }
-  jobs = value;
+  count = value;
   return true;
+}
+
+// The page named, in upper case as iconv lists it; an error naming the option when iconv knows
+// no such page or it is no EBCDIC one, said before any file is read.
+std::optional<OptionError> takeCodePage(std::string_view name, ScanOptions& options) {
+  std::string upper = toAsciiUpper(name);
+  // iconv takes an empty name for the locale's character set, which is not what was asked.
+  const textio::CodePageProblem problem =
+      upper.empty() ? textio::CodePageProblem::Unknown : textio::lookUpCodePage(upper).problem;
+  switch (problem) {
+    case textio::CodePageProblem::None:
+      options.codePage = std::move(upper);
+      return std::nullopt;
+    case textio::CodePageProblem::Unknown:
+      return errorLine("invalid argument '" + std::string(name) +
+                       "' for '--encoding': valid arguments are auto, ascii and the name of "
+                       "an EBCDIC code page iconv knows, such as IBM037");
+    case textio::CodePageProblem::NotEbcdic:
+      break;
+  }
+  return errorLine("invalid argument '" + std::string(name) +
+                   "' for '--encoding': iconv knows it, but as no single-byte EBCDIC code page");
 }
 
 // A leading '.' is forgiven (".cbl"); an empty entry, or one that still holds a '.' or a '/',
@@ -234,7 +273,7 @@ std::optional<OptionError> applyOption(int code, std::string_view value, ScanOpt
       accepted = matchWord(value, kSortKeys, options.sort);
       break;
     case 'j':
-      accepted = parseJobs(value, options.jobs);
+      accepted = parseCount(value, kMaxJobs, options.jobs);
       break;
     case 'o':
       accepted = !value.empty();
@@ -245,6 +284,22 @@ std::optional<OptionError> applyOption(int code, std::string_view value, ScanOpt
       break;
     case SourceFormatOption:
       accepted = matchWord(value, kSourceFormats, options.sourceFormat);
+      break;
+    case EncodingOption:
+      if (!matchWord(value, kEncodings, options.encoding)) {
+        options.encoding = EncodingChoice::CodePage;
+      }
+      if (options.encoding == EncodingChoice::CodePage) {
+        return takeCodePage(value, options);
+      }
+      options.codePage = std::string(kDefaultCodePage);
+      break;
+    case RecordLength:
+      if (!parseCount(value, kMaxRecordLength, options.recordLength)) {
+        return errorLine("invalid argument '" + std::string(value) +
+                         "' for '--record-length': a number of bytes from 1 to " +
+                         std::to_string(kMaxRecordLength));
+      }
       break;
     case Copies:
       options.copies = true;
@@ -374,7 +429,7 @@ ParsedOptions parseScanOptions(std::span<const std::string_view> arguments,
 }
 
 analysis::MeasureRules measureRulesOf(const ScanOptions& options) {
-  analysis::MeasureRules rules = analysis::kCodeBaseRules;
+  analysis::MeasureRules rules = analysis::kCompilerRules;
   rules.format = options.sourceFormat;
   return rules;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/measure_file.hpp"
+#include "textio/ebcdic_decoder.hpp"
 #include "scan/measure/row.hpp"
 #include "scan/walk/selection.hpp"
 
@@ -20,6 +21,16 @@ enum class ProgressMode { Auto, Always, Never };
 /// the aligned table for a terminal, CSV, one JSON document, a Markdown table, one
 /// self-contained HTML page.
 enum class Format { Table, Csv, Json, Markdown, Html };
+
+/// How `--encoding` has the files read: each as its bytes show it (EBCDIC decoded by the code
+/// page named, IBM037 unless one is given), or every one as ASCII.
+enum class EncodingChoice { Auto, Ascii, CodePage };
+
+/// The EBCDIC code page of `--encoding=auto`.
+inline constexpr std::string_view kDefaultCodePage = "IBM037";
+/// The longest fixed record `--record-length` accepts: a record longer than the longest line
+/// of the variable layout would hold nothing a compiler reads.
+inline constexpr std::size_t kMaxRecordLength = 32760;
 
 /// What the command line asks for: a run, or one of the two texts that end it at once.
 enum class ScanAction { Run, ShowHelp, ShowVersion };
@@ -50,6 +61,12 @@ struct ScanOptions {
   std::string outputPath;
   ProgressMode progress = ProgressMode::Auto;
   analysis::SourceFormat sourceFormat = analysis::SourceFormat::Auto;
+  EncodingChoice encoding = EncodingChoice::Auto;
+  /// The code page EBCDIC files are decoded by, in ASCII upper case: kDefaultCodePage unless
+  /// `--encoding` names one, which iconv knows as an EBCDIC page (checked while parsing).
+  std::string codePage = std::string(kDefaultCodePage);
+  /// The length of the records of an EBCDIC file whose records have no line ends.
+  std::size_t recordLength = textio::kDefaultFixedRecordLength;
   /// The copybooks each file names, in the CSV and Markdown forms (JSON always has them).
   bool copies = false;
   /// Each group of files with the same bytes counted once in the totals.
@@ -79,12 +96,13 @@ using ParsedOptions = std::variant<ScanOptions, OptionError>;
 /// Parses the arguments after the program name, GNU style: options and PATHs in any order, long
 /// options abbreviated to any unambiguous prefix, "--" ending the options. `defaultJobs` is what
 /// `-j` means when it is not given (the usable processors), limited to kMaxJobs. `--help` and
-/// `--version` end the parsing where they stand, so an error after them is not seen. Writes
+/// `--version` end the parsing where they stand, so an error after them is not seen. A code page
+/// `--encoding` names is looked up (iconv's tables, once a name). Writes
 /// nothing. Uses getopt_long, whose state is global: not safe to call from two threads at once.
 [[nodiscard]] ParsedOptions parseScanOptions(std::span<const std::string_view> arguments,
                                              std::size_t defaultJobs);
 
-/// The rules every file is measured by: the code base's, in the source format asked for.
+/// The rules every file is measured by: a compiler's, in the source format asked for.
 [[nodiscard]] analysis::MeasureRules measureRulesOf(const ScanOptions& options);
 
 /// Whether the copy statements must be looked for: only where some output shows them, that is

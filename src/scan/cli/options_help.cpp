@@ -32,9 +32,16 @@ constexpr std::string_view kHelpBeforeForms =
     "\n"
     "Reading:\n"
     "      --source-format=LAYOUT\n"
-    "                        read every file as fixed or free format, or each\n"
-    "                          as its own lines show: auto (the default), fixed\n"
-    "                          or free; directives switch it where they stand\n"
+    "                        read every file as fixed, free or variable format,\n"
+    "                          or each as its own lines show: auto (the\n"
+    "                          default), fixed, free or variable; directives\n"
+    "                          switch it where they stand\n"
+    "      --encoding=ENC    read each file as its bytes show: auto (the default,\n"
+    "                          EBCDIC decoded as IBM037), ascii (every file), or\n"
+    "                          the EBCDIC code page that EBCDIC files are in\n"
+    "                          (IBM037, IBM1140, IBM1047, IBM273...)\n"
+    "      --record-length=N the length of the records of an EBCDIC file without\n"
+    "                          line ends, 1 to 32760 (default 80)\n"
     "\n"
     "Output:\n";
 constexpr std::string_view kFormsOption = "  -f, --format=FORMAT   ";
@@ -68,8 +75,8 @@ constexpr std::string_view kHelpAfterForms =
     "      --help            display this help and exit\n"
     "      --version         output version information and exit\n"
     "\n"
-    "Exit status is 0 if every file was measured, 1 if some could not be read,\n"
-    "and 2 if an option was wrong or the output could not be written.\n";
+    "Exit status is 0 if every file was measured, 1 if some could not be read or\n"
+    "was no text, and 2 if an option was wrong or the output could not be written.\n";
 
 
 // Where an option's text goes on: its first column, and the last.

@@ -13,7 +13,7 @@ namespace loctaly::scan {
 /// Why a JSON document could not be read as a measurement: one line, without its line end and
 /// without the program's name, beginning with the name it was shown by, such as "old.json: not
 /// valid JSON: unexpected end of input at byte 1234 where ']' was expected" or "old.json: JSON
-/// version 3 is not one this loctaly-scan reads (1 or 2)". It holds no byte of the document
+/// version 4 is not one this loctaly-scan reads (1 to 3)". It holds no byte of the document
 /// that could break the line: strings are C-escaped and cut, numbers cut.
 struct JsonRefusal {
   std::string message;

@@ -33,7 +33,7 @@ struct MeasuredSet {
   std::string source;
   /// The PATHs the measurement was made of, as given then.
   std::vector<std::string> roots;
-  /// The generator and schema version of a JSON read back ("loctaly-scan X.Y.Z", 1 or 2);
+  /// The generator and schema version of a JSON read back ("loctaly-scan X.Y.Z", 1 to 3);
   /// this program's own for a tree measured now.
   std::string generator;
   std::uint64_t version = 0;

@@ -1,8 +1,12 @@
 #include "scan/measure/file_measurer.hpp"
 
+#include "scan/text/utf8.hpp"
+#include "textio/encoding_recognition.hpp"
+
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +32,21 @@ class CopyCollector final : public analysis::CopySink {
   std::vector<CopyReference>& copies_;
   std::uint64_t& leftOut_;
 };
+
+// Whether recogniseEncoding would find `opening` ASCII, for the common case only: too few 0x40
+// bytes to be EBCDIC, and too few bytes below 0x20 to hold enough control bytes to be binary.
+// Two plain counts, where the full rule weighs every byte in five tables; a source file passes
+// them, and anything else is left to the full rule.
+bool plainlyAscii(std::string_view opening) {
+  std::size_t ebcdicSpaces = 0;
+  std::size_t belowSpace = 0;
+  for (const char c : opening) {
+    const auto byte = static_cast<unsigned char>(c);
+    ebcdicSpaces += byte == 0x40 ? 1U : 0U;
+    belowSpace += byte < 0x20 ? 1U : 0U;
+  }
+  return ebcdicSpaces * 10 < opening.size() && belowSpace * 16 <= opening.size();
+}
 
 StepOutcome failed(const WalkItem& item, int error) {
   StepOutcome outcome;
@@ -71,7 +90,7 @@ Figures figuresOf(const analysis::Measurement& measurement, std::uint64_t bytes)
 FileMeasurer::FileMeasurer(platform::System& reads, platform::TreeSystem& tree,
                            analysis::MeasureRules rules, std::span<const std::string> roots,
                            std::vector<FileIdentity> neverMeasure, bool collectCopies,
-                           bool digestContent)
+                           bool digestContent, FileReading reading)
     : reads_(reads),
       tree_(tree),
       rules_(rules),
@@ -79,7 +98,11 @@ FileMeasurer::FileMeasurer(platform::System& reads, platform::TreeSystem& tree,
       roots_(roots),
       neverMeasure_(std::move(neverMeasure)),
       file_(reads),
-      digestContent_(digestContent) {
+      digestContent_(digestContent),
+      reading_(std::move(reading)) {
+  if (reading_.page) {
+    decoder_.emplace(*reading_.page, textio::RecordForm::Fixed, reading_.recordLength);
+  }
   if (digestContent_) {
     file_.readBuffer().observeReads(&digester_);
   }
@@ -167,10 +190,25 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   if (digestContent_) {
     digester_.hash.restart();
   }
-  const analysis::Measurement measurement =
-      analysis::measureFile(file_, rules_, collectCopies_ ? &copies : nullptr);
   textio::ReadBuffer& buffer = file_.readBuffer();
-  const bool whole = measurement.readToEnd() && (!digestContent_ || buffer.skipToEnd());
+  // The opening looked at is the one the first reads bring in anyway.
+  (void)buffer.ensure(textio::kEncodingSampleBytes);  // a shorter file shows less
+  const std::string_view opening(buffer.next(),
+                                 std::min(buffer.available(), textio::kEncodingSampleBytes));
+  const textio::RecognisedEncoding recognised = plainlyAscii(opening)
+                                                    ? textio::RecognisedEncoding{}
+                                                    : textio::recogniseEncoding(opening);
+  const bool ebcdic = recognised.encoding == textio::SourceEncoding::Ebcdic;
+  const bool text = recognised.encoding == textio::SourceEncoding::Ascii || (ebcdic && decoder_);
+  if (ebcdic && decoder_) {
+    decoder_->setRecords(recognised.records, reading_.recordLength);
+    buffer.decodeReads(*decoder_);
+  }
+  const analysis::Measurement measurement =
+      text ? analysis::measureFile(file_, rules_, collectCopies_ ? &copies : nullptr)
+           : analysis::Measurement{};
+  const bool whole = measurement.readToEnd() && !buffer.failed() &&
+                     (!digestContent_ || buffer.skipToEnd());
   const int readError = buffer.readError();
   // With a digest, what was read, as wc -c counts it, also where the file changed size since
   // its status; without, reading stopped at a 0x1A, and the size is the status's.
@@ -191,6 +229,22 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   outcome.row.root = item.root < roots_.size() ? roots_[item.root] : std::string(".");
   outcome.row.programId = std::string(measurement.programName.view());
   outcome.row.format = measurement.format;
+  outcome.row.variable = measurement.variableCodeLines > 0;
+  if (!text) {
+    outcome.row.encoding = kBinaryEncoding;
+    outcome.row.figures.fixedFiles = 0;
+    outcome.looksEbcdic = ebcdic;
+  } else if (ebcdic) {
+    outcome.row.encoding = reading_.pageName;
+    // Decoded names are ISO-8859-1; rows hold UTF-8 wherever the file allows it.
+    outcome.row.programId = utf8OfLatin1(outcome.row.programId);
+    for (CopyReference& copy : outcome.row.copies) {
+      copy.name = utf8OfLatin1(copy.name);
+      copy.library = utf8OfLatin1(copy.library);
+    }
+  } else {
+    outcome.row.encoding = kAsciiEncoding;
+  }
   outcome.directory = std::move(item.directory);
   outcome.sequence = item.sequence;
   if (contents_ != nullptr && digestContent_ && bytes > 0) {

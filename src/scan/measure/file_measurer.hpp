@@ -8,6 +8,8 @@
 #include "scan/measure/row.hpp"
 #include "scan/measure/shared_contents.hpp"
 #include "scan/walk/walk.hpp"
+#include "textio/code_page.hpp"
+#include "textio/ebcdic_decoder.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <memory>
@@ -40,6 +42,8 @@ struct StepOutcome {
   WorkerComparison compared;
   /// Measured: the copy statements past the first kMostCopiesListed, counted and not listed.
   std::uint64_t copiesLeftOut = 0;
+  /// Measured, as no text: whether the file looked like EBCDIC (read as it is by request).
+  bool looksEbcdic = false;
   std::string path;
   int error = 0;
   std::shared_ptr<const WalkDirectory> directory;
@@ -58,6 +62,17 @@ inline constexpr std::size_t kMostCopiesListed = 10000;
 /// counts in the figure of the layout it was read in.
 [[nodiscard]] Figures figuresOf(const analysis::Measurement& measurement, std::uint64_t bytes);
 
+/// How the files' bytes are read: what textio::recogniseEncoding finds in each file's opening
+/// decides, and an EBCDIC file is decoded by `page` with the records it shows, fixed ones
+/// `recordLength` bytes long. Without a page, every file is read as it is, and one that looks
+/// like EBCDIC is taken for no text, as a binary file is.
+struct FileReading {
+  std::optional<textio::CodePage> page;
+  /// The page's name, as an EBCDIC file's row gives it.
+  std::string pageName;
+  std::size_t recordLength = textio::kDefaultFixedRecordLength;
+};
+
 /// Measures the files a walk hands out, one at a time. One per worker thread: it owns its read
 /// buffer, and several of them may measure at once.
 class FileMeasurer {
@@ -67,10 +82,13 @@ class FileMeasurer {
   /// the walk could not tell them by their listing. With `collectCopies`, each row holds the
   /// copybooks its file names; without, they are not looked for. With `digestContent`, each
   /// file is read to its very end and its outcome carries the digest of its bytes; without,
-  /// reading stops where measuring does and the outcome's content key is left empty.
+  /// reading stops where measuring does and the outcome's content key is left empty. A file
+  /// that is no text (see FileReading) is not measured: its row holds its bytes, no lines, and
+  /// the encoding "binary".
   FileMeasurer(platform::System& reads, platform::TreeSystem& tree, analysis::MeasureRules rules,
                std::span<const std::string> roots, std::vector<FileIdentity> neverMeasure,
-               bool collectCopies = false, bool digestContent = true);
+               bool collectCopies = false, bool digestContent = true,
+               FileReading reading = FileReading{});
   // The read buffer points at the digest it feeds.
   FileMeasurer(const FileMeasurer&) = delete;
   FileMeasurer& operator=(const FileMeasurer&) = delete;
@@ -114,6 +132,9 @@ class FileMeasurer {
 
   textio::TextRecordFile file_;
   bool digestContent_;
+  FileReading reading_;
+  // This worker's, made with the measurer where EBCDIC files are decoded at all.
+  std::optional<textio::EbcdicDecoder> decoder_;
   Digester digester_;
   // With a table of its own: the shared table's handle, and the copy of the last directory
   // files were opened in (it stays open until the next directory, or until the thread ends, as

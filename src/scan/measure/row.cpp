@@ -24,4 +24,11 @@ std::string_view foundFormatName(analysis::FoundFormat format) {
   return kFoundFormatNames[static_cast<std::size_t>(format)];
 }
 
+std::uint8_t formatWordOf(const Row& row) {
+  if (row.variable && row.format == analysis::FoundFormat::Fixed) {
+    return kVariableFormatWord;
+  }
+  return static_cast<std::uint8_t>(row.format);
+}
+
 }  // namespace loctaly::scan

@@ -88,6 +88,11 @@ struct Row {
   analysis::FoundFormat format = analysis::FoundFormat::Fixed;
   std::vector<CopyReference> copies;
   std::string duplicateOf;
+  /// For a file row: how its bytes were read, "ascii", the code page it was decoded by
+  /// ("IBM037"), or "binary" for one that was no text and was not measured; and whether its
+  /// code lines, read as fixed, were read in the variable layout.
+  std::string encoding;
+  bool variable = false;
 };
 
 /// An input that could not be measured: the path as printed and the reason (strerror's text).
@@ -176,10 +181,23 @@ inline constexpr std::array<std::string_view, 4> kRowKindNames = {"program", "co
 /// `by` as printed: "file", "directory", "total" or "copybook".
 [[nodiscard]] std::string_view groupByName(GroupBy by);
 
-/// The names of the layouts, in analysis::FoundFormat order.
-inline constexpr std::array<std::string_view, 3> kFoundFormatNames = {"fixed", "free", "mixed"};
+/// The names of the layouts, in analysis::FoundFormat order, then the variable layout's, which
+/// the core counts as fixed.
+inline constexpr std::array<std::string_view, 4> kFoundFormatNames = {"fixed", "free", "mixed",
+                                                                     "variable"};
+/// The index of "variable" in kFoundFormatNames.
+inline constexpr std::uint8_t kVariableFormatWord = 3;
 
 /// `format` as printed: "fixed", "free" or "mixed".
 [[nodiscard]] std::string_view foundFormatName(analysis::FoundFormat format);
+
+/// The word of a file row's layout in kFoundFormatNames: "variable" for a fixed one read in the
+/// variable layout.
+[[nodiscard]] std::uint8_t formatWordOf(const Row& row);
+
+/// What a file row's `encoding` says of a file that was no text.
+inline constexpr std::string_view kBinaryEncoding = "binary";
+/// What it says of a file read as it is.
+inline constexpr std::string_view kAsciiEncoding = "ascii";
 
 }  // namespace loctaly::scan

@@ -19,7 +19,7 @@ namespace loctaly::scan {
 //      "files": [{row}, ...], "totals": {figures}, "errors": [{"path": ..., "reason": ...}]}
 
 /// The version of the documents' shape that this program writes; a change of shape raises it.
-inline constexpr std::uint64_t kJsonVersion = 2;
+inline constexpr std::uint64_t kJsonVersion = 3;
 /// The oldest version read back (whose rows lack what later versions added).
 inline constexpr std::uint64_t kOldestJsonVersion = 1;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace loctaly::scan {
@@ -15,5 +16,9 @@ namespace loctaly::scan {
 
 /// Whether every byte of `text` belongs to a well-formed UTF-8 sequence.
 [[nodiscard]] bool isValidUtf8(std::string_view text);
+
+/// `text`, ISO-8859-1 (what an EBCDIC file decodes to), in UTF-8: each byte from 0x80 on
+/// becomes the two bytes of the character it is, every other byte stays.
+[[nodiscard]] std::string utf8OfLatin1(std::string_view text);
 
 }  // namespace loctaly::scan

@@ -34,7 +34,9 @@ inline std::vector<Row> sampleRows() {
             Figures{1, 1, 0, 120, 80, 30, 5, 42, 60, 10, 9600, {}},
             analysis::FoundFormat::Fixed,
             {{"REC", "", 12}, {"CUST;REC", "LIB A", 30}},
-            {}};
+            {},
+            "ascii",
+            false};
   hello.figures.verbs[verbIndex("DISPLAY")] = 3;
   hello.figures.verbs[verbIndex("MOVE")] = 12;
   hello.figures.fixedFiles = 1;
@@ -45,7 +47,9 @@ inline std::vector<Row> sampleRows() {
                Figures{1, 0, 1, 40, 35, 5, 1, 0, 0, 0, 3200, {}},
                analysis::FoundFormat::Free,
                {},
-               {}};
+               {},
+               "ascii",
+               false};
   copybook.figures.verbs[verbIndex("COPY")] = 1;
   copybook.figures.freeFiles = 1;
   Row odd{RowKind::Program,
@@ -55,7 +59,9 @@ inline std::vector<Row> sampleRows() {
           Figures{1, 2, 0, 7, 5, 2, 0, 3, 4, 1, 560, {}},
           analysis::FoundFormat::Mixed,
           {{"N\xFF\x01", "", 3}},
-          "lib/first|\xFE\n.cbl"};
+          "lib/first|\xFE\n.cbl",
+          "IBM1140",
+          false};
   odd.figures.verbs[verbIndex("STOP")] = 1;
   odd.figures.mixedFiles = 1;
   odd.figures.duplicates = 1;
@@ -63,7 +69,7 @@ inline std::vector<Row> sampleRows() {
 }
 
 inline Row totalsOf(const std::vector<Row>& rows) {
-  Row totals{RowKind::Total, "", "", "", {}, analysis::FoundFormat::Fixed, {}, {}};
+  Row totals{RowKind::Total, "", "", "", {}, analysis::FoundFormat::Fixed, {}, {}, {}, false};
   for (const Row& row : rows) {
     totals.figures.add(row.figures);
   }

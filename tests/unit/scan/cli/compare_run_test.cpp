@@ -191,7 +191,7 @@ TEST_F(CompareRun, AJsonOutputReadBackComparesAsItsTreeDoes) {
   // The page says which side was read back and which measured now.
   const RunResult page = Scan().run({"--compare", "old.json", "new", "-f", "html"});
   EXPECT_EQ(page.end.status, 0);
-  EXPECT_NE(page.out.find("<dd>a JSON output (version 2) of loctaly-scan " LOCTALY_PROJECT_VERSION
+  EXPECT_NE(page.out.find("<dd>a JSON output (version 3) of loctaly-scan " LOCTALY_PROJECT_VERSION
                           ", measured from <code class=\"root\">old</code>; <span class=\"num\" "
                           "data-value=\"1\">1</span> input not read</dd>"),
             std::string::npos);

@@ -131,6 +131,31 @@ TEST(ParseScanOptions, AcceptsEveryOptionInEveryForm) {
       {"--jobs=1", {"--jobs=1"}, [](ScanOptions& o) { o.jobs = 1; }},
       {"the largest job count", {"--jobs", "1024"}, [](ScanOptions& o) { o.jobs = 1024; }},
       {"leading zeros", {"-j", "007"}, [](ScanOptions& o) { o.jobs = 7; }},
+      {"--source-format=variable",
+       {"--source-format=variable"},
+       [](ScanOptions& o) { o.sourceFormat = analysis::SourceFormat::Variable; }},
+      {"--encoding=ascii", {"--encoding=ascii"}, [](ScanOptions& o) {
+         o.encoding = EncodingChoice::Ascii;
+       }},
+      {"--encoding=auto after a page forgets the page",
+       {"--encoding=IBM1047", "--enc", "auto"},
+       [](ScanOptions&) {}},
+      {"a page named in any case is kept as iconv lists it",
+       {"--encoding=ibm1140"},
+       [](ScanOptions& o) {
+         o.encoding = EncodingChoice::CodePage;
+         o.codePage = "IBM1140";
+       }},
+      {"an EBCDIC page beyond the listed ones",
+       {"--encoding", "IBM500"},
+       [](ScanOptions& o) {
+         o.encoding = EncodingChoice::CodePage;
+         o.codePage = "IBM500";
+       }},
+      {"--record-length=N", {"--record-length=133"}, [](ScanOptions& o) { o.recordLength = 133; }},
+      {"the shortest and longest records",
+       {"--record-length", "1", "--rec=32760"},
+       [](ScanOptions& o) { o.recordLength = kMaxRecordLength; }},
       {"-o FILE", {"-o", "out.csv"}, [](ScanOptions& o) { o.outputPath = "out.csv"; }},
       {"--output=FILE", {"--output=a b.json"}, [](ScanOptions& o) { o.outputPath = "a b.json"; }},
       {"-o - is standard output",
@@ -176,8 +201,30 @@ TEST(ParseScanOptions, RejectsEveryBadOptionAndValueNamingIt) {
       {{"--by=COPYBOOK"}, "loctaly-scan: invalid argument 'COPYBOOK' for '--by'"},
       {{"--sort=size"}, "loctaly-scan: invalid argument 'size' for '--sort'"},
       {{"--source-format=FREE"}, "loctaly-scan: invalid argument 'FREE' for '--source-format'"},
-      {{"--source-format=variable"},
-       "loctaly-scan: invalid argument 'variable' for '--source-format'"},
+      {{"--source-format=VARIABLE"},
+       "loctaly-scan: invalid argument 'VARIABLE' for '--source-format'"},
+      {{"--encoding=UTF-8"},
+       "loctaly-scan: invalid argument 'UTF-8' for '--encoding': iconv knows it, but as no "
+       "single-byte EBCDIC code page"},
+      {{"--encoding=IBM939"},
+       "loctaly-scan: invalid argument 'IBM939' for '--encoding': iconv knows it, but as no "
+       "single-byte EBCDIC code page"},
+      {{"--encoding=EBCDIC-NOWHERE"},
+       "loctaly-scan: invalid argument 'EBCDIC-NOWHERE' for '--encoding': valid arguments are "
+       "auto, ascii and the name of an EBCDIC code page iconv knows, such as IBM037"},
+      {{"--encoding="},
+       "loctaly-scan: invalid argument '' for '--encoding': valid arguments are auto, ascii and "
+       "the name of an EBCDIC code page iconv knows, such as IBM037"},
+      {{"--encoding"}, "loctaly-scan: option '--encoding' requires an argument"},
+      {{"--record-length=0"},
+       "loctaly-scan: invalid argument '0' for '--record-length': a number of bytes from 1 to "
+       "32760"},
+      {{"--record-length=32761"},
+       "loctaly-scan: invalid argument '32761' for '--record-length': a number of bytes from 1 "
+       "to 32760"},
+      {{"--record-length=8O"},
+       "loctaly-scan: invalid argument '8O' for '--record-length': a number of bytes from 1 to "
+       "32760"},
       {{"--source-format="}, "loctaly-scan: invalid argument '' for '--source-format'"},
       {{"--source-format"}, "loctaly-scan: option '--source-format' requires an argument"},
       {{"--so=code"},
@@ -218,7 +265,8 @@ TEST(ParseScanOptions, RejectsEveryBadOptionAndValueNamingIt) {
       {{"--fo"}, "loctaly-scan: option '--fo' is ambiguous; possibilities: '--follow' '--format'"},
       {{"--ver"},
        "loctaly-scan: option '--ver' is ambiguous; possibilities: '--verbs' '--version'"},
-      {{"--e=x"}, "loctaly-scan: option '--e=x' is ambiguous; possibilities: '--ext' '--exclude'"},
+      {{"--e=x"}, "loctaly-scan: option '--e=x' is ambiguous; possibilities: '--ext' '--exclude' "
+       "'--encoding'"},
       {{"--h"}, "loctaly-scan: option '--h' is ambiguous; possibilities: '--hidden' '--help'"},
       {{"--all=yes"}, "loctaly-scan: option '--all' doesn't allow an argument"},
       {{"--verb=1"}, "loctaly-scan: option '--verbs' doesn't allow an argument"},
@@ -276,12 +324,12 @@ TEST(ParseScanOptions, ParsesAfreshAfterAnErrorInsideACluster) {
   }
 }
 
-TEST(MeasureRulesOf, TakesTheCodeBasesRulesInTheSourceFormatAsked) {
+TEST(MeasureRulesOf, TakesTheCompilersRulesInTheSourceFormatAsked) {
   for (const auto format : {analysis::SourceFormat::Auto, analysis::SourceFormat::Fixed,
-                            analysis::SourceFormat::Free}) {
+                            analysis::SourceFormat::Free, analysis::SourceFormat::Variable}) {
     ScanOptions options = defaults();
     options.sourceFormat = format;
-    analysis::MeasureRules expected = analysis::kCodeBaseRules;
+    analysis::MeasureRules expected = analysis::kCompilerRules;
     expected.format = format;
     EXPECT_TRUE(measureRulesOf(options) == expected);
   }

@@ -50,13 +50,14 @@ using testing::Scan;
 
 constexpr std::string_view kCsvHeader =
     "path,kind,program_id,files,programs,copybooks,lines,code,comment,blank,statements,"
-    "procedure_code,procedure_comment,bytes,format,fixed,free,mixed,duplicates,duplicate_of\n";
+    "procedure_code,procedure_comment,bytes,format,encoding,fixed,free,mixed,duplicates,"
+    "duplicate_of\n";
 
 
 // The CSV row of a file made by program().
 std::string programRow(std::string_view path, std::string_view name) {
   return std::string(path) + ",program," + std::string(name) + ",1,1,0,5,4,1,0,2,2,1," +
-         std::to_string(program(name).size()) + ",fixed,1,0,0,0,\n";
+         std::to_string(program(name).size()) + ",fixed,ascii,1,0,0,0,\n";
 }
 
 
@@ -95,7 +96,7 @@ class ScanRun : public ::testing::Test {
 
   static constexpr std::string_view kCopybook = "       01  REC PIC X.\n";
   static constexpr std::string_view kCopybookRow =
-      "z.cpy,copybook,,1,0,1,1,1,0,0,0,0,0,22,fixed,1,0,0,0,\n";
+      "z.cpy,copybook,,1,0,1,1,1,0,0,0,0,0,22,fixed,ascii,1,0,0,0,\n";
 
   TempDir dir;
   WorkingDirectory inside{dir.path()};
@@ -119,7 +120,7 @@ TEST_F(ScanRun, InputsThatCannotBeMeasuredAreErrorsAndCountNowhere) {
   const std::string twoPrograms = ",total,,3,2,1,11,9,2,0,4,4,2,";
   const std::size_t programBytes = program("A").size();
   const std::string withoutOne =
-      twoPrograms + std::to_string(2 * programBytes + 22) + ",,3,0,0,0,\n";
+      twoPrograms + std::to_string(2 * programBytes + 22) + ",,,3,0,0,0,\n";
   const std::vector<Row> rows = {
       {"a file without read permission",
        [](Scan& scan) { scan.tree.fail(TreeCall::OpenFile, "b.cbl", EACCES); }, "b.cbl",

@@ -133,25 +133,25 @@ const std::vector<BadDocument>& badDocuments() {
       // Ours, of a version not read here.
       {"version 7",
        R"({"version": 7, "generator": "loctaly-scan 9.0.0", "by": "file", "files": []})",
-       "old.json: JSON version 7 is not one this loctaly-scan reads (1 or 2)"},
+       "old.json: JSON version 7 is not one this loctaly-scan reads (1 to 3)"},
       {"version 0", R"({"version": 0, "generator": "loctaly-scan 0.1.0"})",
-       "old.json: JSON version 0 is not one this loctaly-scan reads (1 or 2)"},
+       "old.json: JSON version 0 is not one this loctaly-scan reads (1 to 3)"},
       {"a negative version", R"({"version": -1, "generator": "loctaly-scan 0.1.0"})",
-       "old.json: JSON version -1 is not one this loctaly-scan reads (1 or 2)"},
+       "old.json: JSON version -1 is not one this loctaly-scan reads (1 to 3)"},
       {"a version beyond 64 bits",
        R"({"version": 123456789012345678901234567890, "generator": "loctaly-scan 0.1.0"})",
-       "old.json: JSON version 123456789012345678901... is not one this loctaly-scan reads (1 or "
-       "2)"},
+       "old.json: JSON version 123456789012345678901... is not one this loctaly-scan reads (1 to "
+       "3)"},
       {"a later version of another shape",
-       R"({"version": 3, "generator": "loctaly-scan 2.0.0", "by": {"rows": "file"},)"
+       R"({"version": 4, "generator": "loctaly-scan 2.0.0", "by": {"rows": "file"},)"
        R"( "files": {"a.cbl": {"lines": "many"}}})",
-       "old.json: JSON version 3 is not one this loctaly-scan reads (1 or 2)"},
+       "old.json: JSON version 4 is not one this loctaly-scan reads (1 to 3)"},
       {"a later version cut short",
-       R"({"version": 3, "generator": "loctaly-scan 2.0.0", "files": [{"path": )",
-       "old.json: JSON version 3 is not one this loctaly-scan reads (1 or 2)"},
+       R"({"version": 4, "generator": "loctaly-scan 2.0.0", "files": [{"path": )",
+       "old.json: JSON version 4 is not one this loctaly-scan reads (1 to 3)"},
       {"a later version told after a wrong shape",
        R"({"files": 12, "by": 4, "version": 9, "generator": "loctaly-scan 9.0.0"})",
-       "old.json: JSON version 9 is not one this loctaly-scan reads (1 or 2)"},
+       "old.json: JSON version 9 is not one this loctaly-scan reads (1 to 3)"},
 
       // Rows other than files.
       {"rows by directory",
@@ -470,7 +470,7 @@ TEST(ReadMeasurementJson, GivesBackWhatTheWriterWrote) {
       MeasuredSet set{"old.json",
                       roots,
                       "loctaly-scan 1.0.1",
-                      2,
+                      kJsonVersion,
                       std::get<std::vector<FileFigures>>(expected),
                       errors.size()};
       expectSame(measured(result), set);
@@ -585,6 +585,30 @@ TEST(ReadMeasurementJson, ReadsVersionOneAsVersionTwoOfTheSameTree) {
   EXPECT_TRUE(empty.files.empty());
 }
 
+// Version 3 reads lines as compilers do: of the examples of version 2, only SEQNUM.CBL holds
+// such a difference (three '/' lines, comments now, one of them a statement before).
+TEST(ReadMeasurementJson, ReadsVersionThreeWithTheFiguresOfTheCompilersRules) {
+  const MeasuredSet v2 = measured(readSample("v2_examples.json"));
+  const MeasuredSet v3 = measured(readSample("v3_examples.json"));
+  EXPECT_EQ(v3.version, 3U);
+  EXPECT_EQ(v3.roots, std::vector<std::string>{"examples"});
+  for (const FileFigures& before : v2.files) {
+    SCOPED_TRACE(before.path);
+    const auto after = std::find_if(v3.files.begin(), v3.files.end(),
+                                    [&](const FileFigures& file) { return file.path == before.path; });
+    ASSERT_NE(after, v3.files.end());
+    if (before.path != "examples/SEQNUM.CBL") {
+      EXPECT_EQ(*after, before);
+      continue;
+    }
+    EXPECT_EQ(after->figures[comparedIndex("lines")], 61U);
+    EXPECT_EQ(after->figures[comparedIndex("code")], 48U);
+    EXPECT_EQ(after->figures[comparedIndex("comment")], 13U);
+    EXPECT_EQ(after->figures[comparedIndex("statements")], 15U);
+    EXPECT_EQ(after->figures[comparedIndex("bytes")], before.figures[comparedIndex("bytes")]);
+  }
+}
+
 TEST(ReadMeasurementJson, RefusesRowsOtherThanFilesOfEitherVersion) {
   EXPECT_EQ(refusalOf(readSample("v1_by_directory.json")),
             "v1_by_directory.json: holds rows by directory, not by file: --compare needs a JSON "
@@ -596,7 +620,8 @@ TEST(ReadMeasurementJson, RefusesRowsOtherThanFilesOfEitherVersion) {
 
 TEST(ReadMeasurementJson, ReadsTheSamplesTheSameOneByteAtATime) {
   for (const std::string_view name :
-       {"v1_examples.json", "v2_examples.json", "v1_roots.json", "v2_roots.json"}) {
+       {"v1_examples.json", "v2_examples.json", "v1_roots.json", "v2_roots.json",
+        "v3_examples.json"}) {
     SCOPED_TRACE(name);
     MeasuredSet inChunks = measured(readInChunks(sampleBytes(name), 1));
     inChunks.source = name;

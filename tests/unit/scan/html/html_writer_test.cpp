@@ -265,15 +265,16 @@ TEST(HtmlWriter, DirectoriesPastTwentyAreSummedInOneBar) {
 TEST(HtmlWriter, TheFileTableHoldsEveryFigureOfEveryRowEscaped) {
   const std::string table = section(page(sampleRows(), htmlOptions(SortKey::Path, true)), "files");
   const std::vector<std::string> keys = valuesOf(table, "data-key");
-  ASSERT_EQ(keys.size(), 16 + kVerbCount);
-  EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 16),
-            (std::vector<std::string>{"path", "kind", "format", "program_id", "programs", "lines",
-                                      "code", "comment", "blank", "statements", "procedure_code",
-                                      "procedure_comment", "bytes", "comment_ratio", "duplicate_of",
-                                      "copies"}));
-  EXPECT_EQ(keys[16], "ADD");
+  ASSERT_EQ(keys.size(), 17 + kVerbCount);
+  EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 17),
+            (std::vector<std::string>{"path", "kind", "format", "encoding", "program_id",
+                                      "programs", "lines", "code", "comment", "blank",
+                                      "statements", "procedure_code", "procedure_comment", "bytes",
+                                      "comment_ratio", "duplicate_of", "copies"}));
+  EXPECT_EQ(keys[17], "ADD");
   EXPECT_EQ(keys.back(), "WRITE");
-  EXPECT_EQ(count(table, "<td"), 3 * (16 + kVerbCount));
+  EXPECT_EQ(count(table, "<td"), 3 * (17 + kVerbCount));
+  EXPECT_NE(table.find("<td>IBM1140</td>"), std::string::npos);
   // A path of a quote, a pipe, a backslash, a newline and a byte that is not UTF-8, each shown
   // as the table shows it.
   EXPECT_EQ(valuesOf(table, "data-path"),

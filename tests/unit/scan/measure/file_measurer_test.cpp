@@ -11,6 +11,7 @@
 #include "support/faulty_tree_system.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_tree.hpp"
+#include "textio/code_page.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,80 @@ TEST(MeasureFile, AWorkersFailedComparisonCountsAsDifferent) {
     EXPECT_EQ(comparedWith, (std::vector<std::string>{"", "a.cbl", "a.cbl"}));
     EXPECT_EQ(named, (std::vector<std::string>{"", "", "b.cbl"}));
     EXPECT_EQ(duplicates.contents().inFlight(), 0U);
+  }
+}
+
+// IBM037 bytes of `text`, a line end of `end` (none for fixed records) after each line.
+std::string ibm037(const std::vector<std::string>& lines, char end) {
+  const std::optional<textio::CodePage> page = textio::lookUpCodePage("IBM037").page;
+  std::string bytes;
+  for (const std::string& line : lines) {
+    for (const char c : line) {
+      for (unsigned byte = 0; byte < 256; ++byte) {
+        if (page->decoded(static_cast<unsigned char>(byte)) == c) {
+          bytes += static_cast<char>(byte);
+          break;
+        }
+      }
+    }
+    if (end != 0) {
+      bytes += end;
+    }
+  }
+  return bytes;
+}
+
+// Each file is read as its opening shows: EBCDIC decoded in each record form with its names in
+// UTF-8, ASCII as it is, and what is no text (or EBCDIC where only ASCII is read) not measured.
+TEST(FileMeasurer, ReadsEachFileInTheEncodingItsBytesShow) {
+  const std::vector<std::string> program = {"       PROGRAM-ID. CAF\xC9.", "      * NOTE",
+                                            "       PROCEDURE DIVISION.", "           STOP RUN."};
+  std::vector<std::string> padded;
+  for (const std::string& line : program) {
+    padded.push_back(line + std::string(30 - line.size(), ' '));
+  }
+  struct Row {
+    const char* name;
+    std::string bytes;
+    bool ebcdicRead;  // an IBM037 page given, as under --encoding=auto
+    std::string encoding;
+    std::uint64_t lines;
+    std::string programId;
+    bool looksEbcdic;
+  };
+  const std::vector<Row> rows = {
+      {"EBCDIC with NL ends", ibm037(program, '\x15'), true, "IBM037", 4, "CAF\xC3\x89", false},
+      {"EBCDIC with LF ends", ibm037(program, '\x25'), true, "IBM037", 4, "CAF\xC3\x89", false},
+      {"EBCDIC in fixed records of 30", ibm037(padded, 0), true, "IBM037", 4, "CAF\xC3\x89",
+       false},
+      {"ASCII read as it is", "       PROGRAM-ID. A.\n      * NOTE\n", true, "ascii", 2, "A",
+       false},
+      {"binary data", std::string(200, '\x01') + "PROGRAM-ID.", true, "binary", 0, "", false},
+      {"EBCDIC where only ASCII is read", ibm037(program, '\x15'), false, "binary", 0, "", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Systems systems;
+    writeFile(systems.dir.path() / "p.cbl", row.bytes);
+    FileReading reading;
+    reading.recordLength = 30;
+    if (row.ebcdicRead) {
+      reading.page = textio::lookUpCodePage("IBM037").page;
+      reading.pageName = "IBM037";
+    }
+    const std::vector<std::string> roots = {"."};
+    FileMeasurer measurer(systems.reads, systems.tree, analysis::kCompilerRules, roots, {}, false,
+                          true, reading);
+    Walker walker(systems.tree, WalkOptions{});
+    WalkItem item;
+    ASSERT_TRUE(walker.next(item));
+    const StepOutcome outcome = measurer.take(item);
+    ASSERT_EQ(outcome.kind, StepOutcome::Kind::Measured);
+    EXPECT_EQ(outcome.row.encoding, row.encoding);
+    EXPECT_EQ(outcome.row.figures.lines, row.lines);
+    EXPECT_EQ(outcome.row.programId, row.programId);
+    EXPECT_EQ(outcome.looksEbcdic, row.looksEbcdic);
+    EXPECT_EQ(outcome.row.figures.bytes, row.bytes.size());
   }
 }
 

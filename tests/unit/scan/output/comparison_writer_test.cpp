@@ -185,7 +185,7 @@ TEST(ComparisonJson, OneDocumentWithARowObjectPerLine) {
   EXPECT_EQ(
       document,
       "{\n"
-      "  \"version\": 2,\n"
+      "  \"version\": 3,\n"
       "  \"generator\": \"loctaly-scan 1.3.0\",\n"
       "  \"by\": \"comparison\",\n"
       "  \"old\": {\"source\": \"old.json\", \"generator\": \"loctaly-scan 1.2.0\", "

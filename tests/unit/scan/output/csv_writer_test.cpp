@@ -15,33 +15,33 @@ namespace {
 constexpr std::string_view kHeader =
     "path,kind,program_id,files,programs,copybooks,lines,code,comment,blank,statements,"
     "procedure_code,procedure_comment,bytes";
-constexpr std::string_view kLayoutHeader = ",format,fixed,free,mixed,duplicates,duplicate_of";
+constexpr std::string_view kLayoutHeader = ",format,encoding,fixed,free,mixed,duplicates,duplicate_of";
 // Where the columns after the figures begin, without and with the verbs.
 constexpr std::size_t kLayoutColumn = 14;
-constexpr std::size_t kColumns = kLayoutColumn + 6;
+constexpr std::size_t kColumns = kLayoutColumn + 7;
 
 TEST(CsvWriter, WritesAHeaderARecordPerRowAndTheTotals) {
   const std::vector<ScanError> errors = {{"app/secret.cbl", "Permission denied"}};
   EXPECT_EQ(render(sampleOptions(Format::Csv), sampleRows(), errors),
             std::string(kHeader) + std::string(kLayoutHeader) +
                 "\n"
-                "app/HELLO.cbl,program,HELLO,1,1,0,120,80,30,5,42,60,10,9600,fixed,1,0,0,0,\n"
-                "\"app/cpy/CUST,REC.cpy\",copybook,,1,0,1,40,35,5,1,0,0,0,3200,free,0,1,0,0,\n"
+                "app/HELLO.cbl,program,HELLO,1,1,0,120,80,30,5,42,60,10,9600,fixed,ascii,1,0,0,0,\n"
+                "\"app/cpy/CUST,REC.cpy\",copybook,,1,0,1,40,35,5,1,0,0,0,3200,free,ascii,0,1,0,0,\n"
                 "\"lib/a\"\"b|c\\d\n\xFF.cbl\",program,CAF\xC3\x89-\x01,1,2,0,7,5,2,0,3,4,1,560,"
-                "mixed,0,0,1,1,\"lib/first|\xFE\n.cbl\"\n"
-                ",total,,3,3,1,167,120,37,6,45,64,11,13360,,1,1,1,1,\n");
+                "mixed,IBM1140,0,0,1,1,\"lib/first|\xFE\n.cbl\"\n"
+                ",total,,3,3,1,167,120,37,6,45,64,11,13360,,,1,1,1,1,\n");
 }
 
 TEST(CsvWriter, CopiesComeLastAsOneColumn) {
   EXPECT_EQ(render(sampleOptions(Format::Csv, false, true), sampleRows()),
             std::string(kHeader) + std::string(kLayoutHeader) +
                 ",copies\n"
-                "app/HELLO.cbl,program,HELLO,1,1,0,120,80,30,5,42,60,10,9600,fixed,1,0,0,0,,"
+                "app/HELLO.cbl,program,HELLO,1,1,0,120,80,30,5,42,60,10,9600,fixed,ascii,1,0,0,0,,"
                 "REC@12;CUST\\;REC OF LIB\\ A@30\n"
-                "\"app/cpy/CUST,REC.cpy\",copybook,,1,0,1,40,35,5,1,0,0,0,3200,free,0,1,0,0,,\n"
+                "\"app/cpy/CUST,REC.cpy\",copybook,,1,0,1,40,35,5,1,0,0,0,3200,free,ascii,0,1,0,0,,\n"
                 "\"lib/a\"\"b|c\\d\n\xFF.cbl\",program,CAF\xC3\x89-\x01,1,2,0,7,5,2,0,3,4,1,560,"
-                "mixed,0,0,1,1,\"lib/first|\xFE\n.cbl\",N\xFF\x01@3\n"
-                ",total,,3,3,1,167,120,37,6,45,64,11,13360,,1,1,1,1,,\n");
+                "mixed,IBM1140,0,0,1,1,\"lib/first|\xFE\n.cbl\",N\xFF\x01@3\n"
+                ",total,,3,3,1,167,120,37,6,45,64,11,13360,,,1,1,1,1,,\n");
 }
 
 TEST(CsvWriter, RoundTripsThroughACsvReader) {
@@ -57,8 +57,9 @@ TEST(CsvWriter, RoundTripsThroughACsvReader) {
     EXPECT_EQ(record[2], rows[index].programId);
     EXPECT_EQ(record[13], std::to_string(rows[index].figures.bytes));
     EXPECT_EQ(record[kLayoutColumn], foundFormatName(rows[index].format));
-    EXPECT_EQ(record[kLayoutColumn + 4], std::to_string(rows[index].figures.duplicates));
-    EXPECT_EQ(record[kLayoutColumn + 5], rows[index].duplicateOf);
+    EXPECT_EQ(record[kLayoutColumn + 1], rows[index].encoding);
+    EXPECT_EQ(record[kLayoutColumn + 5], std::to_string(rows[index].figures.duplicates));
+    EXPECT_EQ(record[kLayoutColumn + 6], rows[index].duplicateOf);
   }
 }
 
@@ -90,7 +91,8 @@ TEST(CsvWriter, VerbColumnsFollowTheFiguresZerosIncluded) {
   EXPECT_EQ(hello[14 + verbIndex("MOVE")], "12");
   EXPECT_EQ(hello[kLayoutColumn + kVerbCount], "fixed");
   EXPECT_EQ(totals[kLayoutColumn + kVerbCount], "");
-  EXPECT_EQ(totals[kLayoutColumn + kVerbCount + 1], "1");
+  EXPECT_EQ(totals[kLayoutColumn + kVerbCount + 1], "");
+  EXPECT_EQ(totals[kLayoutColumn + kVerbCount + 2], "1");
 }
 
 TEST(CsvWriter, CopybookRowsHaveTheirOwnColumns) {

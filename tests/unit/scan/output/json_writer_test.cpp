@@ -20,13 +20,13 @@ TEST(JsonWriter, WritesOneDocumentWithARowObjectPerLine) {
   EXPECT_EQ(
       render(sampleOptions(Format::Json), sampleRows(), errors),
       "{\n"
-      "  \"version\": 2,\n"
+      "  \"version\": 3,\n"
       "  \"generator\": \"loctaly-scan 1.0.1\",\n"
       "  \"roots\": [\"app\", \"lib\"],\n"
       "  \"by\": \"file\",\n"
       "  \"files\": [\n"
       "    {\"path\": \"app/HELLO.cbl\", \"root\": \"app\", \"kind\": \"program\", "
-      "\"format\": \"fixed\", \"program_id\": \"HELLO\", \"files\": 1, \"programs\": 1, "
+      "\"format\": \"fixed\", \"encoding\": \"ascii\", \"program_id\": \"HELLO\", \"files\": 1, \"programs\": 1, "
       "\"copybooks\": 0, \"lines\": 120, \"code\": 80, \"comment\": 30, \"blank\": 5, "
       "\"statements\": 42, \"procedure_code\": 60, \"procedure_comment\": 10, \"bytes\": 9600, "
       "\"fixed\": 1, \"free\": 0, \"mixed\": 0, \"duplicates\": 0, "
@@ -34,14 +34,14 @@ TEST(JsonWriter, WritesOneDocumentWithARowObjectPerLine) {
       "\"copies\": [{\"name\": \"REC\", \"library\": \"\", \"line\": 12}, "
       "{\"name\": \"CUST;REC\", \"library\": \"LIB A\", \"line\": 30}]},\n"
       "    {\"path\": \"app/cpy/CUST,REC.cpy\", \"root\": \"app\", \"kind\": \"copybook\", "
-      "\"format\": \"free\", \"program_id\": \"\", \"files\": 1, \"programs\": 0, "
+      "\"format\": \"free\", \"encoding\": \"ascii\", \"program_id\": \"\", \"files\": 1, \"programs\": 0, "
       "\"copybooks\": 1, \"lines\": 40, \"code\": 35, \"comment\": 5, \"blank\": 1, "
       "\"statements\": 0, \"procedure_code\": 0, \"procedure_comment\": 0, \"bytes\": 3200, "
       "\"fixed\": 0, \"free\": 1, \"mixed\": 0, \"duplicates\": 0, \"verbs\": {\"COPY\": 1}, "
       "\"duplicate_of\": null, \"copies\": []},\n"
       "    {\"path\": \"lib/a\\\"b|c\\\\d\\n\xEF\xBF\xBD.cbl\", "
       "\"path_base64\": \"bGliL2EiYnxjXGQK/y5jYmw=\", \"root\": \"lib\", \"kind\": \"program\", "
-      "\"format\": \"mixed\", \"program_id\": \"CAF\xC3\x89-\\u0001\", \"files\": 1, "
+      "\"format\": \"mixed\", \"encoding\": \"IBM1140\", \"program_id\": \"CAF\xC3\x89-\\u0001\", \"files\": 1, "
       "\"programs\": 2, \"copybooks\": 0, \"lines\": 7, \"code\": 5, \"comment\": 2, "
       "\"blank\": 0, \"statements\": 3, \"procedure_code\": 4, \"procedure_comment\": 1, "
       "\"bytes\": 560, \"fixed\": 0, \"free\": 0, \"mixed\": 1, \"duplicates\": 1, "
@@ -91,7 +91,7 @@ void expectFigures(const json& object, const Figures& figures) {
 
 TEST(JsonWriter, AParserGetsBackEveryByteAndFigure) {
   std::vector<Row> rows = sampleRows();
-  rows.push_back(Row{RowKind::Directory, "\xC0\xAF/\x01", "\xFE", "\xC3", {}, {}, {}, {}});
+  rows.push_back(Row{RowKind::Directory, "\xC0\xAF/\x01", "\xFE", "\xC3", {}, {}, {}, {}, {}, false});
   rows.back().figures.lines = 18446744073709551615U;
   const std::vector<ScanError> errors = {{"gone\xFF", "No such file or directory"},
                                          {"x", "bad \xE9t"}};
@@ -101,7 +101,7 @@ TEST(JsonWriter, AParserGetsBackEveryByteAndFigure) {
   const std::string text = render(options, rows, errors);
 
   const json document = json::parse(text);  // throws, failing the test, on bad JSON or UTF-8
-  EXPECT_EQ(document.at("version"), 2);
+  EXPECT_EQ(document.at("version"), 3);
   EXPECT_EQ(document.at("generator"), "loctaly-scan 1.0.1");
   EXPECT_EQ(document.at("by"), "directory");
   EXPECT_EQ(document.at("roots"), json::array({"app", "\xEF\xBF\xBDroot", "lib"}));
@@ -122,12 +122,14 @@ TEST(JsonWriter, AParserGetsBackEveryByteAndFigure) {
     const bool file = rows[index].kind != RowKind::Directory;
     // A directory row has the figures alone.
     EXPECT_EQ(files[index].contains("format"), file);
+    EXPECT_EQ(files[index].contains("encoding"), file);
     EXPECT_EQ(files[index].contains("copies"), file);
     EXPECT_EQ(files[index].contains("duplicate_of"), file);
     if (!file) {
       continue;
     }
     EXPECT_EQ(files[index].at("format"), foundFormatName(rows[index].format));
+    EXPECT_EQ(files[index].at("encoding"), rows[index].encoding);
     if (rows[index].duplicateOf.empty()) {
       EXPECT_TRUE(files[index].at("duplicate_of").is_null());
     } else {
@@ -156,7 +158,7 @@ TEST(JsonWriter, ByTotalGivesAnEmptyFilesList) {
   options.roots = {};
   EXPECT_EQ(render(options, {}),
             "{\n"
-            "  \"version\": 2,\n"
+            "  \"version\": 3,\n"
             "  \"generator\": \"loctaly-scan 1.0.1\",\n"
             "  \"roots\": [],\n"
             "  \"by\": \"total\",\n"
@@ -173,7 +175,7 @@ TEST(JsonWriter, CopybookRowsStandInPlaceOfFiles) {
   EXPECT_EQ(
       renderCopybooks(sampleOptions(Format::Json), sampleCopybookRows()),
       "{\n"
-      "  \"version\": 2,\n"
+      "  \"version\": 3,\n"
       "  \"generator\": \"loctaly-scan 1.0.1\",\n"
       "  \"roots\": [\"app\", \"lib\"],\n"
       "  \"by\": \"copybook\",\n"

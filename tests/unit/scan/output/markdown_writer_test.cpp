@@ -13,25 +13,25 @@ namespace {
 TEST(MarkdownWriter, WritesAPipeTableWithRightAlignedNumbers) {
   EXPECT_EQ(render(sampleOptions(Format::Markdown), sampleRows()),
             "| path | kind | program_id | files | programs | copybooks | lines | code | comment "
-            "| blank | statements | procedure_code | procedure_comment | bytes | format | fixed "
-            "| free | mixed | duplicates | duplicate_of |\n"
+            "| blank | statements | procedure_code | procedure_comment | bytes | format | encoding "
+            "| fixed | free | mixed | duplicates | duplicate_of |\n"
             "| --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: "
-            "| ---: | ---: | --- | ---: | ---: | ---: | ---: | --- |\n"
+            "| ---: | ---: | --- | --- | ---: | ---: | ---: | ---: | --- |\n"
             "| app/HELLO.cbl | program | HELLO | 1 | 1 | 0 | 120 | 80 | 30 | 5 | 42 | 60 | 10 "
-            "| 9600 | fixed | 1 | 0 | 0 | 0 |  |\n"
+            "| 9600 | fixed | ascii | 1 | 0 | 0 | 0 |  |\n"
             "| app/cpy/CUST,REC.cpy | copybook |  | 1 | 0 | 1 | 40 | 35 | 5 | 1 | 0 | 0 | 0 "
-            "| 3200 | free | 0 | 1 | 0 | 0 |  |\n"
+            "| 3200 | free | ascii | 0 | 1 | 0 | 0 |  |\n"
             "| lib/a\"b\\|c\\\\d\\n\\xFF.cbl | program | CAF\xC3\x89-\\x01 | 1 | 2 | 0 | 7 | 5 "
-            "| 2 | 0 | 3 | 4 | 1 | 560 | mixed | 0 | 0 | 1 | 1 | lib/first\\|\\xFE\\n.cbl |\n"
-            "|  | total |  | 3 | 3 | 1 | 167 | 120 | 37 | 6 | 45 | 64 | 11 | 13360 |  | 1 | 1 "
-            "| 1 | 1 |  |\n");
+            "| 2 | 0 | 3 | 4 | 1 | 560 | mixed | IBM1140 | 0 | 0 | 1 | 1 | lib/first\\|\\xFE\\n.cbl |\n"
+            "|  | total |  | 3 | 3 | 1 | 167 | 120 | 37 | 6 | 45 | 64 | 11 | 13360 |  |  | 1 "
+            "| 1 | 1 | 1 |  |\n");
 }
 
 TEST(MarkdownWriter, CopiesAndCopybookRowsHaveTheCsvColumns) {
   const std::string copies = render(sampleOptions(Format::Markdown, false, true), sampleRows());
   EXPECT_NE(copies.find(" | duplicate_of | copies |\n"), std::string::npos);
   EXPECT_NE(
-      copies.find(" | 9600 | fixed | 1 | 0 | 0 | 0 |  | REC@12;CUST\\\\;REC OF LIB\\\\ A@30 |\n"),
+      copies.find(" | 9600 | fixed | ascii | 1 | 0 | 0 | 0 |  | REC@12;CUST\\\\;REC OF LIB\\\\ A@30 |\n"),
       std::string::npos);
   EXPECT_EQ(renderCopybooks(sampleOptions(Format::Markdown, true, true), sampleCopybookRows()),
             "| name | library | status | path | copybooks | found | missing | unused | ambiguous "
@@ -74,14 +74,14 @@ TEST(MarkdownWriter, EveryLineHasOneCellPerColumnWithVerbs) {
     const std::size_t end = markdown.find('\n', start);
     ASSERT_NE(end, std::string::npos);
     const std::string_view line(markdown.data() + start, end - start);
-    EXPECT_EQ(cells(line).size(), 14 + kVerbCount + 6) << line;
+    EXPECT_EQ(cells(line).size(), 14 + kVerbCount + 7) << line;
     start = end + 1;
     ++lines;
   }
   EXPECT_EQ(lines, 2 + sampleRows().size() + 1);
   EXPECT_NE(markdown.find(" DISPLAY | DIVIDE |"), std::string::npos);
   EXPECT_NE(markdown.find("| 9600 | 0 | 0 |"), std::string::npos);
-  EXPECT_NE(markdown.find("| 0 | 0 | fixed | 1 | 0 | 0 | 0 |  |\n"), std::string::npos);
+  EXPECT_NE(markdown.find("| 0 | 0 | fixed | ascii | 1 | 0 | 0 | 0 |  |\n"), std::string::npos);
 }
 
 }  // namespace

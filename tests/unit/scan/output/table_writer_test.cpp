@@ -11,15 +11,15 @@ namespace loctaly::scan {
 namespace {
 
 constexpr std::string_view kHeader =
-    "files    lines     code  comment   blank statements      bytes kind      format program_id path\n";
+    "files    lines     code  comment   blank statements      bytes kind      format   encoding program_id path\n";
 
 TEST(TableWriter, AlignsNumbersInFixedWidthsWithThePathLast) {
   // clang-format off
   EXPECT_EQ(render(sampleOptions(Format::Table), sampleRows()),
             std::string(kHeader) +
-                "    1      120       80       30       5         42       9600 program   fixed  HELLO      app/HELLO.cbl\n"
-                "    1       40       35        5       1          0       3200 copybook  free              app/cpy/CUST,REC.cpy\n"
-                "    1        7        5        2       0          3        560 program   mixed  CAF\xC3\x89-\\x01  lib/a\"b|c\\\\d\\n\\xFF.cbl\n"
+                "    1      120       80       30       5         42       9600 program   fixed    ascii    HELLO      app/HELLO.cbl\n"
+                "    1       40       35        5       1          0       3200 copybook  free     ascii               app/cpy/CUST,REC.cpy\n"
+                "    1        7        5        2       0          3        560 program   mixed    IBM1140  CAF\xC3\x89-\\x01  lib/a\"b|c\\\\d\\n\\xFF.cbl\n"
                 "    3      167      120       37       6         45      13360 total\n"
                 "formats: 1 fixed, 1 free, 1 mixed\n"
                 "duplicates: 1 file with the bytes of an earlier file\n");
@@ -27,7 +27,7 @@ TEST(TableWriter, AlignsNumbersInFixedWidthsWithThePathLast) {
 }
 
 TEST(TableWriter, ANumberWiderThanItsColumnStillHasASpaceBeforeIt) {
-  Row huge{RowKind::Directory, "big", "big", "", {}, {}, {}, {}};
+  Row huge{RowKind::Directory, "big", "big", "", {}, {}, {}, {}, {}, false};
   huge.figures.files = 123456;
   huge.figures.lines = 123456789012;
   huge.figures.code = 99999999;
@@ -37,15 +37,16 @@ TEST(TableWriter, ANumberWiderThanItsColumnStillHasASpaceBeforeIt) {
   writer.row(huge);
   EXPECT_EQ(sink.text(),
             "123456 123456789012 99999999        0       0          0 18446744073709551615 "
-            "directory                   big\n");
+            "directory                              big\n");
 }
 
 TEST(TableWriter, ALongProgramNamePushesOnlyItsOwnPath) {
   StringSink sink;
   TableWriter writer(sampleOptions(Format::Table), sink);
-  writer.row(Row{RowKind::Program, "a.cbl", ".", "PAYROLL-MONTHLY-RUN", {}, {}, {}, {}});
+  writer.row(Row{RowKind::Program, "a.cbl", ".", "PAYROLL-MONTHLY-RUN", {}, {}, {}, {}, "ascii",
+                 false});
   EXPECT_EQ(sink.text(),
-            "    0        0        0        0       0          0          0 program   fixed  "
+            "    0        0        0        0       0          0          0 program   fixed    ascii    "
             "PAYROLL-MONTHLY-RUN a.cbl\n");
 }
 
@@ -57,7 +58,7 @@ TEST(TableWriter, VerbColumnsComeAfterTheFigures) {
       " DISPLAY DIVIDE ENABLE  ENTER  ENTRY EVALUATE EXAMINE   EXEC EXECUTE   EXIT GENERATE"
       " GOBACK     GO     IF INITIATE INITIALIZE INSPECT  MERGE   MOVE MULTIPLY   OPEN PERFORM"
       "   READ RECEIVE RELEASE RETURN REWRITE SEARCH   SEND    SET   SORT  START   STOP STRING"
-      " SUBTRACT TERMINATE UNSTRING    USE  WRITE kind      format program_id path\n"
+      " SUBTRACT TERMINATE UNSTRING    USE  WRITE kind      format   encoding program_id path\n"
       "    0        0        0        0       0          0          0"
       "      0      0      0      0      0      0      0       0        0      0      0       0"
       "       0      0      0      0      0        0       0      0       0      0        0"
@@ -81,7 +82,7 @@ TEST(TableWriter, SummaryLinesFollowTheTotalsOnlyWhenTheyTellSomething) {
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
-    Row totals{RowKind::Total, "", "", "", {}, {}, {}, {}};
+    Row totals{RowKind::Total, "", "", "", {}, {}, {}, {}, {}, false};
     totals.figures.fixedFiles = row.fixed;
     totals.figures.freeFiles = row.free;
     totals.figures.mixedFiles = row.mixed;
@@ -97,14 +98,14 @@ TEST(TableWriter, SummaryLinesFollowTheTotalsOnlyWhenTheyTellSomething) {
 
 TEST(TableWriter, CopiesAreCountedOnFileRowsOnly) {
   std::vector<Row> rows = sampleRows();
-  rows.push_back(Row{RowKind::Directory, "app", "app", "", {}, {}, {}, {}});
+  rows.push_back(Row{RowKind::Directory, "app", "app", "", {}, {}, {}, {}, {}, false});
   // clang-format off
   EXPECT_EQ(render(sampleOptions(Format::Table, false, true), rows),
-            "files    lines     code  comment   blank statements      bytes copies kind      format program_id path\n"
-            "    1      120       80       30       5         42       9600      2 program   fixed  HELLO      app/HELLO.cbl\n"
-            "    1       40       35        5       1          0       3200      0 copybook  free              app/cpy/CUST,REC.cpy\n"
-            "    1        7        5        2       0          3        560      1 program   mixed  CAF\xC3\x89-\\x01  lib/a\"b|c\\\\d\\n\\xFF.cbl\n"
-            "    0        0        0        0       0          0          0        directory                   app\n"
+            "files    lines     code  comment   blank statements      bytes copies kind      format   encoding program_id path\n"
+            "    1      120       80       30       5         42       9600      2 program   fixed    ascii    HELLO      app/HELLO.cbl\n"
+            "    1       40       35        5       1          0       3200      0 copybook  free     ascii               app/cpy/CUST,REC.cpy\n"
+            "    1        7        5        2       0          3        560      1 program   mixed    IBM1140  CAF\xC3\x89-\\x01  lib/a\"b|c\\\\d\\n\\xFF.cbl\n"
+            "    0        0        0        0       0          0          0        directory                              app\n"
             "    3      167      120       37       6         45      13360        total\n"
             "formats: 1 fixed, 1 free, 1 mixed\n"
             "duplicates: 1 file with the bytes of an earlier file\n");

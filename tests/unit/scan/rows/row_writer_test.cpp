@@ -55,23 +55,24 @@ struct EmptyCase {
 TEST(RowWriter, AnEmptyTreeGivesTheHeaderAndZeroTotals) {
   const std::vector<EmptyCase> cases = {
       {Format::Table,
-       "files    lines     code  comment   blank statements      bytes kind      format "
-       "program_id path\n"
+       "files    lines     code  comment   blank statements      bytes kind      format   "
+       "encoding program_id path\n"
        "    0        0        0        0       0          0          0 total\n"},
       {Format::Csv,
        "path,kind,program_id,files,programs,copybooks,lines,code,comment,blank,statements,"
-       "procedure_code,procedure_comment,bytes,format,fixed,free,mixed,duplicates,duplicate_of\n"
-       ",total,,0,0,0,0,0,0,0,0,0,0,0,,0,0,0,0,\n"},
+       "procedure_code,procedure_comment,bytes,format,encoding,fixed,free,mixed,duplicates,"
+       "duplicate_of\n"
+       ",total,,0,0,0,0,0,0,0,0,0,0,0,,,0,0,0,0,\n"},
       {Format::Markdown,
        "| path | kind | program_id | files | programs | copybooks | lines | code | comment "
-       "| blank | statements | procedure_code | procedure_comment | bytes | format | fixed "
-       "| free | mixed | duplicates | duplicate_of |\n"
+       "| blank | statements | procedure_code | procedure_comment | bytes | format | encoding "
+       "| fixed | free | mixed | duplicates | duplicate_of |\n"
        "| --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: "
-       "| ---: | ---: | --- | ---: | ---: | ---: | ---: | --- |\n"
-       "|  | total |  | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 |  | 0 | 0 | 0 | 0 |  |\n"},
+       "| ---: | ---: | --- | --- | ---: | ---: | ---: | ---: | --- |\n"
+       "|  | total |  | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 |  |  | 0 | 0 | 0 | 0 |  |\n"},
       {Format::Json,
        "{\n"
-       "  \"version\": 2,\n"
+       "  \"version\": 3,\n"
        "  \"generator\": \"loctaly-scan 1.0.1\",\n"
        "  \"roots\": [\"app\", \"lib\"],\n"
        "  \"by\": \"file\",\n"
@@ -109,7 +110,7 @@ TEST(RowWriter, NoCopybookGivesTheHeaderAndZeroTotals) {
        "|  |  | total |  | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 |  |\n"},
       {Format::Json,
        "{\n"
-       "  \"version\": 2,\n"
+       "  \"version\": 3,\n"
        "  \"generator\": \"loctaly-scan 1.0.1\",\n"
        "  \"roots\": [\"app\", \"lib\"],\n"
        "  \"by\": \"copybook\",\n"

@@ -151,5 +151,31 @@ TEST(Utf8, AgreesWithDecodingOnFourByteStrings) {
   }
 }
 
+// Every byte of ISO-8859-1 becomes its own character, and the result is always valid UTF-8.
+TEST(Utf8OfLatin1, EachByteIsTheCharacterOfItsValue) {
+  struct Row {
+    std::string_view name;
+    std::string_view latin1;
+    std::string_view utf8;
+  };
+  constexpr std::array<Row, 5> kRows = {{
+      {"empty", ""sv, ""sv},
+      {"ASCII, NUL and controls kept", "A\x00\x1F\x7F"sv, "A\x00\x1F\x7F"sv},
+      {"a letter of a decoded EBCDIC name", "CAF\xC9"sv, "CAF\xC3\x89"sv},
+      {"the first and last bytes past ASCII", "\x80\xFF"sv, "\xC2\x80\xC3\xBF"sv},
+      {"the unmapped mark stays", "?\xA0"sv, "?\xC2\xA0"sv},
+  }};
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(utf8OfLatin1(row.latin1), row.utf8);
+  }
+  std::string every;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    every += static_cast<char>(byte);
+  }
+  EXPECT_TRUE(isValidUtf8(utf8OfLatin1(every)));
+  EXPECT_EQ(utf8OfLatin1(every).size(), 128U + 2 * 128U);
+}
+
 }  // namespace
 }  // namespace loctaly::scan
