@@ -1,3 +1,4 @@
+#include "platform/out_of_memory.hpp"
 #include "platform/posix_output_system.hpp"
 #include "platform/posix_system.hpp"
 #include "platform/posix_thread_system.hpp"
@@ -5,6 +6,7 @@
 #include "platform/processor_count.hpp"
 #include "platform/terminal.hpp"
 #include "platform/termination_signals.hpp"
+#include "scan/cli/run_end.hpp"
 #include "scan/cli/scan_run.hpp"
 
 #include <csignal>
@@ -14,6 +16,8 @@
 
 int main(int argc, char** argv) {
   using namespace loctaly;
+  // Before anything allocates: a failed allocation on any thread ends the run in one line.
+  platform::installOutOfMemoryEnd("loctaly-scan: out of memory\n", scan::kFailedStatus);
   platform::PosixSystem reads;
   platform::PosixTreeSystem tree;
   platform::PosixOutputSystem output;

@@ -71,6 +71,7 @@ ScanEnd runScan(ScanSystems& systems, std::span<const std::string_view> argument
 
   // Before any other thread starts, so that every thread inherits the blocked signals.
   PendingRemoval removal;
+  const OutOfMemoryRemoval removedOutOfMemory(removal, systems.output);
   if (systems.signals != nullptr) {
     const platform::Result installed =
         installInterruptCleanup(*systems.signals, removal, systems.output);

@@ -243,6 +243,12 @@ ReadMeasurement readMeasurementJson(platform::System& system, const std::string&
     return JsonRefusal{std::string(shownName) + ": " + std::strerror(opened.error)};
   }
   const int fd = static_cast<int>(opened.value);
+  // Opened without waiting, so that the open of a FIFO cannot hang; a pipe's writer may be
+  // slower than the reads, which must then wait rather than fail with EAGAIN.
+  if (const platform::Result blocking = system.makeBlocking(fd); !blocking.ok()) {
+    static_cast<void>(system.closeFile(fd));
+    return JsonRefusal{std::string(shownName) + ": " + std::strerror(blocking.error)};
+  }
   ChunkSource source(system, fd);
   ReadMeasurement result = parse(source, shownName);
   // Nothing read can be lost when the close of a descriptor only read from fails.

@@ -40,6 +40,9 @@ struct StepOutcome {
   WorkerComparison compared;
   /// Measured: the copy statements past the first kMostCopiesListed, counted and not listed.
   std::uint64_t copiesLeftOut = 0;
+  /// The copybooks named only past the listed statements, once each: resolved with the listed
+  /// ones, written nowhere.
+  std::vector<CopyReference> unlistedCopies;
   std::string path;
   int error = 0;
   std::shared_ptr<const WalkDirectory> directory;

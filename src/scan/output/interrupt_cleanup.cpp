@@ -1,5 +1,7 @@
 #include "scan/output/interrupt_cleanup.hpp"
 
+#include "platform/out_of_memory.hpp"
+
 namespace loctaly::scan {
 
 void PendingRemoval::removeForSignal(platform::OutputSystem& system) {
@@ -10,6 +12,27 @@ void PendingRemoval::removeForSignal(platform::OutputSystem& system) {
     path_.clear();
   }
 }
+
+void PendingRemoval::removeForEnd(platform::OutputSystem& system) {
+  if (!mutex_.try_lock()) {
+    return;
+  }
+  if (!path_.empty()) {
+    static_cast<void>(system.removeFile(path_));
+  }
+}
+
+OutOfMemoryRemoval::OutOfMemoryRemoval(PendingRemoval& removal, platform::OutputSystem& system)
+    : removal_(&removal), system_(&system) {
+  platform::setOutOfMemoryCleanup(
+      [](void* self) {
+        auto* guard = static_cast<OutOfMemoryRemoval*>(self);
+        guard->removal_->removeForEnd(*guard->system_);
+      },
+      this);
+}
+
+OutOfMemoryRemoval::~OutOfMemoryRemoval() { platform::setOutOfMemoryCleanup(nullptr, nullptr); }
 
 platform::Result installInterruptCleanup(platform::TerminationSignals& signals,
                                          PendingRemoval& removal, platform::OutputSystem& system) {

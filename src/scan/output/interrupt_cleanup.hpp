@@ -21,6 +21,10 @@ class PendingRemoval {
   /// Removes the named file, if any, and keeps the lock for good: nothing creates or renames
   /// the temporary again while the process ends.
   void removeForSignal(platform::OutputSystem& system);
+  /// As `removeForSignal`, for a process that ends out of memory: the lock may be held by the
+  /// very thread that ran out (it allocates a name under it, before any file exists), so it is
+  /// only tried.
+  void removeForEnd(platform::OutputSystem& system);
 
  private:
   std::mutex mutex_;
@@ -30,6 +34,20 @@ class PendingRemoval {
 /// Makes SIGHUP, SIGINT and SIGTERM remove the file `removal` names and then end the process by
 /// the same signal (status 128 + signal). Call at the start of the run, before any other thread
 /// starts; fails with the raw error when the signal thread cannot start.
+/// Makes a run that ends out of memory remove the file `removal` names first, until the guard
+/// returned goes.
+class OutOfMemoryRemoval {
+ public:
+  OutOfMemoryRemoval(PendingRemoval& removal, platform::OutputSystem& system);
+  OutOfMemoryRemoval(const OutOfMemoryRemoval&) = delete;
+  OutOfMemoryRemoval& operator=(const OutOfMemoryRemoval&) = delete;
+  ~OutOfMemoryRemoval();
+
+ private:
+  PendingRemoval* removal_;
+  platform::OutputSystem* system_;
+};
+
 [[nodiscard]] platform::Result installInterruptCleanup(platform::TerminationSignals& signals,
                                                        PendingRemoval& removal,
                                                        platform::OutputSystem& system);

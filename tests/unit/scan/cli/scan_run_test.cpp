@@ -345,6 +345,31 @@ TEST_F(ScanRun, AFileOfEndlessCopiesListsTheFirstAndSaysSo) {
   EXPECT_EQ(parsed["files"][0]["lines"], scan::kMostCopiesListed + 5);
 }
 
+// The list of a row is capped, its resolution never: a copybook named only past the listed
+// statements, or both before and after the cap, is used all the same.
+TEST_F(ScanRun, CopybooksNamedPastTheListAreResolved) {
+  std::string copies = "       PROCEDURE DIVISION.\n";
+  copies += "           COPY EARLY.\n";
+  for (std::size_t i = 0; i < scan::kMostCopiesListed + 5; ++i) {
+    copies += "           COPY C" + std::to_string(i % 7) + ".\n";
+  }
+  copies += "           COPY LATE.\n           COPY EARLY.\n";
+  writeFile(dir.path() / "a/many.cbl", copies);
+  writeFile(dir.path() / "a/late.cpy", "      * LATE\n");
+  writeFile(dir.path() / "a/early.cpy", "      * EARLY\n");
+  writeFile(dir.path() / "a/idle.cpy", "      * IDLE\n");
+  Scan scan;
+  const RunResult run = scan.run({"--by=copybook", "-f", "csv", "a"});
+  EXPECT_EQ(run.end.status, 0);
+  EXPECT_EQ(run.err,
+            "loctaly-scan: a/many.cbl: 8 copy statements past the first 10000 not listed\n");
+  for (const std::string_view expected :
+       {"EARLY,,found,a/early.cpy,", "LATE,,found,a/late.cpy,", "IDLE,,unused,a/idle.cpy,"}) {
+    EXPECT_NE(run.out.find(std::string("\n") + std::string(expected)), std::string::npos)
+        << expected << " in\n" << run.out;
+  }
+}
+
 // Grouped by copybook, the rows come once the walk is over, sorted as asked, and the errors as
 // they come.
 TEST_F(ScanRun, CopybookRowsFollowTheWholeWalk) {

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <array>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -625,6 +630,41 @@ TEST(ReadMeasurementJson, RefusesADocumentWhoseReadFails) {
             "locked.json: Permission denied");
   EXPECT_EQ(refusalOf(readMeasurementJson(system, "gone.json", "gone.json")),
             "gone.json: No such file or directory");
+}
+
+// A pipe (process substitution, /dev/stdin) whose writer is slower than the reads: the reads
+// wait for it, however long it pauses, rather than fail with EAGAIN.
+TEST(ReadMeasurementJson, ReadsAPipeWhoseWriterPauses) {
+  const std::string document = sampleBytes("v2_examples.json");
+  std::array<int, 2> ends{};
+  ASSERT_EQ(::pipe(ends.data()), 0);
+  std::thread writer([&] {
+    const std::size_t half = document.size() / 2;
+    for (const std::string_view part :
+         {std::string_view(document).substr(0, half), std::string_view(document).substr(half)}) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      std::size_t done = 0;
+      while (done < part.size()) {
+        const ssize_t wrote = ::write(ends[1], part.data() + done, part.size() - done);
+        if (wrote <= 0) {
+          break;
+        }
+        done += static_cast<std::size_t>(wrote);
+      }
+    }
+    ::close(ends[1]);
+  });
+  platform::PosixSystem system;
+  const ReadMeasurement read =
+      readMeasurementJson(system, "/dev/fd/" + std::to_string(ends[0]), "OLD");
+  writer.join();
+  ::close(ends[0]);
+  EXPECT_EQ(refusalOf(read), "(read)");
+  if (std::holds_alternative<MeasuredSet>(read)) {
+    MeasuredSet fromPipe = measured(read);
+    fromPipe.source = "v2_examples.json";
+    expectSame(fromPipe, measured(readSample("v2_examples.json")));
+  }
 }
 
 }  // namespace
