@@ -45,7 +45,7 @@ void checkMeasurement(const MeasuredSet& set, std::string_view document) {
   std::array<std::uint64_t, analysis::kVerbCount> verbSums{};
   for (const FileFigures& file : set.files) {
     for (std::size_t column = 0; column < kComparedColumns.size(); ++column) {
-      check(!__builtin_add_overflow(sums[column], file.*kComparedColumns[column].field,
+      check(!__builtin_add_overflow(sums[column], file.figures[column],
                                     &sums[column]));
     }
     int previous = -1;

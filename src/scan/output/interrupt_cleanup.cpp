@@ -4,13 +4,25 @@
 
 namespace loctaly::scan {
 
-void PendingRemoval::removeForSignal(platform::OutputSystem& system) {
-  // Never unlocked: the process ends by the signal right after this returns.
+void PendingRemoval::placedLocked() {
+  placed_ = true;
+  if (signals_ != nullptr) {
+    signals_->holdToEnd();
+  }
+}
+
+bool PendingRemoval::removeForSignal(platform::OutputSystem& system) {
   mutex_.lock();  // NOLINT(bugprone-unused-return-value)
+  if (placed_) {
+    mutex_.unlock();
+    return true;
+  }
+  // Never unlocked: the process ends by the signal right after this returns.
   if (!path_.empty()) {
     static_cast<void>(system.removeFile(path_));
     path_.clear();
   }
+  return false;
 }
 
 void PendingRemoval::removeForEnd(platform::OutputSystem& system) {
@@ -36,7 +48,9 @@ OutOfMemoryRemoval::~OutOfMemoryRemoval() { platform::setOutOfMemoryCleanup(null
 
 platform::Result installInterruptCleanup(platform::TerminationSignals& signals,
                                          PendingRemoval& removal, platform::OutputSystem& system) {
-  return signals.start([&removal, &system](int /*signal*/) { removal.removeForSignal(system); });
+  removal.holdSignalsOnPlacement(&signals);
+  return signals.start(
+      [&removal, &system](int /*signal*/) { return !removal.removeForSignal(system); });
 }
 
 }  // namespace loctaly::scan

@@ -149,6 +149,7 @@ OutputOutcome OutputFile::finish() {
       temporaryPath_.clear();
       if (removal_ != nullptr) {
         removal_->setLocked({});
+        removal_->placedLocked();
       }
     } else {
       output_.fail(renamed.error);
