@@ -6,6 +6,7 @@
 #include "scan/text/utf8.hpp"
 #include "support/fake_system.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -71,7 +72,7 @@ void checkSame(const ReadMeasurement& left, const ReadMeasurement& right) {
 
 // libFuzzer's inputs are short, the reader's limits long: an input that begins with 0x01 and
 // two bytes of a count is PREFIX 0x01 UNIT 0x01 SUFFIX, read as PREFIX, then UNIT up to 8 times
-// the count (up to 524,280 times), then SUFFIX, so that strings, numbers and runs of whitespace
+// the count (up to 524,280 times, 4 MiB at most), then SUFFIX, so that strings, numbers and runs of whitespace
 // of any length, on either side of the limits, are reached.
 std::string expanded(std::string_view input) {
   constexpr char kMark = '\x01';
@@ -88,9 +89,12 @@ std::string expanded(std::string_view input) {
     return std::string(input);
   }
   const std::string_view unit = rest.substr(first + 1, second - first - 1);
+  // Past the reader's limits many times over, within a few MiB.
+  constexpr std::size_t kLongestDocument = std::size_t{4} << 20;
+  const std::size_t repeats = unit.empty() ? 0 : std::min(times, kLongestDocument / unit.size());
   std::string document(rest.substr(0, first));
-  document.reserve(document.size() + unit.size() * times + rest.size() - second);
-  for (std::size_t i = 0; i < times; ++i) {
+  document.reserve(document.size() + unit.size() * repeats + rest.size() - second);
+  for (std::size_t i = 0; i < repeats; ++i) {
     document += unit;
   }
   document += rest.substr(second + 1);

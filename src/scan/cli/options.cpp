@@ -37,6 +37,7 @@ enum LongOnly : int {
   Progress,
   SourceFormatOption,
   Copies,
+  Force,
   Unique,
   Compare,
   AllRows,
@@ -44,7 +45,7 @@ enum LongOnly : int {
   Version,
 };
 
-constexpr std::array<option, 20> kLongOptions = {{
+constexpr std::array<option, 21> kLongOptions = {{
     {"ext", required_argument, nullptr, Ext},
     {"all", no_argument, nullptr, All},
     {"hidden", no_argument, nullptr, Hidden},
@@ -59,6 +60,7 @@ constexpr std::array<option, 20> kLongOptions = {{
     {"progress", required_argument, nullptr, Progress},
     {"source-format", required_argument, nullptr, SourceFormatOption},
     {"copies", no_argument, nullptr, Copies},
+    {"force", no_argument, nullptr, Force},
     {"unique", no_argument, nullptr, Unique},
     {"compare", no_argument, nullptr, Compare},
     {"all-rows", no_argument, nullptr, AllRows},
@@ -246,6 +248,9 @@ std::optional<OptionError> applyOption(int code, std::string_view value, ScanOpt
       break;
     case Copies:
       options.copies = true;
+      break;
+    case Force:
+      options.force = true;
       break;
     case Unique:
       options.unique = true;

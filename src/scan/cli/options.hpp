@@ -48,6 +48,8 @@ struct ScanOptions {
   std::size_t jobs = 1;
   /// The `-o` file; empty for standard output (also when "-" is given).
   std::string outputPath;
+  /// A `-o` file that nobody may write is replaced all the same.
+  bool force = false;
   ProgressMode progress = ProgressMode::Auto;
   analysis::SourceFormat sourceFormat = analysis::SourceFormat::Auto;
   /// The copybooks each file names, in the CSV and Markdown forms (JSON always has them).

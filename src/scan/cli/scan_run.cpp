@@ -87,11 +87,18 @@ ScanEnd runScan(ScanSystems& systems, std::span<const std::string_view> argument
     return runOn(systems, options, out, {});
   }
   OutputFile file(systems.output, &removal);
-  const platform::Result opened = file.open(options.outputPath);
+  const platform::Result opened = file.open(options.outputPath, options.force);
   if (!opened.ok()) {
-    writeStandardError(systems.output,
-                       errorLine(ScanError{options.outputPath, std::strerror(opened.error)}));
+    const std::string reason =
+        file.refusal().empty() ? std::strerror(opened.error) : std::string(file.refusal());
+    writeStandardError(systems.output, errorLine(ScanError{file.failedPath(), reason}));
     return ScanEnd{kFailedStatus, false};
+  }
+  if (file.ownerError() != 0) {
+    writeStandardError(systems.output,
+                       errorLine(ScanError{options.outputPath,
+                                           std::string("owner and group not kept: ") +
+                                               std::strerror(file.ownerError())}));
   }
   return runOn(systems, options, file, file.identities());
 }

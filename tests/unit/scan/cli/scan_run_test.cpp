@@ -387,6 +387,59 @@ TEST_F(ScanRun, CopybookRowsFollowTheWholeWalk) {
             ",,total,,2,0,0,2,0,0,0,2,1,1,0,0,38,\n");
 }
 
+// The rules for an existing -o file, as a run tells them: one line naming the file (or, when
+// the temporary cannot be made, its directory), status 2 and the file as it was; --force for a
+// read-only one; an owner that cannot be kept is a warning on a run that succeeds.
+TEST_F(ScanRun, RulesForAnExistingOutputFile) {
+  writeFile(dir.path() / "ro.csv", "OLD\n");
+  fs::permissions(dir.path() / "ro.csv", fs::perms::owner_read);
+  writeFile(dir.path() / "linked.csv", "OLD\n");
+  fs::create_hard_link(dir.path() / "linked.csv", dir.path() / "other.csv");
+  fs::create_directory(dir.path() / "locked");
+  fs::permissions(dir.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  struct Row {
+    std::string_view name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string_view err;
+  };
+  const std::vector<Row> rows = {
+      {"a read-only file",
+       {"-f", "csv", "-o", "ro.csv", "b.cbl"},
+       2,
+       "loctaly-scan: ro.csv: is read-only (--force replaces it)\n"},
+      {"a hard-linked file",
+       {"-f", "csv", "-o", "linked.csv", "b.cbl"},
+       2,
+       "loctaly-scan: linked.csv: has other hard links, which replacing it would leave with the "
+       "old content\n"},
+      {"a directory where no temporary can be made",
+       {"-f", "csv", "-o", "locked/x.csv", "b.cbl"},
+       2,
+       "loctaly-scan: locked/: Permission denied\n"},
+      {"a read-only file with --force", {"-f", "csv", "--force", "-o", "ro.csv", "b.cbl"}, 0, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.name.starts_with("a directory") && ::geteuid() == 0) {
+      continue;  // permissions do not hold root back
+    }
+    Scan scan;
+    const RunResult run = scan.run(row.arguments);
+    EXPECT_EQ(run.end.status, row.status);
+    EXPECT_EQ(run.err, row.err);
+  }
+  EXPECT_EQ(testing::readFileBytes(dir.path() / "linked.csv"), "OLD\n");
+  EXPECT_TRUE(testing::readFileBytes(dir.path() / "ro.csv").starts_with("path,"));
+  writeFile(dir.path() / "mine.csv", "OLD\n");
+  Scan owned;
+  owned.output.plan(OutputFault{OutputCall::SetOwner, EPERM});
+  const RunResult kept = owned.run({"-f", "csv", "-o", "mine.csv", "b.cbl"});
+  EXPECT_EQ(kept.end.status, 0);
+  EXPECT_EQ(kept.err, "loctaly-scan: mine.csv: owner and group not kept: Operation not permitted\n");
+  fs::permissions(dir.path() / "locked", fs::perms::owner_all);
+}
+
 // Output that cannot be written: a reader that went away ends the run quietly; a full device
 // is one line and status 2; a full device under -o leaves the old file as it was and no
 // temporary beside it.
