@@ -97,4 +97,43 @@ TEST(ScanLimits, AWhitespaceRunCostsNoMemory) {
   EXPECT_NE(run.out.find("\na.cpy,added,"), std::string::npos) << run.out;
 }
 
+// A closed standard output is not taken by a file the run opens: writing to it fails as it
+// would, named, with status 2.
+TEST(ScanLimits, AClosedStandardOutputIsAFailedOutput) {
+  TempDir work;
+  std::ofstream(work.path() / "a.cbl") << "       PROCEDURE DIVISION.\n";
+  const ChildOutcome run =
+      runChild({"/bin/sh", "-c", "\"$0\" -o - . >&-", LOCTALY_SCAN_BINARY}, work.path());
+  EXPECT_EQ(run.err, "loctaly-scan: standard output: Bad file descriptor\n");
+  EXPECT_EQ(run.shellStatus(), 2);
+}
+
+// Too few descriptors for the run is said at the start in one line naming the limit needed;
+// that many are enough for a tree of many directories written to -o.
+TEST(ScanLimits, ATightLimitOfOpenFilesIsMetOrRefusedAtTheStart) {
+  if (!fs::exists("/usr/bin/prlimit")) {
+    GTEST_SKIP() << "no prlimit";
+  }
+  TempDir work;
+  for (int i = 0; i < 60; ++i) {
+    const fs::path directory = work.path() / ("d" + std::to_string(100 + i)) / "sub";
+    fs::create_directories(directory);
+    std::ofstream(directory / "a.cbl") << "       PROCEDURE DIVISION.\n";
+  }
+  const ChildOutcome refused = runChild(
+      {"prlimit", "--nofile=12", LOCTALY_SCAN_BINARY, "-j", "1", "-o", "out.csv", "."},
+      work.path());
+  EXPECT_EQ(refused.err,
+            "loctaly-scan: open files are limited to 12; this run needs 17 (ulimit -n 17, or "
+            "fewer --jobs)\n");
+  EXPECT_EQ(refused.shellStatus(), 2);
+  EXPECT_FALSE(fs::exists(work.path() / "out.csv"));
+  const ChildOutcome met = runChild(
+      {"prlimit", "--nofile=17", LOCTALY_SCAN_BINARY, "-j", "1", "-f", "csv", "-o", "out.csv", "."},
+      work.path());
+  EXPECT_EQ(met.err, "");
+  EXPECT_EQ(met.shellStatus(), 0);
+  EXPECT_NE(readFileBytes(work.path() / "out.csv").find(",total,"), std::string::npos);
+}
+
 }  // namespace

@@ -21,6 +21,11 @@ namespace loctaly::scan {
 
 namespace {
 
+// The directories a walk keeps open (WalkOptions' default), and the other descriptors a run
+// holds besides its workers' files.
+constexpr std::uint64_t kWalkDescriptors = 8;
+constexpr std::uint64_t kOtherDescriptors = 8;
+
 OutputOptions outputOptionsOf(const ScanOptions& options) {
   OutputOptions output;
   output.by = options.grouping;
@@ -67,6 +72,18 @@ ScanEnd runScan(ScanSystems& systems, std::span<const std::string_view> argument
     const OutputOutcome outcome = out.finish();
     return ScanEnd{outcome.isWritten() ? 0 : kFailedStatus,
                    outcome.kind == OutputOutcome::Kind::BrokenPipe};
+  }
+
+  // The walk keeps its directories, each worker a file, and standard descriptors, signals,
+  // output and a JSON side one each: below that, files would fail one by one.
+  const std::uint64_t needed = kWalkDescriptors + kOtherDescriptors + options.jobs;
+  if (systems.openFileLimit < needed) {
+    writeStandardError(systems.output,
+                       "loctaly-scan: open files are limited to " +
+                           std::to_string(systems.openFileLimit) + "; this run needs " +
+                           std::to_string(needed) + " (ulimit -n " + std::to_string(needed) +
+                           ", or fewer --jobs)\n");
+    return ScanEnd{kFailedStatus, false};
   }
 
   // Before any other thread starts, so that every thread inherits the blocked signals.
