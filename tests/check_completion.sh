@@ -78,7 +78,7 @@ while read -r option words; do
   cases+=("split|$option=|$(tr ' ' '\n' <<<"$words" | sort | paste -sd' ')")
 done <<<"$lists"
 cases+=(
-  "split|--fo|--follow --format="
+  "split|--fo|--follow --force --format="
   "split|--form|--format="
   "split|--format=j|json"
   "whole|--format=j|--format=json"

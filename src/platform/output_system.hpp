@@ -15,6 +15,12 @@ struct FileDetails {
   std::uint32_t permissions = 0;
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  /// The names (hard links) the file has, its owner and group.
+  std::uint64_t links = 1;
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+  /// Whether the process may write the file (by `pathDetails`; true from `fileDetails`).
+  bool writable = true;
 };
 
 /// The calls that write loctaly-scan's output: a file replaced all at once through a temporary
@@ -30,13 +36,15 @@ class OutputSystem {
   /// The absolute name of `path` with every symbolic link resolved.
   virtual Result resolvePath(const std::string& path, std::string& resolved) = 0;
   /// Creates `path` for writing, failing with EEXIST when the name is taken, even by a dangling
-  /// link; its mode is 0666 less the umask; value: descriptor.
-  virtual Result createNewFile(const std::string& path) = 0;
+  /// link; its mode is `permissions` less the umask; value: descriptor.
+  virtual Result createNewFile(const std::string& path, std::uint32_t permissions) = 0;
   /// Opens an existing file for writing as it is, neither created nor truncated (a FIFO, a
   /// device); value: descriptor.
   virtual Result openExistingFile(const std::string& path) = 0;
   /// Sets the permission bits of an open file.
   virtual Result setPermissions(int fd, std::uint32_t permissions) = 0;
+  /// Gives an open file the owner and group (EPERM where the process may not).
+  virtual Result setOwner(int fd, std::uint32_t owner, std::uint32_t group) = 0;
   /// Writes up to `size` bytes to `fd` (1 is standard output); value: bytes stored.
   virtual Result writeFile(int fd, const char* data, std::size_t size) = 0;
   /// Releases the descriptor; never retried.

@@ -30,6 +30,9 @@ FileDetails detailsOf(const struct stat& status) {
   details.permissions = static_cast<std::uint32_t>(status.st_mode & 0777U);
   details.device = static_cast<std::uint64_t>(status.st_dev);
   details.inode = static_cast<std::uint64_t>(status.st_ino);
+  details.links = static_cast<std::uint64_t>(status.st_nlink);
+  details.owner = static_cast<std::uint32_t>(status.st_uid);
+  details.group = static_cast<std::uint32_t>(status.st_gid);
   return details;
 }
 
@@ -44,6 +47,7 @@ Result PosixOutputSystem::pathDetails(const std::string& path, FileDetails& deta
   const Result result = retrying([&] { return ::stat(path.c_str(), &status); });
   if (result.ok()) {
     details = detailsOf(status);
+    details.writable = ::access(path.c_str(), W_OK) == 0;
   }
   return result;
 }
@@ -66,10 +70,11 @@ Result PosixOutputSystem::resolvePath(const std::string& path, std::string& reso
   return Result{};
 }
 
-Result PosixOutputSystem::createNewFile(const std::string& path) {
+Result PosixOutputSystem::createNewFile(const std::string& path, std::uint32_t permissions) {
   // O_EXCL also refuses a name held by a link, so nothing can be redirected through one.
   return retrying([&] {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                  static_cast<mode_t>(permissions));
   });
 }
 
@@ -79,6 +84,10 @@ Result PosixOutputSystem::openExistingFile(const std::string& path) {
 
 Result PosixOutputSystem::setPermissions(int fd, std::uint32_t permissions) {
   return retrying([&] { return ::fchmod(fd, static_cast<mode_t>(permissions)); });
+}
+
+Result PosixOutputSystem::setOwner(int fd, std::uint32_t owner, std::uint32_t group) {
+  return retrying([&] { return ::fchown(fd, owner, group); });
 }
 
 Result PosixOutputSystem::writeFile(int fd, const char* data, std::size_t size) {

@@ -10,9 +10,10 @@ class PosixOutputSystem final : public OutputSystem {
   Result pathDetails(const std::string& path, FileDetails& details) override;
   Result fileDetails(int fd, FileDetails& details) override;
   Result resolvePath(const std::string& path, std::string& resolved) override;
-  Result createNewFile(const std::string& path) override;
+  Result createNewFile(const std::string& path, std::uint32_t permissions) override;
   Result openExistingFile(const std::string& path) override;
   Result setPermissions(int fd, std::uint32_t permissions) override;
+  Result setOwner(int fd, std::uint32_t owner, std::uint32_t group) override;
   Result writeFile(int fd, const char* data, std::size_t size) override;
   Result closeFile(int fd) override;
   Result renameFile(const std::string& from, const std::string& to) override;

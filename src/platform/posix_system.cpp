@@ -41,6 +41,16 @@ Result PosixSystem::openForReading(const std::string& path) {
       [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
 }
 
+Result PosixSystem::makeBlocking(int fd) {
+  const Result flags = retrying([&] { return ::fcntl(fd, F_GETFL); });
+  if (!flags.ok() || (flags.value & O_NONBLOCK) == 0) {
+    return flags;
+  }
+  return retrying([&] {
+    return ::fcntl(fd, F_SETFL, static_cast<int>(flags.value) & ~O_NONBLOCK);
+  });
+}
+
 Result PosixSystem::openForWriting(const std::string& path) {
   return retrying([&] {
     return ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,

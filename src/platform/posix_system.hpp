@@ -8,6 +8,7 @@ namespace loctaly::platform {
 class PosixSystem final : public System {
  public:
   Result openForReading(const std::string& path) override;
+  Result makeBlocking(int fd) override;
   Result openForWriting(const std::string& path) override;
   Result lockFile(int fd, bool exclusive) override;
   Result truncateFile(int fd, std::int64_t length) override;

@@ -1,10 +1,13 @@
 #include "platform/posix_thread_system.hpp"
 
+#include "platform/out_of_memory.hpp"
+
 #include <pthread.h>
 
 #include <csignal>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace loctaly::platform {
@@ -18,7 +21,13 @@ struct StartedThread {
 };
 
 void* runBody(void* started) {
-  static_cast<StartedThread*>(started)->body();
+  // An exception leaving a thread ends the process; one of memory ends it through the run's
+  // own end, so that what the run must undo is undone.
+  try {
+    static_cast<StartedThread*>(started)->body();
+  } catch (const std::bad_alloc&) {
+    endOutOfMemory();
+  }
   return nullptr;
 }
 

@@ -45,6 +45,9 @@ class System {
 
   /// Opens an existing file for reading without blocking on FIFOs or devices; value: descriptor.
   virtual Result openForReading(const std::string& path) = 0;
+  /// Makes reads of `fd` wait for data, as a pipe's reader that must take everything needs;
+  /// a double with no waiting to undo keeps the default, which does nothing.
+  virtual Result makeBlocking(int /*fd*/) { return Result{}; }
   /// Opens a file for reading and writing, creating it (mode 0666 less umask) if it does not
   /// exist and never truncating it; value: descriptor. A symbolic link as the last part of the
   /// path is never followed, dangling or not: the open fails with ELOOP.

@@ -16,7 +16,10 @@ namespace loctaly::platform {
 
 namespace {
 
-constexpr std::array<int, 3> kTerminationSignals = {SIGHUP, SIGINT, SIGTERM};
+// Every signal whose default action ends the process and that another process may send to
+// end it; SIGPIPE is ignored and met as EPIPE, where the output is written.
+constexpr std::array<int, 7> kTerminationSignals = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,
+                                                    SIGUSR1, SIGUSR2, SIGALRM};
 
 // The signals to take: those the process was not started with ignored.
 sigset_t watchedSignals() {
@@ -70,7 +73,7 @@ int nextSignal(int signalFd, int wakeFd) {
 
 }  // namespace
 
-Result TerminationSignals::start(std::function<void(int signal)> onSignal) {
+Result TerminationSignals::start(std::function<bool(int signal)> onSignal) {
   if (started_) {
     return Result{0, EBUSY};
   }
@@ -91,10 +94,11 @@ Result TerminationSignals::start(std::function<void(int signal)> onSignal) {
   } else {
     onSignal_ = std::move(onSignal);
     result = threads_->startThread([this] {
-      const int signal = nextSignal(signalFd_, wakeFd_);
-      if (signal != 0) {
-        onSignal_(signal);
-        endProcessBySignal(signal);
+      for (int signal = nextSignal(signalFd_, wakeFd_); signal != 0;
+           signal = nextSignal(signalFd_, wakeFd_)) {
+        if (onSignal_(signal)) {
+          endProcessBySignal(signal);
+        }
       }
     });
   }
@@ -124,6 +128,9 @@ void TerminationSignals::stop() {
   signalFd_ = -1;
   wakeFd_ = -1;
   started_ = false;
+  if (heldToEnd_.load()) {
+    return;
+  }
   sigset_t blocked;
   sigemptyset(&blocked);
   for (const int signal : kTerminationSignals) {

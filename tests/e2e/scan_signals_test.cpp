@@ -5,6 +5,7 @@
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -49,8 +50,16 @@ TEST(ScanSignals, AnInterruptedRunLeavesTheOutputFileAsItWasAndEndsByTheSignal) 
     int signal;
     bool existing;
   };
+  // SIGQUIT's default dumps core: none may appear among the files compared.
+  const rlimit noCore{0, 0};
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
   for (const Row& row : {Row{"SIGINT over an existing file", SIGINT, true},
-                         Row{"SIGTERM where no file was", SIGTERM, false}}) {
+                         Row{"SIGTERM where no file was", SIGTERM, false},
+                         Row{"SIGHUP over an existing file", SIGHUP, true},
+                         Row{"SIGQUIT over an existing file", SIGQUIT, true},
+                         Row{"SIGUSR1 where no file was", SIGUSR1, false},
+                         Row{"SIGUSR2 over an existing file", SIGUSR2, true},
+                         Row{"SIGALRM where no file was", SIGALRM, false}}) {
     SCOPED_TRACE(row.name);
     TempDir work;
     // Holes read as zeros, fast but not so fast that the run ends before the signal comes: a
@@ -83,6 +92,30 @@ TEST(ScanSignals, AnInterruptedRunLeavesTheOutputFileAsItWasAndEndsByTheSignal) 
     if (row.existing) {
       EXPECT_EQ(readFileBytes(work.path() / "out.json"), "OLD\n");
     }
+  }
+}
+
+// A signal that comes as the temporary is renamed over the file (injected at the rename, where
+// the output is already complete): the file holds the new output and the run ends with its own
+// status, not the signal's.
+TEST(ScanSignals, ASignalAtTheRenameLeavesTheRunsOwnStatus) {
+  if (!fs::exists("/usr/bin/strace")) {
+    GTEST_SKIP() << "no strace to inject a signal at the rename";
+  }
+  for (const char* signal : {"SIGTERM", "SIGINT", "SIGHUP", "SIGUSR1"}) {
+    SCOPED_TRACE(signal);
+    TempDir work;
+    std::ofstream(work.path() / "a.cbl") << "       PROCEDURE DIVISION.\n           MOVE A TO B.\n";
+    std::ofstream(work.path() / "out.csv") << "OLD\n";
+    const ChildOutcome outcome = runChild(
+        {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=rename",
+         "-e", std::string("inject=rename:signal=") + signal, LOCTALY_SCAN_BINARY, "-f", "csv",
+         "-o", "out.csv", "a.cbl"},
+        work.path());
+    EXPECT_EQ(outcome.shellStatus(), 0);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_TRUE(readFileBytes(work.path() / "out.csv").starts_with("path,kind,"));
+    EXPECT_EQ(entriesOf(work.path()), (std::set<std::string>{"a.cbl", "out.csv"}));
   }
 }
 

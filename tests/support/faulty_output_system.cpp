@@ -46,11 +46,13 @@ platform::Result FaultyOutputSystem::resolvePath(const std::string& path, std::s
   return real_.resolvePath(path, resolved);
 }
 
-platform::Result FaultyOutputSystem::createNewFile(const std::string& path) {
+platform::Result FaultyOutputSystem::createNewFile(const std::string& path,
+                                                   std::uint32_t permissions) {
   if (const int error = plannedError(OutputCall::CreateNewFile)) {
     return platform::Result{0, error};
   }
-  return real_.createNewFile(path);
+  createdPermissions_.push_back(permissions);
+  return real_.createNewFile(path, permissions);
 }
 
 platform::Result FaultyOutputSystem::openExistingFile(const std::string& path) {
@@ -65,6 +67,13 @@ platform::Result FaultyOutputSystem::setPermissions(int fd, std::uint32_t permis
     return platform::Result{0, error};
   }
   return real_.setPermissions(fd, permissions);
+}
+
+platform::Result FaultyOutputSystem::setOwner(int fd, std::uint32_t owner, std::uint32_t group) {
+  if (const int error = plannedError(OutputCall::SetOwner)) {
+    return platform::Result{0, error};
+  }
+  return real_.setOwner(fd, owner, group);
 }
 
 platform::Result FaultyOutputSystem::writeFile(int fd, const char* data, std::size_t size) {

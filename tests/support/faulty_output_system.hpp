@@ -19,6 +19,7 @@ enum class OutputCall {
   CreateNewFile,
   OpenExistingFile,
   SetPermissions,
+  SetOwner,
   Write,
   Close,
   Rename,
@@ -50,13 +51,18 @@ class FaultyOutputSystem final : public platform::OutputSystem {
   [[nodiscard]] const std::string& standardOutput() const { return standardOutput_; }
   [[nodiscard]] const std::string& standardError() const { return standardError_; }
   [[nodiscard]] int calls(OutputCall call) const { return counts_[static_cast<std::size_t>(call)]; }
+  /// The permissions each file was asked to be created with, in turn.
+  [[nodiscard]] const std::vector<std::uint32_t>& createdPermissions() const {
+    return createdPermissions_;
+  }
 
   platform::Result pathDetails(const std::string& path, platform::FileDetails& details) override;
   platform::Result fileDetails(int fd, platform::FileDetails& details) override;
   platform::Result resolvePath(const std::string& path, std::string& resolved) override;
-  platform::Result createNewFile(const std::string& path) override;
+  platform::Result createNewFile(const std::string& path, std::uint32_t permissions) override;
   platform::Result openExistingFile(const std::string& path) override;
   platform::Result setPermissions(int fd, std::uint32_t permissions) override;
+  platform::Result setOwner(int fd, std::uint32_t owner, std::uint32_t group) override;
   platform::Result writeFile(int fd, const char* data, std::size_t size) override;
   platform::Result closeFile(int fd) override;
   platform::Result renameFile(const std::string& from, const std::string& to) override;
@@ -69,10 +75,11 @@ class FaultyOutputSystem final : public platform::OutputSystem {
 
   platform::PosixOutputSystem real_;
   std::vector<OutputFault> faults_;
-  std::vector<int> counts_ = std::vector<int>(10, 0);
+  std::vector<int> counts_ = std::vector<int>(11, 0);
   std::size_t bytesWritten_ = 0;
   std::size_t writeChunkLimit_ = 0;
   std::vector<std::uint64_t> randomBits_;
+  std::vector<std::uint32_t> createdPermissions_;
   std::size_t randomUsed_ = 0;
   std::string standardOutput_;
   std::string standardError_;

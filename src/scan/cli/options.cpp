@@ -41,6 +41,7 @@ enum LongOnly : int {
   EncodingOption,
   RecordLength,
   Copies,
+  Force,
   Unique,
   Compare,
   AllRows,
@@ -49,7 +50,7 @@ enum LongOnly : int {
   Version,
 };
 
-constexpr std::array<option, 23> kLongOptions = {{
+constexpr std::array<option, 24> kLongOptions = {{
     {"ext", required_argument, nullptr, Ext},
     {"all", no_argument, nullptr, All},
     {"hidden", no_argument, nullptr, Hidden},
@@ -66,6 +67,7 @@ constexpr std::array<option, 23> kLongOptions = {{
     {"encoding", required_argument, nullptr, EncodingOption},
     {"record-length", required_argument, nullptr, RecordLength},
     {"copies", no_argument, nullptr, Copies},
+    {"force", no_argument, nullptr, Force},
     {"unique", no_argument, nullptr, Unique},
     {"compare", no_argument, nullptr, Compare},
     {"all-rows", no_argument, nullptr, AllRows},
@@ -303,6 +305,9 @@ std::optional<OptionError> applyOption(int code, std::string_view value, ScanOpt
       break;
     case Copies:
       options.copies = true;
+      break;
+    case Force:
+      options.force = true;
       break;
     case Unique:
       options.unique = true;

@@ -59,6 +59,8 @@ struct ScanOptions {
   std::size_t jobs = 1;
   /// The `-o` file; empty for standard output (also when "-" is given).
   std::string outputPath;
+  /// A `-o` file that nobody may write is replaced all the same.
+  bool force = false;
   ProgressMode progress = ProgressMode::Auto;
   analysis::SourceFormat sourceFormat = analysis::SourceFormat::Auto;
   EncodingChoice encoding = EncodingChoice::Auto;

@@ -65,6 +65,7 @@ constexpr std::string_view kHelpAfterForms =
     "                          +, -, @, TAB or CR, which a spreadsheet would run\n"
     "  -o, --output=FILE     write to FILE, replacing it only once the output is\n"
     "                          complete; '-' means standard output\n"
+    "      --force           with -o, replace a FILE that is read-only\n"
     "      --progress=WHEN   show progress on standard error: auto (the default:\n"
     "                          on a terminal, once a run lasts half a second),\n"
     "                          always or never\n"

@@ -21,6 +21,11 @@ namespace loctaly::scan {
 
 namespace {
 
+// The directories a walk keeps open (WalkOptions' default), and the other descriptors a run
+// holds besides its workers' files.
+constexpr std::uint64_t kWalkDescriptors = 8;
+constexpr std::uint64_t kOtherDescriptors = 8;
+
 OutputOptions outputOptionsOf(const ScanOptions& options) {
   OutputOptions output;
   output.by = options.grouping;
@@ -70,8 +75,21 @@ ScanEnd runScan(ScanSystems& systems, std::span<const std::string_view> argument
                    outcome.kind == OutputOutcome::Kind::BrokenPipe};
   }
 
+  // The walk keeps its directories, each worker a file, and standard descriptors, signals,
+  // output and a JSON side one each: below that, files would fail one by one.
+  const std::uint64_t needed = kWalkDescriptors + kOtherDescriptors + options.jobs;
+  if (systems.openFileLimit < needed) {
+    writeStandardError(systems.output,
+                       "loctaly-scan: open files are limited to " +
+                           std::to_string(systems.openFileLimit) + "; this run needs " +
+                           std::to_string(needed) + " (ulimit -n " + std::to_string(needed) +
+                           ", or fewer --jobs)\n");
+    return ScanEnd{kFailedStatus, false};
+  }
+
   // Before any other thread starts, so that every thread inherits the blocked signals.
   PendingRemoval removal;
+  const OutOfMemoryRemoval removedOutOfMemory(removal, systems.output);
   if (systems.signals != nullptr) {
     const platform::Result installed =
         installInterruptCleanup(*systems.signals, removal, systems.output);
@@ -87,11 +105,18 @@ ScanEnd runScan(ScanSystems& systems, std::span<const std::string_view> argument
     return runOn(systems, options, out, {});
   }
   OutputFile file(systems.output, &removal);
-  const platform::Result opened = file.open(options.outputPath);
+  const platform::Result opened = file.open(options.outputPath, options.force);
   if (!opened.ok()) {
-    writeStandardError(systems.output,
-                       errorLine(ScanError{options.outputPath, std::strerror(opened.error)}));
+    const std::string reason =
+        file.refusal().empty() ? std::strerror(opened.error) : std::string(file.refusal());
+    writeStandardError(systems.output, errorLine(ScanError{file.failedPath(), reason}));
     return ScanEnd{kFailedStatus, false};
+  }
+  if (file.ownerError() != 0) {
+    writeStandardError(systems.output,
+                       errorLine(ScanError{options.outputPath,
+                                           std::string("owner and group not kept: ") +
+                                               std::strerror(file.ownerError())}));
   }
   return runOn(systems, options, file, file.identities());
 }

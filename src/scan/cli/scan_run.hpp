@@ -7,6 +7,8 @@
 #include "platform/tree_system.hpp"
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 
@@ -25,6 +27,8 @@ struct ScanSystems {
   bool standardErrorIsTerminal = false;
   /// What `-j` means when it is not given.
   std::size_t processors = 1;
+  /// The most descriptors the process may hold open.
+  std::uint64_t openFileLimit = std::numeric_limits<std::uint64_t>::max();
 };
 
 /// How a run ended: its exit status, or a reader of standard output that went away, which

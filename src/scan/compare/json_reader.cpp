@@ -4,12 +4,14 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The parser is nlohmann's SAX parser, driven so that nothing in it throws: it loops over a
@@ -24,8 +26,18 @@ namespace {
 
 using Json = nlohmann::json;
 
+/// The longest string the reader holds, in bytes as written between its quotes: a path's.
+constexpr std::size_t kLongestString = std::size_t{64} * 1024;
+/// The most digits a number the reader holds may have; a count has 20 at most.
+constexpr std::size_t kMostDigits = 32;
+
 // The bytes of the document, a chunk at a time: from memory, or read from a file through the
 // platform layer as the parser asks for them, so that a file is never held whole.
+//
+// nlohmann's lexer holds the whole of a token, and the whitespace before it, until the token
+// ends; so the source follows the tokens as it hands the bytes out, passes the first byte of a
+// run of whitespace and skips the rest, and ends the input at a string or a number longer than
+// the reader holds, so that no buffer of the lexer grows past those lengths.
 class ChunkSource {
  public:
   explicit ChunkSource(std::string_view bytes)
@@ -37,42 +49,114 @@ class ChunkSource {
   // Whether every byte has been taken; reads the next chunk once the last is used up. A read
   // that fails ends the bytes, and its errno is kept.
   bool atEnd() {
-    if (next_ != end_) {
-      return false;
+    for (;;) {
+      if (next_ == end_ && !refill()) {
+        return true;
+      }
+      if (lexeme_ != Lexeme::Space || !isSpace(*next_)) {
+        return tooLong_.has_value();
+      }
+      ++next_;
+      ++skipped_;
     }
-    if (system_ == nullptr || ended_) {
-      return true;
-    }
-    const platform::Result read = system_->readFile(fd_, buffer_.data(), buffer_.size());
-    if (!read.ok() || read.value <= 0) {
-      error_ = read.error;
-      ended_ = true;
-      return true;
-    }
-    taken_ += static_cast<std::size_t>(end_ - start_);
-    start_ = next_ = buffer_.data();
-    end_ = start_ + read.value;
-    return false;
   }
 
   [[nodiscard]] char current() const { return *next_; }
   void advance() {
-    if (*next_ == '\0' && !firstNul_) {
+    const char byte = *next_;
+    if (byte == '\0' && !firstNul_) {
       firstNul_ = taken();
     }
+    follow(byte);
     ++next_;
   }
   // The offset of the first NUL byte the parser took, if any: nlohmann reads a NUL outside a
   // string as the end of the input.
   [[nodiscard]] std::optional<std::size_t> firstNul() const { return firstNul_; }
-  // How many bytes the parser has taken so far.
+  // How many bytes the parser has taken so far, skipped whitespace included.
   [[nodiscard]] std::size_t taken() const {
     return taken_ + static_cast<std::size_t>(next_ - start_);
   }
+  // The whitespace bytes skipped so far, which the parser's own count of its bytes lacks.
+  [[nodiscard]] std::size_t skipped() const { return skipped_; }
+  // The token the input was ended at, said as a refusal: "a string longer than ... at byte N".
+  [[nodiscard]] const std::optional<std::string>& tooLong() const { return tooLong_; }
   [[nodiscard]] int error() const { return error_; }
 
  private:
   static constexpr std::size_t kChunk = std::size_t{64} * 1024;
+  enum class Lexeme : std::uint8_t { Between, Space, String, Escape, Number };
+
+  static bool isSpace(char byte) {
+    return byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t';
+  }
+  static bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
+
+  bool refill() {
+    if (system_ == nullptr || ended_) {
+      return false;
+    }
+    const platform::Result read = system_->readFile(fd_, buffer_.data(), buffer_.size());
+    if (!read.ok() || read.value <= 0) {
+      error_ = read.error;
+      ended_ = true;
+      return false;
+    }
+    taken_ += static_cast<std::size_t>(end_ - start_);
+    start_ = next_ = buffer_.data();
+    end_ = start_ + read.value;
+    return true;
+  }
+
+  // Where `byte`, the next one taken, leaves the token in hand.
+  void follow(char byte) {
+    switch (lexeme_) {
+      case Lexeme::String:
+      case Lexeme::Escape:
+        if (lexeme_ == Lexeme::Escape) {
+          lexeme_ = Lexeme::String;
+        } else if (byte == '"') {
+          lexeme_ = Lexeme::Between;
+          return;
+        } else if (byte == '\\') {
+          lexeme_ = Lexeme::Escape;
+        }
+        if (++tokenLength_ > kLongestString) {
+          endAt("a string longer than " + std::to_string(kLongestString) + " bytes");
+        }
+        return;
+      case Lexeme::Number:
+        if (isDigit(byte)) {
+          if (++tokenLength_ > kMostDigits) {
+            endAt("a number longer than " + std::to_string(kMostDigits) + " digits");
+          }
+          return;
+        }
+        if (byte == '.' || byte == 'e' || byte == 'E' || byte == '+' || byte == '-') {
+          return;
+        }
+        break;
+      case Lexeme::Between:
+      case Lexeme::Space:
+        break;
+    }
+    tokenStart_ = taken();
+    tokenLength_ = 0;
+    if (byte == '"') {
+      lexeme_ = Lexeme::String;
+    } else if (isDigit(byte) || byte == '-') {
+      lexeme_ = Lexeme::Number;
+      tokenLength_ = isDigit(byte) ? 1 : 0;
+    } else {
+      lexeme_ = isSpace(byte) ? Lexeme::Space : Lexeme::Between;
+    }
+  }
+
+  void endAt(std::string what) {
+    if (!tooLong_) {
+      tooLong_ = std::move(what.append(" at byte ").append(std::to_string(tokenStart_)));
+    }
+  }
 
   platform::System* system_ = nullptr;
   int fd_ = -1;
@@ -81,7 +165,12 @@ class ChunkSource {
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   std::size_t taken_ = 0;  // the bytes of the chunks before
+  std::size_t skipped_ = 0;
+  std::size_t tokenStart_ = 0;
+  std::size_t tokenLength_ = 0;  // a string's bytes, a number's digits
+  Lexeme lexeme_ = Lexeme::Between;
   std::optional<std::size_t> firstNul_;
+  std::optional<std::string> tooLong_;
   int error_ = 0;
   bool ended_ = false;
 };
@@ -203,6 +292,11 @@ class MeasurementSax {
   bool parse_error(std::size_t position, const std::string& lastToken,
                    const Json::exception& fault) {
     constexpr int kNumberOverflow = 406;
+    if (source_.tooLong()) {
+      events_.tokenTooLong(*source_.tooLong());
+      return false;
+    }
+    position += source_.skipped();
     if (fault.id == kNumberOverflow) {
       events_.numberTooLarge(lastToken,
                              position >= lastToken.size() ? position - lastToken.size() : 0);
@@ -225,6 +319,9 @@ ReadMeasurement parse(ChunkSource& source, std::string_view shownName) {
   const bool parsed = Json::sax_parse(ChunkIterator(source), ChunkIterator(), &sax,
                                       Json::input_format_t::json, /*strict=*/true,
                                       /*ignore_comments=*/false);
+  if (source.tooLong()) {
+    events.tokenTooLong(*source.tooLong());
+  }
   if (parsed && source.firstNul()) {
     events.notJson(faultAt("unexpected NUL byte", *source.firstNul(), "end of input"));
   }
@@ -243,6 +340,12 @@ ReadMeasurement readMeasurementJson(platform::System& system, const std::string&
     return JsonRefusal{std::string(shownName) + ": " + std::strerror(opened.error)};
   }
   const int fd = static_cast<int>(opened.value);
+  // Opened without waiting, so that the open of a FIFO cannot hang; a pipe's writer may be
+  // slower than the reads, which must then wait rather than fail with EAGAIN.
+  if (const platform::Result blocking = system.makeBlocking(fd); !blocking.ok()) {
+    static_cast<void>(system.closeFile(fd));
+    return JsonRefusal{std::string(shownName) + ": " + std::strerror(blocking.error)};
+  }
   ChunkSource source(system, fd);
   ReadMeasurement result = parse(source, shownName);
   // Nothing read can be lost when the close of a descriptor only read from fails.

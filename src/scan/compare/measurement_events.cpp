@@ -125,6 +125,11 @@ void MeasurementEvents::numberTooLarge(std::string_view text, std::size_t offset
   }
 }
 
+void MeasurementEvents::tokenTooLong(std::string_view detail) {
+  // The token was cut where the input was ended: whatever was said of it stands on part of it.
+  verdict_.refuseInstead(detail);
+}
+
 void MeasurementEvents::readFailed(std::string_view reason) {
   verdict_.refuseInstead(reason);
 }

@@ -54,6 +54,9 @@ class MeasurementEvents {
   /// The parser stops at a number it cannot hold (`text`, at `offset`), in a document that
   /// may otherwise be JSON.
   void numberTooLarge(std::string_view text, std::size_t offset);
+  /// The input was ended at a token longer than the reader holds; `detail` names it and its
+  /// byte.
+  void tokenTooLong(std::string_view detail);
   /// Reading the document failed: `reason` (strerror's text) is told in place of anything else.
   void readFailed(std::string_view reason);
 

@@ -88,7 +88,7 @@ const char* CopybookIndex::keepPath(std::string_view path) {
   return block.data() + start;
 }
 
-void CopybookIndex::add(const Row& row) {
+void CopybookIndex::add(const Row& row, const std::vector<CopyReference>& unlisted) {
   FileRecord file;
   file.path = keepPath(row.path);
   file.pathLength = static_cast<std::uint32_t>(row.path.size());
@@ -100,7 +100,7 @@ void CopybookIndex::add(const Row& row) {
   file.statements = row.figures.statements;
   file.bytes = row.figures.bytes;
   file.targetsBegin = fileTargets_.size();
-  for (const CopyReference& copy : row.copies) {
+  const auto addTarget = [&](const CopyReference& copy) {
     const auto [entry, added] =
         targetIds_.try_emplace(std::pair{toAsciiUpper(copy.name), toAsciiUpper(copy.library)},
                                static_cast<std::uint32_t>(targets_.size()));
@@ -111,6 +111,12 @@ void CopybookIndex::add(const Row& row) {
     if (std::find(begin, fileTargets_.end(), entry->second) == fileTargets_.end()) {
       fileTargets_.push_back(entry->second);
     }
+  };
+  for (const CopyReference& copy : row.copies) {
+    addTarget(copy);
+  }
+  for (const CopyReference& copy : unlisted) {
+    addTarget(copy);
   }
   files_.push_back(file);
 }

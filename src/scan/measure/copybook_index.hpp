@@ -29,8 +29,9 @@ namespace loctaly::scan {
 /// are the chosen file's `others`, and that file counts as ambiguous.
 class CopybookIndex {
  public:
-  /// Takes a measured file's row; rows must come in path order, all before `resolve`.
-  void add(const Row& row);
+  /// Takes a measured file's row, and the copybooks it names past those its row lists; rows
+  /// must come in path order, all before `resolve`.
+  void add(const Row& row, const std::vector<CopyReference>& unlisted = {});
 
   /// Resolves every copy statement and numbers the copybook rows in output order: every
   /// copybook file (a file of kind copybook, or one that some statement resolves to) in path

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -17,20 +18,31 @@ namespace {
 // Keeps each copy statement in the row being built; the core's views die with the call.
 class CopyCollector final : public analysis::CopySink {
  public:
-  CopyCollector(std::vector<CopyReference>& copies, std::uint64_t& leftOut)
-      : copies_(copies), leftOut_(leftOut) {}
+  explicit CopyCollector(StepOutcome& outcome)
+      : copies_(outcome.row.copies),
+        unlisted_(outcome.unlistedCopies),
+        leftOut_(outcome.copiesLeftOut) {}
   void copied(const analysis::CopyStatement& statement) override {
-    if (copies_.size() >= kMostCopiesListed) {
-      ++leftOut_;
+    if (copies_.size() < kMostCopiesListed) {
+      copies_.push_back(CopyReference{std::string(statement.name), std::string(statement.library),
+                                      statement.line});
       return;
     }
-    copies_.push_back(
-        CopyReference{std::string(statement.name), std::string(statement.library), statement.line});
+    // Past the list every copybook still counts as used, but each is kept once, so that a file
+    // repeating the same few statements holds no more than their names.
+    ++leftOut_;
+    std::string key = std::string(statement.name).append(1, '\0').append(statement.library);
+    if (seen_.insert(std::move(key)).second) {
+      unlisted_.push_back(CopyReference{std::string(statement.name),
+                                        std::string(statement.library), statement.line});
+    }
   }
 
  private:
   std::vector<CopyReference>& copies_;
+  std::vector<CopyReference>& unlisted_;
   std::uint64_t& leftOut_;
+  std::unordered_set<std::string> seen_;
 };
 
 // Whether recogniseEncoding would find `opening` ASCII, for the common case only: too few 0x40
@@ -186,7 +198,7 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
     return failed(item, 0);  // the descriptor is closed already
   }
   StepOutcome outcome;
-  CopyCollector copies(outcome.row.copies, outcome.copiesLeftOut);
+  CopyCollector copies(outcome);
   if (digestContent_) {
     digester_.hash.restart();
   }

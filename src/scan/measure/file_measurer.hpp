@@ -44,6 +44,9 @@ struct StepOutcome {
   std::uint64_t copiesLeftOut = 0;
   /// Measured, as no text: whether the file looked like EBCDIC (read as it is by request).
   bool looksEbcdic = false;
+  /// The copybooks named only past the listed statements, once each: resolved with the listed
+  /// ones, written nowhere.
+  std::vector<CopyReference> unlistedCopies;
   std::string path;
   int error = 0;
   std::shared_ptr<const WalkDirectory> directory;

@@ -12,6 +12,11 @@ constexpr int kNameAttempts = 100;
 constexpr std::size_t kSuffixLength = 6;
 // The longest file name most file systems accept.
 constexpr std::size_t kNameMax = 255;
+constexpr std::uint32_t kNewFileMode = 0666;
+constexpr std::uint32_t kAnyWrite = 0222;
+constexpr std::string_view kHardLinked =
+    "has other hard links, which replacing it would leave with the old content";
+constexpr std::string_view kReadOnly = "is read-only (--force replaces it)";
 constexpr std::string_view kNameCharacters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
@@ -39,10 +44,11 @@ std::string temporaryName(std::string_view target, std::uint64_t bits) {
 
 }  // namespace
 
-platform::Result OutputFile::open(const std::string& path) {
+platform::Result OutputFile::open(const std::string& path, bool force) {
   if (fd_ >= 0 || finished_) {
     return platform::Result{0, EBUSY};
   }
+  failedPath_ = path;
   platform::FileDetails existing;
   const platform::Result found = system_->pathDetails(path, existing);
   if (!found.ok() && found.error != ENOENT) {
@@ -50,6 +56,15 @@ platform::Result OutputFile::open(const std::string& path) {
   }
   if (found.ok() && existing.type != platform::FileType::Regular) {
     return openInPlace(path);
+  }
+  if (found.ok() && existing.links > 1) {
+    refusal_ = kHardLinked;
+    return platform::Result{0, EMLINK};
+  }
+  if (found.ok() && !force &&
+      ((existing.permissions & kAnyWrite) == 0 || !existing.writable)) {
+    refusal_ = kReadOnly;
+    return platform::Result{0, EACCES};
   }
   std::string target = path;
   if (found.ok()) {
@@ -60,11 +75,17 @@ platform::Result OutputFile::open(const std::string& path) {
       return fail(resolved);
     }
   }
-  const platform::Result created = createTemporary(target);
+  // Never wider than the file it replaces, not even for a moment.
+  const platform::Result created =
+      createTemporary(target, found.ok() ? existing.permissions : kNewFileMode);
   if (!created.ok()) {
+    const std::size_t slash = target.rfind('/');
+    failedPath_ = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
     return fail(created);
   }
   if (found.ok()) {
+    // Before the mode: a change of owner clears setuid and setgid, which are not kept anyway.
+    ownerError_ = system_->setOwner(fd_, existing.owner, existing.group).error;
     const platform::Result kept = system_->setPermissions(fd_, existing.permissions);
     if (!kept.ok()) {
       return fail(kept);
@@ -96,13 +117,14 @@ platform::Result OutputFile::openInPlace(const std::string& path) {
   return platform::Result{};
 }
 
-platform::Result OutputFile::createTemporary(const std::string& target) {
+platform::Result OutputFile::createTemporary(const std::string& target,
+                                             std::uint32_t permissions) {
   const std::unique_lock lock = lockRemoval();
   platform::Result created{0, EEXIST};
   std::string name;
   for (int attempt = 0; attempt < kNameAttempts && created.error == EEXIST; ++attempt) {
     name = temporaryName(target, system_->randomBits());
-    created = system_->createNewFile(name);
+    created = system_->createNewFile(name, permissions);
   }
   if (!created.ok()) {
     return created;
@@ -149,6 +171,7 @@ OutputOutcome OutputFile::finish() {
       temporaryPath_.clear();
       if (removal_ != nullptr) {
         removal_->setLocked({});
+        removal_->placedLocked();
       }
     } else {
       output_.fail(renamed.error);

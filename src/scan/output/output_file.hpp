@@ -17,8 +17,8 @@ namespace loctaly::scan {
 /// written; until then, and after any failure, the file stays as it was. A name that leads
 /// through symbolic links to a regular file replaces that file and keeps the links; a dangling
 /// link is replaced by the new file. The replacement keeps the permission bits of the file it
-/// replaces (not its owner, nor its other hard links, which keep the old content); a new file
-/// gets 0666 less the umask. A file that exists and is not regular (/dev/null, a FIFO, a
+/// replaces (less setuid, setgid and sticky) from its creation on, and its owner and group
+/// where the process may give them; a new file gets 0666 less the umask. A file that exists and is not regular (/dev/null, a FIFO, a
 /// terminal) is written in place.
 class OutputFile final : public RunOutput {
  public:
@@ -31,8 +31,18 @@ class OutputFile final : public RunOutput {
   ~OutputFile() override { abandon(); }
 
   /// Prepares writing to `path` (creates the temporary, or opens the file in place); fails with
-  /// the raw error, leaving nothing behind.
-  [[nodiscard]] platform::Result open(const std::string& path);
+  /// the raw error, leaving nothing behind. A regular file with other hard links is refused
+  /// (replacing it would part the names), and so is one that nobody may write or this process
+  /// may not, unless `force`; `refusal()` then says why.
+  [[nodiscard]] platform::Result open(const std::string& path, bool force = false);
+  /// Why `open` refused the file, "" when it did not refuse it.
+  [[nodiscard]] std::string_view refusal() const { return refusal_; }
+  /// The name the failure of `open` concerns: the file, or the directory where the temporary
+  /// could not be created.
+  [[nodiscard]] const std::string& failedPath() const { return failedPath_; }
+  /// The error of keeping the replaced file's owner and group, 0 when they were kept (or there
+  /// was no file): the new file is the process's own then.
+  [[nodiscard]] int ownerError() const { return ownerError_; }
   bool write(std::string_view bytes) override;
   /// Writes out, closes and renames the temporary over the file. On a failure the temporary is
   /// removed and the file left as it was. A reader of a FIFO that went away is a broken pipe.
@@ -50,7 +60,7 @@ class OutputFile final : public RunOutput {
 
  private:
   platform::Result openInPlace(const std::string& path);
-  platform::Result createTemporary(const std::string& target);
+  platform::Result createTemporary(const std::string& target, std::uint32_t permissions);
   platform::Result fail(platform::Result result);
   void removeTemporary();
   [[nodiscard]] std::unique_lock<std::mutex> lockRemoval();
@@ -64,6 +74,9 @@ class OutputFile final : public RunOutput {
   std::string targetPath_;
   std::string temporaryPath_;
   std::vector<FileIdentity> identities_;
+  std::string_view refusal_;
+  std::string failedPath_;
+  int ownerError_ = 0;
 };
 
 }  // namespace loctaly::scan

@@ -72,7 +72,7 @@ void RowAssembly::take(StepOutcome& outcome) {
     totals_.figures.add(outcome.row.figures);
   }
   if (plan_.copybooks) {
-    copybooks_.add(outcome.row);
+    copybooks_.add(outcome.row, outcome.unlistedCopies);
   }
   if (plan_.directories && outcome.directory) {
     auto [entry, added] = openDirectories_.try_emplace(outcome.directory->id);

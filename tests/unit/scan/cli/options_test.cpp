@@ -262,7 +262,8 @@ TEST(ParseScanOptions, RejectsEveryBadOptionAndValueNamingIt) {
       {{"--formats=csv"}, "loctaly-scan: unrecognized option '--formats=csv'"},
       {{"-x"}, "loctaly-scan: invalid option -- 'x'"},
       {{"-v"}, "loctaly-scan: invalid option -- 'v'"},
-      {{"--fo"}, "loctaly-scan: option '--fo' is ambiguous; possibilities: '--follow' '--format'"},
+      {{"--fo"},
+       "loctaly-scan: option '--fo' is ambiguous; possibilities: '--follow' '--format' '--force'"},
       {{"--ver"},
        "loctaly-scan: option '--ver' is ambiguous; possibilities: '--verbs' '--version'"},
       {{"--e=x"}, "loctaly-scan: option '--e=x' is ambiguous; possibilities: '--ext' '--exclude' "

@@ -346,6 +346,31 @@ TEST_F(ScanRun, AFileOfEndlessCopiesListsTheFirstAndSaysSo) {
   EXPECT_EQ(parsed["files"][0]["lines"], scan::kMostCopiesListed + 5);
 }
 
+// The list of a row is capped, its resolution never: a copybook named only past the listed
+// statements, or both before and after the cap, is used all the same.
+TEST_F(ScanRun, CopybooksNamedPastTheListAreResolved) {
+  std::string copies = "       PROCEDURE DIVISION.\n";
+  copies += "           COPY EARLY.\n";
+  for (std::size_t i = 0; i < scan::kMostCopiesListed + 5; ++i) {
+    copies += "           COPY C" + std::to_string(i % 7) + ".\n";
+  }
+  copies += "           COPY LATE.\n           COPY EARLY.\n";
+  writeFile(dir.path() / "a/many.cbl", copies);
+  writeFile(dir.path() / "a/late.cpy", "      * LATE\n");
+  writeFile(dir.path() / "a/early.cpy", "      * EARLY\n");
+  writeFile(dir.path() / "a/idle.cpy", "      * IDLE\n");
+  Scan scan;
+  const RunResult run = scan.run({"--by=copybook", "-f", "csv", "a"});
+  EXPECT_EQ(run.end.status, 0);
+  EXPECT_EQ(run.err,
+            "loctaly-scan: a/many.cbl: 8 copy statements past the first 10000 not listed\n");
+  for (const std::string_view expected :
+       {"EARLY,,found,a/early.cpy,", "LATE,,found,a/late.cpy,", "IDLE,,unused,a/idle.cpy,"}) {
+    EXPECT_NE(run.out.find(std::string("\n") + std::string(expected)), std::string::npos)
+        << expected << " in\n" << run.out;
+  }
+}
+
 // Grouped by copybook, the rows come once the walk is over, sorted as asked, and the errors as
 // they come.
 TEST_F(ScanRun, CopybookRowsFollowTheWholeWalk) {
@@ -361,6 +386,59 @@ TEST_F(ScanRun, CopybookRowsFollowTheWholeWalk) {
             "Z,,unused,z.cpy,1,0,0,1,0,0,0,1,1,0,0,0,22,\n"
             "Y,,unused,sub/y.cpy,1,0,0,1,0,0,0,1,0,1,0,0,16,\n"
             ",,total,,2,0,0,2,0,0,0,2,1,1,0,0,38,\n");
+}
+
+// The rules for an existing -o file, as a run tells them: one line naming the file (or, when
+// the temporary cannot be made, its directory), status 2 and the file as it was; --force for a
+// read-only one; an owner that cannot be kept is a warning on a run that succeeds.
+TEST_F(ScanRun, RulesForAnExistingOutputFile) {
+  writeFile(dir.path() / "ro.csv", "OLD\n");
+  fs::permissions(dir.path() / "ro.csv", fs::perms::owner_read);
+  writeFile(dir.path() / "linked.csv", "OLD\n");
+  fs::create_hard_link(dir.path() / "linked.csv", dir.path() / "other.csv");
+  fs::create_directory(dir.path() / "locked");
+  fs::permissions(dir.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  struct Row {
+    std::string_view name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string_view err;
+  };
+  const std::vector<Row> rows = {
+      {"a read-only file",
+       {"-f", "csv", "-o", "ro.csv", "b.cbl"},
+       2,
+       "loctaly-scan: ro.csv: is read-only (--force replaces it)\n"},
+      {"a hard-linked file",
+       {"-f", "csv", "-o", "linked.csv", "b.cbl"},
+       2,
+       "loctaly-scan: linked.csv: has other hard links, which replacing it would leave with the "
+       "old content\n"},
+      {"a directory where no temporary can be made",
+       {"-f", "csv", "-o", "locked/x.csv", "b.cbl"},
+       2,
+       "loctaly-scan: locked/: Permission denied\n"},
+      {"a read-only file with --force", {"-f", "csv", "--force", "-o", "ro.csv", "b.cbl"}, 0, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.name.starts_with("a directory") && ::geteuid() == 0) {
+      continue;  // permissions do not hold root back
+    }
+    Scan scan;
+    const RunResult run = scan.run(row.arguments);
+    EXPECT_EQ(run.end.status, row.status);
+    EXPECT_EQ(run.err, row.err);
+  }
+  EXPECT_EQ(testing::readFileBytes(dir.path() / "linked.csv"), "OLD\n");
+  EXPECT_TRUE(testing::readFileBytes(dir.path() / "ro.csv").starts_with("path,"));
+  writeFile(dir.path() / "mine.csv", "OLD\n");
+  Scan owned;
+  owned.output.plan(OutputFault{OutputCall::SetOwner, EPERM});
+  const RunResult kept = owned.run({"-f", "csv", "-o", "mine.csv", "b.cbl"});
+  EXPECT_EQ(kept.end.status, 0);
+  EXPECT_EQ(kept.err, "loctaly-scan: mine.csv: owner and group not kept: Operation not permitted\n");
+  fs::permissions(dir.path() / "locked", fs::perms::owner_all);
 }
 
 // Output that cannot be written: a reader that went away ends the run quietly; a full device

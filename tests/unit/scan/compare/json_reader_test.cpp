@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <array>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -650,6 +655,96 @@ TEST(ReadMeasurementJson, RefusesADocumentWhoseReadFails) {
             "locked.json: Permission denied");
   EXPECT_EQ(refusalOf(readMeasurementJson(system, "gone.json", "gone.json")),
             "gone.json: No such file or directory");
+}
+
+// No token longer than the reader holds is held: a string of more than 64 KiB as written or a
+// number of more than 32 digits ends the reading at its first byte, in one line; a run of
+// whitespace of any length is passed over, and the bytes after it keep their offsets.
+TEST(ReadMeasurementJson, RefusesTokensLongerThanItHolds) {
+  const std::string document = sampleBytes("v2_examples.json");
+  // The value stands at byte 10 of the document.
+  const auto withExtra = [&](const std::string& value) {
+    return "{\"extra\": " + value + "," + document.substr(1);
+  };
+  const auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
+  const auto repeated = [](std::string_view part, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) {
+      text += part;
+    }
+    return text;
+  };
+  const std::string longString = "OLD: a string longer than 65536 bytes at byte 10";
+  const std::string longNumber = "OLD: a number longer than 32 digits at byte 10";
+  const std::string spaces(std::size_t{1} << 20, ' ');
+  struct Row {
+    std::string_view name;
+    std::string document;
+    std::string refusal;
+  };
+  const std::vector<Row> rows = {
+      {"a string of 65536 bytes is held", withExtra(quoted(std::string(65536, 'a'))), "(read)"},
+      {"a string of 65537 bytes is refused at its quote",
+       withExtra(quoted(std::string(65537, 'a'))), longString},
+      {"escapes count as written", withExtra(quoted(repeated("\\\"", 32768) + "a")), longString},
+      {"a number of 32 digits is held", withExtra(std::string(32, '7')), "(read)"},
+      {"a number of 33 digits is refused", withExtra(std::string(33, '7')), longNumber},
+      {"a fraction's digits count on both sides",
+       withExtra("-" + std::string(16, '1') + "." + std::string(17, '2')), longNumber},
+      {"an exponent's digits count", withExtra("1e" + std::string(32, '0')), longNumber},
+      {"a document that is one long number", std::string(40, '9'),
+       "OLD: a number longer than 32 digits at byte 0"},
+      {"a long run of whitespace is passed over", withExtra(spaces + "1" + spaces), "(read)"},
+      {"a fault after a long run keeps its offset", "{" + spaces + "x",
+       "OLD: not valid JSON: invalid literal at byte " + std::to_string(spaces.size() + 1)},
+      {"a number too large keeps its offset", withExtra(spaces + "1e400"),
+       "OLD: a number too large to read at byte " + std::to_string(spaces.size() + 10)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const std::size_t chunk : {std::size_t{700}, std::size_t{1} << 16}) {
+      SCOPED_TRACE(chunk);
+      FakeSystem system;
+      system.addFile("old.json", row.document);
+      system.setReadChunkLimit(chunk);
+      EXPECT_EQ(refusalOf(readMeasurementJson(system, "old.json", "OLD")), row.refusal);
+    }
+  }
+}
+
+// A pipe (process substitution, /dev/stdin) whose writer is slower than the reads: the reads
+// wait for it, however long it pauses, rather than fail with EAGAIN.
+TEST(ReadMeasurementJson, ReadsAPipeWhoseWriterPauses) {
+  const std::string document = sampleBytes("v2_examples.json");
+  std::array<int, 2> ends{};
+  ASSERT_EQ(::pipe(ends.data()), 0);
+  std::thread writer([&] {
+    const std::size_t half = document.size() / 2;
+    for (const std::string_view part :
+         {std::string_view(document).substr(0, half), std::string_view(document).substr(half)}) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      std::size_t done = 0;
+      while (done < part.size()) {
+        const ssize_t wrote = ::write(ends[1], part.data() + done, part.size() - done);
+        if (wrote <= 0) {
+          break;
+        }
+        done += static_cast<std::size_t>(wrote);
+      }
+    }
+    ::close(ends[1]);
+  });
+  platform::PosixSystem system;
+  const ReadMeasurement read =
+      readMeasurementJson(system, "/dev/fd/" + std::to_string(ends[0]), "OLD");
+  writer.join();
+  ::close(ends[0]);
+  EXPECT_EQ(refusalOf(read), "(read)");
+  if (std::holds_alternative<MeasuredSet>(read)) {
+    MeasuredSet fromPipe = measured(read);
+    fromPipe.source = "v2_examples.json";
+    expectSame(fromPipe, measured(readSample("v2_examples.json")));
+  }
 }
 
 }  // namespace

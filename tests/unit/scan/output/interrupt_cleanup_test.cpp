@@ -145,8 +145,8 @@ TEST(TerminationSignals, StopGivesTheSignalsBack) {
   ASSERT_EQ(sigismember(&before, SIGINT), 0);
   platform::PosixThreadSystem threads;
   platform::TerminationSignals signals(threads);
-  ASSERT_TRUE(signals.start([](int) {}).ok());
-  EXPECT_EQ(signals.start([](int) {}).error, EBUSY);
+  ASSERT_TRUE(signals.start([](int) { return true; }).ok());
+  EXPECT_EQ(signals.start([](int) { return true; }).error, EBUSY);
   sigset_t during;
   pthread_sigmask(SIG_SETMASK, nullptr, &during);
   EXPECT_EQ(sigismember(&during, SIGINT), 1);

@@ -99,6 +99,74 @@ TEST_F(OutputFileTest, NewFileAppearsWholeOnlyAtTheEnd) {
   EXPECT_FALSE(file.write("more"));
 }
 
+// What becomes of an existing FILE: a hard-linked one is refused whatever is asked (replacing it
+// would part its names), a read-only one unless `force`; the temporary is created with the
+// file's own bits from the start (never wider), and an owner the process may not give is one
+// error to tell, not a failure.
+TEST_F(OutputFileTest, RulesForAnExistingFile) {
+  struct Row {
+    std::string_view name;
+    unsigned mode;
+    bool hardLinked;
+    bool force;
+    bool opens;
+    std::string_view refusal;
+  };
+  const std::vector<Row> rows = {
+      {"a private file is replaced", 0600U, false, false, true, ""},
+      {"a read-only file is refused", 0444U, false, false, false,
+       "is read-only (--force replaces it)"},
+      {"a file without any bit is refused", 0000U, false, false, false,
+       "is read-only (--force replaces it)"},
+      {"a read-only file is replaced with force", 0444U, false, true, true, ""},
+      {"a hard-linked file is refused", 0644U, true, false, false,
+       "has other hard links, which replacing it would leave with the old content"},
+      {"a hard-linked file is refused with force too", 0644U, true, true, false,
+       "has other hard links, which replacing it would leave with the old content"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dir.write("out.csv", "old rows\n");
+    if (row.hardLinked) {
+      fs::create_hard_link(path("out.csv"), path("other"));
+    }
+    fs::permissions(path("out.csv"), static_cast<fs::perms>(row.mode));
+    testing::FaultyOutputSystem faulty;
+    {
+      OutputFile file(faulty);
+      EXPECT_EQ(file.open(path("out.csv"), row.force).ok(), row.opens);
+      EXPECT_EQ(file.refusal(), row.refusal);
+      if (row.opens) {
+        EXPECT_EQ(faulty.createdPermissions(), std::vector<std::uint32_t>{row.mode});
+        EXPECT_EQ(file.ownerError(), 0);
+        ASSERT_TRUE(file.write("new rows\n"));
+        EXPECT_TRUE(file.finish().isWritten());
+      }
+    }
+    fs::permissions(path("out.csv"), fs::perms::owner_read, fs::perm_options::add);
+    EXPECT_EQ(dir.read("out.csv"), row.opens ? "new rows\n" : "old rows\n");
+    EXPECT_EQ(permissionsOf(path("out.csv")), row.mode | 0400U);
+    fs::remove(path("out.csv"));
+    fs::remove(path("other"));
+  }
+  // A new file is created 0666 less the umask, as any.
+  testing::FaultyOutputSystem faulty;
+  OutputFile file(faulty);
+  ASSERT_TRUE(file.open(path("new.csv")).ok());
+  EXPECT_EQ(faulty.createdPermissions(), std::vector<std::uint32_t>{0666U});
+  file.abandon();
+  // An owner that cannot be given is told, and the file written all the same.
+  dir.write("owned.csv", "old rows\n");
+  faulty.plan(testing::OutputFault{testing::OutputCall::SetOwner, EPERM});
+  OutputFile owned(faulty);
+  ASSERT_TRUE(owned.open(path("owned.csv")).ok());
+  EXPECT_EQ(owned.ownerError(), EPERM);
+  ASSERT_TRUE(owned.write("new rows\n"));
+  EXPECT_TRUE(owned.finish().isWritten());
+  EXPECT_EQ(dir.read("owned.csv"), "new rows\n");
+}
+
+// A file nobody may write is replaced only with `force`, and keeps its bits as the others do.
 TEST_F(OutputFileTest, ReplacingKeepsTheOldPermissionBits) {
   for (const unsigned mode : {0600U, 0640U, 0755U, 0444U, 0000U}) {
     SCOPED_TRACE(mode);
@@ -107,7 +175,7 @@ TEST_F(OutputFileTest, ReplacingKeepsTheOldPermissionBits) {
     const FileIdentity old = identityOf(path("out.csv"));
     {
       OutputFile file(system);
-      ASSERT_TRUE(file.open(path("out.csv")).ok());
+      ASSERT_TRUE(file.open(path("out.csv"), /*force=*/(mode & 0222U) == 0).ok());
       EXPECT_EQ(file.identities(),
                 (std::vector<FileIdentity>{old, identityOf(file.temporaryPath())}));
       ASSERT_TRUE(file.write("new rows\n"));
