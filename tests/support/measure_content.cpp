@@ -127,4 +127,33 @@ std::string describe(const analysis::Measurement& m) {
   return text;
 }
 
+void expectSame(const MeasuredCopies& measured, const MeasuredCopies& expected) {
+  EXPECT_EQ(measured.measurement, expected.measurement)
+      << "\n  got      " << describe(measured.measurement) << "\n  expected "
+      << describe(expected.measurement);
+  EXPECT_EQ(measured.copies, expected.copies) << "\n  got      " << describe(measured.copies)
+                                              << "\n  expected " << describe(expected.copies);
+}
+
+MeasuredCopies measureEverywhere(std::string_view content, const analysis::MeasureRules& rules) {
+  const MeasuredCopies reference =
+      measureContentCopies(content, {}, analysis::LineSearch::Baseline, rules);
+  for (const analysis::LineSearch search : kEverySearch) {
+    if (!analysis::lineSearchAvailable(search)) {
+      continue;
+    }
+    for (const std::size_t bufferSize : {std::size_t{1}, std::size_t{2}, std::size_t{7},
+                                         std::size_t{81}, std::size_t{300}, std::size_t{4096}}) {
+      SCOPED_TRACE("search " + std::to_string(static_cast<int>(search)) + ", buffer " +
+                   std::to_string(bufferSize));
+      expectSame(measureContentCopies(content, ReadPlan{.bufferSize = bufferSize}, search, rules),
+                 reference);
+    }
+  }
+  const analysis::Measurement withoutSink =
+      measureContent(content, {}, analysis::LineSearch::Best, rules);
+  EXPECT_EQ(withoutSink, reference.measurement) << describe(withoutSink);
+  return reference;
+}
+
 }  // namespace loctaly::testing

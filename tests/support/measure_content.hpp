@@ -86,4 +86,14 @@ struct MeasuredCopies {
 /// The fields of `m` in one line, for failure messages.
 [[nodiscard]] std::string describe(const analysis::Measurement& m);
 
+/// A gtest failure for each of the measurement and the copy statements where `measured` and
+/// `expected` differ, both shown.
+void expectSame(const MeasuredCopies& measured, const MeasuredCopies& expected);
+
+/// `content` measured by `rules` with a copy sink through the byte-by-byte search, then checked
+/// (a gtest failure each) to measure the same through every line search this processor runs,
+/// with buffers of sizes that put a buffer end somewhere new (one byte included), and without
+/// the sink. Returns the reference.
+MeasuredCopies measureEverywhere(std::string_view content, const analysis::MeasureRules& rules);
+
 }  // namespace loctaly::testing

@@ -24,6 +24,8 @@ namespace {
 
 using namespace std::string_view_literals;
 using testing::describe;
+using testing::expectSame;
+using testing::measureEverywhere;
 using testing::FoundCopy;
 using testing::measureContent;
 using testing::measureContentByTheRules;
@@ -76,36 +78,6 @@ constexpr std::array kSingleRules = {
                  .units = UnitRule::EveryUnit},
     kCompilerFixed,
 };
-
-void expectSame(const MeasuredCopies& measured, const MeasuredCopies& expected) {
-  EXPECT_EQ(measured.measurement, expected.measurement)
-      << "\n  got      " << describe(measured.measurement) << "\n  expected "
-      << describe(expected.measurement);
-  EXPECT_EQ(measured.copies, expected.copies) << "\n  got      " << describe(measured.copies)
-                                              << "\n  expected " << describe(expected.copies);
-}
-
-/// `content` measured by `rules` with a copy sink, the same through every line search this
-/// processor runs and buffers of every size that puts a buffer end somewhere new, and without
-/// the sink.
-MeasuredCopies measureEverywhere(std::string_view content, const MeasureRules& rules) {
-  MeasuredCopies reference = measureContentCopies(content, {}, LineSearch::Baseline, rules);
-  for (const LineSearch search : kSearches) {
-    if (!lineSearchAvailable(search)) {
-      continue;
-    }
-    for (const std::size_t bufferSize :
-         {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{81}, std::size_t{4096}}) {
-      SCOPED_TRACE("search " + std::to_string(static_cast<int>(search)) + ", buffer " +
-                   std::to_string(bufferSize));
-      expectSame(measureContentCopies(content, ReadPlan{.bufferSize = bufferSize}, search, rules),
-                 reference);
-    }
-  }
-  const Measurement withoutSink = measureContent(content, {}, LineSearch::Best, rules);
-  EXPECT_EQ(withoutSink, reference.measurement) << describe(withoutSink);
-  return reference;
-}
 
 struct Counts {
   std::uint64_t all = 0;

@@ -27,6 +27,8 @@ namespace {
 
 using namespace std::string_view_literals;
 using testing::describe;
+using testing::expectSame;
+using testing::measureEverywhere;
 using testing::measureContent;
 using testing::measureContentCopies;
 using testing::MeasuredCopies;
@@ -38,36 +40,6 @@ using testing::kFreeStart;
 // The code base's keywords and names in the fixed layout throughout, as before layouts.
 constexpr MeasureRules kFixedOnly{KeywordCase::AnyCase, ProgramNameRule::Declared};
 constexpr auto kSearches = testing::kEverySearch;
-
-void expectSame(const MeasuredCopies& measured, const MeasuredCopies& expected) {
-  EXPECT_EQ(measured.measurement, expected.measurement)
-      << "\n  got      " << describe(measured.measurement) << "\n  expected "
-      << describe(expected.measurement);
-  EXPECT_EQ(measured.copies, expected.copies) << "\n  got      " << describe(measured.copies)
-                                              << "\n  expected " << describe(expected.copies);
-}
-
-/// `content` measured by `rules` with a copy sink, the same through every line search this
-/// processor runs and buffers of every size that puts a buffer end somewhere new, one byte
-/// included; and, without the sink, the same measurement.
-MeasuredCopies measureEverywhere(std::string_view content, const MeasureRules& rules) {
-  const MeasuredCopies reference = measureContentCopies(content, {}, LineSearch::Baseline, rules);
-  for (const LineSearch search : kSearches) {
-    if (!lineSearchAvailable(search)) {
-      continue;
-    }
-    for (const std::size_t bufferSize : {std::size_t{1}, std::size_t{2}, std::size_t{7},
-                                         std::size_t{81}, std::size_t{300}, std::size_t{4096}}) {
-      SCOPED_TRACE("search " + std::to_string(static_cast<int>(search)) + ", buffer " +
-                   std::to_string(bufferSize));
-      expectSame(measureContentCopies(content, ReadPlan{.bufferSize = bufferSize}, search, rules),
-                 reference);
-    }
-  }
-  const Measurement withoutSink = measureContent(content, {}, LineSearch::Best, rules);
-  EXPECT_EQ(withoutSink, reference.measurement) << describe(withoutSink);
-  return reference;
-}
 
 struct Counts {
   std::uint64_t all = 0;
