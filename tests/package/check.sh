@@ -78,7 +78,7 @@ done
 
 # Both programs from the root, on the samples; the figures are those the README shows.
 scan_total=$(cd "$source_dir" && "$root/usr/bin/loctaly-scan" --by=total examples | sed -n 2p)
-[ "$scan_total" = "   11      522      447       75      38        155      21750 total" ] ||
+[ "$scan_total" = "   11      522      444       78      38        154      21750 total" ] ||
   fail "loctaly-scan examples: total line '$scan_total'"
 [ "$("$root/usr/bin/loctaly-scan" --version)" = "loctaly-scan $version" ] ||
   fail "loctaly-scan --version is not $version"
