@@ -107,8 +107,9 @@ TEST(ScanSignals, ASignalAtTheRenameLeavesTheRunsOwnStatus) {
     TempDir work;
     std::ofstream(work.path() / "a.cbl") << "       PROCEDURE DIVISION.\n           MOVE A TO B.\n";
     std::ofstream(work.path() / "out.csv") << "OLD\n";
+    // LeakSanitizer cannot run under strace's ptrace: a sanitized build checks leaks elsewhere.
     const ChildOutcome outcome = runChild(
-        {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=rename",
+        {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=rename",
          "-e", std::string("inject=rename:signal=") + signal, LOCTALY_SCAN_BINARY, "-f", "csv",
          "-o", "out.csv", "a.cbl"},
         work.path());
