@@ -4,6 +4,7 @@
 // that gives back its names.
 #include "scan/cli/output_forms.hpp"
 #include "scan/measure/row.hpp"
+#include "scan/rows/json_document.hpp"
 #include "scan/rows/list_text.hpp"
 #include "scan/rows/row_writer.hpp"
 #include "scan/text/sink.hpp"
@@ -11,6 +12,7 @@
 #include "support/csv_records.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -65,15 +67,32 @@ class Input {
 };
 
 // Reverses the C escapes of a table cell or, with `pipes`, of a Markdown cell.
-std::optional<std::string> unescaped(std::string_view text, bool pipes) {
+std::optional<std::string> unescaped(std::string_view text, bool markdown) {
   std::string bytes;
   for (std::size_t index = 0; index < text.size(); ++index) {
+    if (markdown && text[index] == '&') {
+      constexpr std::array<std::pair<std::string_view, char>, 3> kEntities = {
+          {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}}};
+      const auto entity = std::find_if(kEntities.begin(), kEntities.end(), [&](const auto& e) {
+        return text.substr(index).starts_with(e.first);
+      });
+      if (entity == kEntities.end()) {
+        return std::nullopt;  // a raw '&' could start markup
+      }
+      bytes += entity->second;
+      index += entity->first.size() - 1;
+      continue;
+    }
+    if (markdown && (text[index] == '<' || text[index] == '>')) {
+      return std::nullopt;  // a name must never open a tag
+    }
     if (text[index] != '\\') {
       bytes += text[index];
       continue;
     }
     const char next = index + 1 < text.size() ? text[index + 1] : '\0';
-    if (next == '\\' || (pipes && next == '|')) {
+    if (next == '\\' ||
+        (markdown && std::string_view("|`*[]").find(next) != std::string_view::npos)) {
       bytes += next;
       index += 1;
     } else if (next == 'n' || next == 't') {
@@ -123,10 +142,39 @@ bool isFileRow(const Row& row) {
   return row.kind == RowKind::Program || row.kind == RowKind::Copybook;
 }
 
-// The columns after the figures and verbs of CSV and Markdown: the layout, its counts, the
-// duplicate's first file and, when asked for, the copies.
+// The figures as the forms list them, written out here rather than taken from the writers'
+// own column table, so that the harness checks the table too.
+struct FigureColumn {
+  std::string_view name;
+  std::uint64_t Figures::*field;
+};
+
+constexpr std::array<FigureColumn, 11> kFigureColumns = {{
+    {"files", &Figures::files},
+    {"programs", &Figures::programs},
+    {"copybooks", &Figures::copybooks},
+    {"lines", &Figures::lines},
+    {"code", &Figures::code},
+    {"comment", &Figures::comment},
+    {"blank", &Figures::blank},
+    {"statements", &Figures::statements},
+    {"procedure_code", &Figures::procedureCode},
+    {"procedure_comment", &Figures::procedureComment},
+    {"bytes", &Figures::bytes},
+}};
+
+// The counts of layouts and duplicates: in CSV and Markdown after the format and the encoding.
+constexpr std::array<FigureColumn, 4> kLayoutColumns = {{
+    {"fixed", &Figures::fixedFiles},
+    {"free", &Figures::freeFiles},
+    {"mixed", &Figures::mixedFiles},
+    {"duplicates", &Figures::duplicates},
+}};
+
+// The columns after the figures and verbs of CSV and Markdown: the layout, the encoding, the
+// layouts' counts, the duplicate's first file and, when asked for, the copies.
 std::size_t trailingColumns(const OutputOptions& options) {
-  return 1 + kLayoutColumns.size() + 1 + (options.copies ? 1 : 0);
+  return 2 + kLayoutColumns.size() + 1 + (options.copies ? 1 : 0);
 }
 
 void checkFigures(const nlohmann::json& object, const Figures& figures) {
@@ -151,7 +199,7 @@ void checkJson(const std::string& text, const OutputOptions& options, const std:
                const Row& totals, const std::vector<ScanError>& errors) {
   const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
   check(!document.is_discarded());
-  check(document.at("version") == 2 && document.at("by") == groupByName(options.by));
+  check(document.at("version") == kJsonVersion && document.at("by") == groupByName(options.by));
   const nlohmann::json& roots = document.at("roots");
   check(roots.size() == options.roots.size());
   for (std::size_t index = 0; index < roots.size(); ++index) {
@@ -174,7 +222,10 @@ void checkJson(const std::string& text, const OutputOptions& options, const std:
       continue;
     }
     const Row& row = rows[index];
-    check(files[index].at("format") == foundFormatName(row.format));
+    check(files[index].at("format") == kFoundFormatNames[formatWordOf(row)]);
+    if (isValidUtf8(row.encoding)) {
+      check(files[index].at("encoding") == row.encoding);
+    }
     check(row.duplicateOf.empty() ? files[index].at("duplicate_of").is_null()
                                   : exactBytes(files[index], "duplicate_of") == row.duplicateOf);
     const nlohmann::json& copies = files[index].at("copies");
@@ -208,7 +259,8 @@ void checkCsvRecord(const std::vector<std::string>& record, const Row& row,
     check(record[field++] == std::to_string(row.figures.verbs[verb]));
   }
   const bool file = isFileRow(row);
-  check(record[field++] == (file ? foundFormatName(row.format) : ""));
+  check(record[field++] == (file ? kFoundFormatNames[formatWordOf(row)] : ""));
+  check(record[field++] == (file ? row.encoding : ""));
   for (const FigureColumn& column : kLayoutColumns) {
     check(record[field++] == std::to_string(row.figures.*column.field));
   }
