@@ -386,7 +386,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     error.reason = input.text();
   }
   std::vector<Row> rows;
-  Row totals{RowKind::Total, "", "", "", {}, {}, {}, {}};
+  Row totals;
+  totals.kind = RowKind::Total;
   while (!input.done() && rows.size() < 64) {
     Row row;
     row.kind = static_cast<RowKind>(input.byte() % 3);
