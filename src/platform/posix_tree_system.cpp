@@ -135,6 +135,15 @@ Result PosixTreeSystem::openFileAt(int directory, const char* name) {
   });
 }
 
+Result PosixTreeSystem::openStreamAt(int directory, const char* name) {
+  return retrying(
+      [&] { return ::openat(systemDirectory(directory), name, O_RDONLY | O_NOCTTY | O_CLOEXEC); });
+}
+
+Result PosixTreeSystem::copyStandardInput() {
+  return retrying([] { return ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3); });
+}
+
 Result PosixTreeSystem::closeDescriptor(int fd) {
   // Not retried: after EINTR the descriptor is already released on Linux.
   return fromCall(::close(fd));

@@ -13,6 +13,8 @@ class PosixTreeSystem final : public TreeSystem {
   Result statAt(int directory, const char* name, bool followLink, NodeInfo& info) override;
   Result statOpen(int fd, NodeInfo& info) override;
   Result openFileAt(int directory, const char* name) override;
+  Result openStreamAt(int directory, const char* name) override;
+  Result copyStandardInput() override;
   Result closeDescriptor(int fd) override;
   /// Linux: a pidfd of the process, unshare(CLONE_FILES) and pidfd_getfd (Linux 5.6).
   Result openSharedTableHandle() override;

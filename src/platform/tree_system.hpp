@@ -80,6 +80,12 @@ class TreeSystem {
   /// Opens `name` inside `directory` for reading, following links, without blocking on a FIFO
   /// or a device and without making a terminal the controlling one. value: the descriptor.
   virtual Result openFileAt(int directory, const char* name) = 0;
+  /// Opens `name` inside `directory` for reading as a stream a user named (a FIFO, a device,
+  /// a process substitution): following links, waiting for a FIFO's writer and reading
+  /// blocking, without making a terminal the controlling one. value: the descriptor.
+  virtual Result openStreamAt(int directory, const char* name) = 0;
+  /// value: a new descriptor for standard input, reading what it reads.
+  virtual Result copyStandardInput() = 0;
   /// Releases a descriptor; never retried.
   virtual Result closeDescriptor(int fd) = 0;
 

@@ -125,6 +125,24 @@ Result FaultyTreeSystem::openFileAt(int directory, const char* name) {
   return result;
 }
 
+Result FaultyTreeSystem::openStreamAt(int directory, const char* name) {
+  if (const int error = enterCall(TreeCall::OpenFile, name); error != 0) {
+    return Result{0, error};
+  }
+  const Result result = real_.openStreamAt(directory, name);
+  opened(result, name);
+  return result;
+}
+
+Result FaultyTreeSystem::copyStandardInput() {
+  if (const int error = enterCall(TreeCall::OpenFile, "-"); error != 0) {
+    return Result{0, error};
+  }
+  const Result result = real_.copyStandardInput();
+  opened(result, "-");
+  return result;
+}
+
 Result FaultyTreeSystem::closeDescriptor(int fd) {
   {
     const std::lock_guard lock(mutex_);

@@ -46,6 +46,10 @@ class FaultyTreeSystem final : public platform::TreeSystem {
                           platform::NodeInfo& info) override;
   platform::Result statOpen(int fd, platform::NodeInfo& info) override;
   platform::Result openFileAt(int directory, const char* name) override;
+  /// Planned and named as OpenFile.
+  platform::Result openStreamAt(int directory, const char* name) override;
+  /// Planned as OpenFile with the name "-".
+  platform::Result copyStandardInput() override;
   platform::Result closeDescriptor(int fd) override;
 
  private:

@@ -111,7 +111,7 @@ bool readBack(ScanSystems& systems, Side& side) {
 }
 
 // Measures a directory side as a run of its own would, adding the inputs that could not be
-// read to `errors`; false when the directory itself could not be.
+// read to `errors`; false when the directory itself could not be, or held the `-o` file.
 bool measure(ScanSystems& systems, const ScanOptions& options, Side& side,
              const std::vector<FileIdentity>& neverMeasure, std::vector<ScanError>& errors) {
   ScanOptions sideOptions = options;
@@ -126,8 +126,10 @@ bool measure(ScanSystems& systems, const ScanOptions& options, Side& side,
   side.set.measuredNow = true;
   SetCollector collector(side.set);
   // File rows alone, in walk order, whatever form the comparison is written in.
-  (void)measureTrees(systems, sideOptions, rowPlanOf(GroupBy::File), rowOutputOf(collector),
-                     neverMeasure, [] { return false; });
+  if (measureTrees(systems, sideOptions, rowPlanOf(GroupBy::File), rowOutputOf(collector),
+                   neverMeasure, [] { return false; }) == TreesEnd::OutputIsInput) {
+    return false;
+  }
   bool usable = true;
   for (ScanError& error : collector.errors()) {
     usable = usable && error.path != side.path;

@@ -101,9 +101,25 @@ FileReading fileReadingOf(const ScanOptions& options) {
   return reading;
 }
 
+// The `-o` file as it stands, when it exists: the temporary beside it is not it.
+std::optional<FileIdentity> outputIdentity(ScanSystems& systems, const ScanOptions& options) {
+  if (options.outputPath.empty()) {
+    return std::nullopt;
+  }
+  platform::FileDetails details;
+  if (!systems.output.pathDetails(options.outputPath, details).ok()) {
+    return std::nullopt;
+  }
+  return FileIdentity{details.device, details.inode};
+}
+
 }  // namespace
 
-bool measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPlan& plan,
+std::string outputIsInputLine(const std::string& outputPath) {
+  return errorLine(ScanError{outputPath, "is an input; choose another output file"});
+}
+
+TreesEnd measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPlan& plan,
                   const RowOutput& output, const std::vector<FileIdentity>& neverMeasure,
                   const std::function<bool()>& outputFailed) {
   // The rows' roots, which the measurers only point at.
@@ -126,7 +142,9 @@ bool measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPla
       [&progress](const ScanError& error) { progress.showLine(errorLine(error)); },
       duplicates ? &*duplicates : nullptr, options.unique);
 
-  Walker walker(systems.tree, walkOptionsOf(options, neverMeasure));
+  WalkOptions walkOptions = walkOptionsOf(options, neverMeasure);
+  walkOptions.outputFile = outputIdentity(systems, options);
+  Walker walker(systems.tree, std::move(walkOptions));
   const std::size_t jobs = std::max<std::size_t>(options.jobs, 1);
   // The code page's table is made once and copied into each worker's decoder.
   const FileReading reading = fileReadingOf(options);
@@ -141,6 +159,7 @@ bool measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPla
   }
 
   bool anyNoText = false;
+  bool outputIsInput = false;
   std::atomic<std::uint64_t> found{0};
   std::uint64_t done = 0;
   std::uint64_t bytes = 0;
@@ -199,6 +218,11 @@ bool measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPla
   };
   job.deliver = [&](BatchOutcome& outcomes) {
     for (StepOutcome& outcome : outcomes) {
+      if (outcome.kind == StepOutcome::Kind::OutputFile) {
+        outputIsInput = true;
+        progress.showLine(outputIsInputLine(options.outputPath));
+        return false;
+      }
       if (outcome.kind == StepOutcome::Kind::Measured) {
         ++done;
         if (outcome.row.encoding == kBinaryEncoding) {
@@ -245,11 +269,14 @@ bool measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPla
   if (sharedTable >= 0) {
     (void)systems.tree.closeDescriptor(sharedTable);
   }
-  if (!outputFailed()) {
+  if (!outputFailed() && !outputIsInput) {
     assembly.end();
   }
   progress.finish();
-  return assembly.anyError() || anyNoText;
+  if (outputIsInput) {
+    return TreesEnd::OutputIsInput;
+  }
+  return assembly.anyError() || anyNoText ? TreesEnd::SomeNotMeasured : TreesEnd::Measured;
 }
 
 }  // namespace loctaly::scan

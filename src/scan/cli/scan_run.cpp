@@ -42,10 +42,14 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, const Outp
                     RunOutput& output, const std::vector<FileIdentity>& neverMeasure) {
   RunOutputSink sink(output);
   const MeasurementWriter writer = form.measurementWriter(outputOptionsOf(options), sink);
-  const bool anyError =
+  const TreesEnd end =
       measureTrees(systems, options, rowPlanOf(options.grouping, form.needs), writer.output(),
                    neverMeasure, [&sink] { return sink.failed(); });
-  return finishOutput(systems, options, output, anyError ? kPartialStatus : 0);
+  if (end == TreesEnd::OutputIsInput) {
+    return ScanEnd{kFailedStatus, false};  // the -o file is given up, the input left as it was
+  }
+  return finishOutput(systems, options, output,
+                      end == TreesEnd::SomeNotMeasured ? kPartialStatus : 0);
 }
 
 // What a run makes of its PATHs: their measurement, or the comparison of the two.
@@ -56,6 +60,24 @@ ScanEnd runOn(ScanSystems& systems, const ScanOptions& options, RunOutput& outpu
     return runComparison(systems, options, form, output, neverMeasure);
   }
   return measureTree(systems, options, form, output, neverMeasure);
+}
+
+// Whether a PATH (or standard input, as "-") is the `-o` file as it stands, whatever name or
+// hard link reaches it. A PATH that cannot be examined is left for the walk to say.
+bool outputIsNamedInput(ScanSystems& systems, const ScanOptions& options) {
+  platform::FileDetails output;
+  if (!systems.output.pathDetails(options.outputPath, output).ok()) {
+    return false;  // nothing there yet to replace
+  }
+  for (const std::string& path : options.paths) {
+    platform::FileDetails input;
+    const platform::Result examined = path == "-" ? systems.output.fileDetails(0, input)
+                                                  : systems.output.pathDetails(path, input);
+    if (examined.ok() && input.device == output.device && input.inode == output.inode) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -103,6 +125,11 @@ ScanEnd runScan(ScanSystems& systems, std::span<const std::string_view> argument
   if (options.outputPath.empty()) {
     StandardOutput out(systems.output, systems.standardOutputIsTerminal);
     return runOn(systems, options, out, {});
+  }
+  // Before the output is opened: a FIFO or a device would be opened in place.
+  if (outputIsNamedInput(systems, options)) {
+    writeStandardError(systems.output, outputIsInputLine(options.outputPath));
+    return ScanEnd{kFailedStatus, false};
   }
   OutputFile file(systems.output, &removal);
   const platform::Result opened = file.open(options.outputPath, options.force);

@@ -157,6 +157,12 @@ StepOutcome FileMeasurer::take(WalkItem& item) {
       outcome.directory = std::move(item.directory);
       return outcome;
     }
+    case WalkItemKind::OutputFile: {
+      StepOutcome outcome;
+      outcome.kind = StepOutcome::Kind::OutputFile;
+      outcome.path = std::move(item.path);
+      return outcome;
+    }
     case WalkItemKind::File:
       break;
   }
@@ -187,7 +193,7 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
     return failed(item, status.error);
   }
   const FileIdentity identity{info.device, info.inode};
-  if (info.type != platform::NodeType::Regular ||
+  if ((!item.stream && info.type != platform::NodeType::Regular) ||
       std::find(neverMeasure_.begin(), neverMeasure_.end(), identity) != neverMeasure_.end()) {
     (void)tree_.closeDescriptor(fd);
     StepOutcome skipped;
@@ -219,20 +225,23 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   const analysis::Measurement measurement =
       text ? analysis::measureFile(file_, rules_, collectCopies_ ? &copies : nullptr)
            : analysis::Measurement{};
-  const bool whole = measurement.readToEnd() && !buffer.failed() &&
-                     (!digestContent_ || buffer.skipToEnd());
+  // A stream is read to its end whatever is asked: what was not read is lost, and its writer
+  // would meet a broken pipe.
+  const bool toEnd = digestContent_ || item.stream;
+  const bool whole =
+      measurement.readToEnd() && !buffer.failed() && (!toEnd || buffer.skipToEnd());
   const int readError = buffer.readError();
   // With a digest, what was read, as wc -c counts it, also where the file changed size since
   // its status; without, reading stopped at a 0x1A, and the size is the status's.
   const std::uint64_t bytes =
-      digestContent_ ? buffer.bytesRead()
-                     : static_cast<std::uint64_t>(std::max<std::int64_t>(info.size, 0));
+      toEnd ? buffer.bytesRead() : static_cast<std::uint64_t>(std::max<std::int64_t>(info.size, 0));
   (void)textio::closeFile(file_);
   if (!whole) {
     return failed(item, readError);
   }
   outcome.kind = StepOutcome::Kind::Measured;
-  if (digestContent_) {
+  outcome.stream = item.stream;
+  if (digestContent_ && !item.stream) {
     outcome.content = ContentKey{bytes, digester_.hash.digest()};
   }
   outcome.row.figures = figuresOf(measurement, bytes);
@@ -259,7 +268,7 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   }
   outcome.directory = std::move(item.directory);
   outcome.sequence = item.sequence;
-  if (contents_ != nullptr && digestContent_ && bytes > 0) {
+  if (contents_ != nullptr && digestContent_ && !item.stream && bytes > 0) {
     compareEarly(outcome);
   }
   return outcome;

@@ -31,6 +31,8 @@ struct StepOutcome {
     Skipped,
     /// Every file of `directory` has been seen.
     DirectoryEnd,
+    /// `path` is where the walk found the `-o` file among its inputs.
+    OutputFile,
   };
   Kind kind = Kind::Skipped;
   Row row;
@@ -44,6 +46,9 @@ struct StepOutcome {
   std::uint64_t copiesLeftOut = 0;
   /// Measured, as no text: whether the file looked like EBCDIC (read as it is by request).
   bool looksEbcdic = false;
+  /// Measured: read from a stream, which cannot be read again to compare it: its content is
+  /// left empty and it is nobody's duplicate.
+  bool stream = false;
   /// The copybooks named only past the listed statements, once each: resolved with the listed
   /// ones, written nowhere.
   std::vector<CopyReference> unlistedCopies;

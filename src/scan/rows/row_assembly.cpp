@@ -45,6 +45,7 @@ void RowAssembly::take(StepOutcome& outcome) {
       return;
     }
     case StepOutcome::Kind::Skipped:
+    case StepOutcome::Kind::OutputFile:
       return;
     case StepOutcome::Kind::DirectoryEnd: {
       if (!plan_.directories || !outcome.directory) {
@@ -61,7 +62,7 @@ void RowAssembly::take(StepOutcome& outcome) {
     case StepOutcome::Kind::Measured:
       break;
   }
-  if (duplicates_ != nullptr) {
+  if (duplicates_ != nullptr && !outcome.stream) {
     outcome.row.duplicateOf = duplicates_->firstWithSameBytes(outcome.row.path, outcome.content,
                                                               outcome.sequence, outcome.compared);
     outcome.row.figures.duplicates = outcome.row.duplicateOf.empty() ? 0 : 1;

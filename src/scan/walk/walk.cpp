@@ -55,6 +55,9 @@ Walker::Walker(TreeSystem& system, WalkOptions options)
 Walker::~Walker() = default;
 
 bool Walker::next(WalkItem& item) {
+  if (stopped_) {
+    return false;
+  }
   if (deferred_) {
     item = std::move(*deferred_);
     deferred_.reset();
@@ -87,6 +90,9 @@ bool Walker::next(WalkItem& item) {
 bool Walker::startRoot(WalkItem& item) {
   currentRoot_ = nextRoot_++;
   const std::string& given = roots_[currentRoot_];
+  if (given == "-" && !implicitRoot_) {
+    return startFilePath(true, item);
+  }
   NodeInfo info;
   const Result found = system_.statAt(TreeSystem::kWorkingDirectory, given.c_str(), true, info);
   if (!found.ok()) {
@@ -97,33 +103,12 @@ bool Walker::startRoot(WalkItem& item) {
     if (isNeverMeasured(identityOf(info))) {
       return false;
     }
-    WalkItem file;
-    file.kind = WalkItemKind::File;
-    file.path = given;
-    file.root = currentRoot_;
-    file.namedAsPath = true;
-    file.handle = workingDirectory_;
-    std::string directory = directoryOfFile(given);
-    if (fileGroup_ && fileGroup_->path == directory) {
-      file.directory = fileGroup_;
-      fileGroupRoot_ = currentRoot_;
-      item = std::move(file);
-      return true;
-    }
-    auto group = std::make_shared<const WalkDirectory>(
-        WalkDirectory{nextDirectoryId_++, std::move(directory)});
-    file.directory = group;
-    if (endFileGroup(item)) {
-      deferred_ = std::move(file);
-    } else {
-      item = std::move(file);
-    }
-    fileGroup_ = std::move(group);
-    fileGroupRoot_ = currentRoot_;
-    return true;
+    return startFilePath(false, item);
   }
   if (info.type != NodeType::Directory) {
-    return false;  // devices, FIFOs and sockets are never opened
+    // A FIFO, a device or a process substitution named by the user is read for what it gives;
+    // a socket cannot be opened, which its reader says.
+    return startFilePath(true, item);
   }
   int error = 0;
   switch (enter(TreeSystem::kWorkingDirectory, given.c_str(), true, error)) {
@@ -140,6 +125,54 @@ bool Walker::startRoot(WalkItem& item) {
   stack_.back().pathLength = path_.size();
   rootDirectory_ = std::move(form.directory);
   return endFileGroup(item);
+}
+
+bool Walker::startFilePath(bool stream, WalkItem& item) {
+  const std::string& given = roots_[currentRoot_];
+  WalkItem file;
+  file.kind = WalkItemKind::File;
+  file.path = given;
+  file.root = currentRoot_;
+  file.namedAsPath = true;
+  file.stream = stream;
+  file.handle = workingDirectory_;
+  std::string directory = given == "-" ? std::string(".") : directoryOfFile(given);
+  if (fileGroup_ && fileGroup_->path == directory) {
+    file.directory = fileGroup_;
+    fileGroupRoot_ = currentRoot_;
+    item = std::move(file);
+    return true;
+  }
+  auto group = std::make_shared<const WalkDirectory>(
+      WalkDirectory{nextDirectoryId_++, std::move(directory)});
+  file.directory = group;
+  if (endFileGroup(item)) {
+    deferred_ = std::move(file);
+  } else {
+    item = std::move(file);
+  }
+  fileGroup_ = std::move(group);
+  fileGroupRoot_ = currentRoot_;
+  return true;
+}
+
+bool Walker::stopAtOutputFile(int directory, const char* name, std::uint64_t inode,
+                              WalkItem& item) {
+  if (!options_.outputFile || options_.outputFile->inode != inode) {
+    return false;
+  }
+  // The inode number alone may be another file system's; the file's own status decides.
+  NodeInfo info;
+  if (!system_.statAt(directory, name, true, info).ok() ||
+      identityOf(info) != *options_.outputFile) {
+    return false;
+  }
+  item = WalkItem{};
+  item.kind = WalkItemKind::OutputFile;
+  item.path = path_;
+  item.root = currentRoot_;
+  stopped_ = true;
+  return true;
 }
 
 bool Walker::visitEntry(const ListedEntry& entry, WalkItem& item) {
@@ -164,6 +197,9 @@ bool Walker::visitEntry(const ListedEntry& entry, WalkItem& item) {
         return false;
       }
       if (!ensureOpen(item)) {
+        return true;
+      }
+      if (stopAtOutputFile(frame.handle->fd(), cName, entry.inode, item)) {
         return true;
       }
       if (isNeverMeasured(FileIdentity{frame.identity.device, entry.inode})) {
@@ -209,7 +245,13 @@ bool Walker::visitEntry(const ListedEntry& entry, WalkItem& item) {
   }
   switch (info.type) {
     case NodeType::Regular:
-      if (!selection_.takesFile(name) || isNeverMeasured(identityOf(info))) {
+      if (!selection_.takesFile(name)) {
+        return false;
+      }
+      if (stopAtOutputFile(fd, cName, info.inode, item)) {
+        return true;
+      }
+      if (isNeverMeasured(identityOf(info))) {
         return false;
       }
       emitFile(item);

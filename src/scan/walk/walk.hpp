@@ -29,6 +29,9 @@ struct WalkOptions {
   /// inode number points at one of them, so where a file system lists other numbers than it
   /// reports, the reader of an opened file is the one left to check.
   std::vector<FileIdentity> neverMeasure;
+  /// The `-o` file as it stands, when it exists: where the walk would take it as an input, it
+  /// stops there instead (an OutputFile item), so that no run replaces a file it measures.
+  std::optional<FileIdentity> outputFile;
   /// How many directory descriptors the walk itself keeps open at most (1 or more); the files it
   /// has handed out keep theirs open besides, until they are done with. A directory whose
   /// descriptor was let go is opened again when its remaining entries need it.
@@ -44,6 +47,8 @@ enum class WalkItemKind {
   Error,
   /// Every file of `directory` has been handed out (given only for directories that held one).
   DirectoryEnd,
+  /// The `-o` file, found where the walk takes files: `path` says where. Nothing follows it.
+  OutputFile,
 };
 
 /// One step of a walk, in walk order.
@@ -57,6 +62,9 @@ struct WalkItem {
   std::size_t root = 0;
   /// True for a file or an error that is a PATH itself.
   bool namedAsPath = false;
+  /// File: a PATH that is no regular file (a FIFO, a device, standard input as "-"), read once
+  /// from its start to its end, as it comes.
+  bool stream = false;
   /// Error: the errno.
   int error = 0;
   /// File: the directory it is opened in, kept open for as long as the item holds it.
@@ -75,7 +83,14 @@ struct WalkItem {
   /// File: opens it as openFile does, relative to `directory`, a descriptor of the same
   /// directory in the calling thread's table (a copy of `handle`'s).
   [[nodiscard]] platform::Result openFileIn(int directory) const {
-    return handle->system().openFileAt(directory, name());
+    if (!stream) {
+      return handle->system().openFileAt(directory, name());
+    }
+    // A PATH of "-" reads standard input, as it does for other tools; "./-" names a file.
+    if (path == "-") {
+      return handle->system().copyStandardInput();
+    }
+    return handle->system().openStreamAt(directory, name());
   }
 };
 
@@ -100,6 +115,8 @@ class Walker {
   enum class Entering { Entered, AlreadyEntered, Failed };
 
   bool startRoot(WalkItem& item);
+  bool startFilePath(bool stream, WalkItem& item);
+  bool stopAtOutputFile(int directory, const char* name, std::uint64_t inode, WalkItem& item);
   bool visitEntry(const platform::ListedEntry& entry, WalkItem& item);
   bool leaveDirectory(WalkItem& item);
   bool descend(const char* name, bool viaLink, WalkItem& item);
@@ -138,6 +155,7 @@ class Walker {
   std::shared_ptr<const WalkDirectory> fileGroup_;  // the directory of the last file PATHs
   std::size_t fileGroupRoot_ = 0;
   std::optional<WalkItem> deferred_;
+  bool stopped_ = false;  // at the -o file
 };
 
 }  // namespace loctaly::scan

@@ -9,11 +9,13 @@
 namespace loctaly::scan {
 
 /// One item as a line: "F path" for a file ("F path [PATH]" when named as one), "E path
-/// ENAME" for an error, "D path" for the end of a directory.
+/// ENAME" for an error, "D path" for the end of a directory, "O path" for the -o file found; a
+/// file read as a stream ends in " [stream]".
 inline std::string render(const WalkItem& item) {
   switch (item.kind) {
     case WalkItemKind::File:
-      return "F " + item.path + (item.namedAsPath ? " [PATH]" : "");
+      return "F " + item.path + (item.namedAsPath ? " [PATH]" : "") +
+             (item.stream ? " [stream]" : "");
     case WalkItemKind::Error: {
       const char* name = ::strerrorname_np(item.error);
       return "E " + item.path + " " + (name != nullptr ? name : std::to_string(item.error)) +
@@ -21,6 +23,8 @@ inline std::string render(const WalkItem& item) {
     }
     case WalkItemKind::DirectoryEnd:
       return "D " + item.path;
+    case WalkItemKind::OutputFile:
+      return "O " + item.path;
   }
   return "?";
 }

@@ -66,6 +66,10 @@ class TableFaults final : public platform::TreeSystem {
   platform::Result openFileAt(int directory, const char* name) override {
     return real_.openFileAt(directory, name);
   }
+  platform::Result openStreamAt(int directory, const char* name) override {
+    return real_.openStreamAt(directory, name);
+  }
+  platform::Result copyStandardInput() override { return real_.copyStandardInput(); }
   platform::Result closeDescriptor(int fd) override { return real_.closeDescriptor(fd); }
   platform::Result openSharedTableHandle() override {
     return failHandle ? platform::Result{0, ENOSYS} : real_.openSharedTableHandle();

@@ -139,7 +139,10 @@ TEST_F(Walk, PrintsPathsAsReachedFromEachPath) {
        {"missing", "top.cbl", "dangling", "app/sub"},
        {"E missing ENOENT [PATH]", "F top.cbl [PATH]", "E dangling ENOENT [PATH]", "D .",
         "F app/sub/y.cbl", "D app/sub"}},
-      {"a FIFO PATH is never opened", {"fifo"}, {}},
+      {"a FIFO PATH is a stream", {"fifo"}, {"F fifo [PATH] [stream]", "D ."}},
+      {"\"-\" is standard input, under the working directory; ./- a name",
+       {"-", "top.cbl", "./-"},
+       {"F - [PATH] [stream]", "F top.cbl [PATH]", "E ./- ENOENT [PATH]", "D ."}},
   });
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -265,6 +268,39 @@ TEST_F(Walk, NeverMeasuresTheChosenFilesUnderAnyName) {
   EXPECT_EQ(walk(options), (Lines{"F ./sub/x.cbl", "D ./sub"}));
   faulty.hideEntryTypes();
   EXPECT_EQ(walk(options), (Lines{"F ./sub/x.cbl", "D ./sub"}));
+}
+
+TEST_F(Walk, StopsWhereItWouldTakeTheOutputFileUnderAnyName) {
+  makeTree(dir.path(),
+           {"a/x.cbl", "b/out.cbl", "c/z.cbl", "c/zlink.cbl -> ../b/out.cbl", "d/w.cbl"});
+  ASSERT_EQ(::link((dir.path() / "b/out.cbl").c_str(), (dir.path() / "d/hard.txt").c_str()), 0);
+  struct Row {
+    const char* name;
+    std::vector<std::string> paths;
+    bool all;
+    Lines items;
+  };
+  const auto rows = std::to_array<Row>({
+      {"found by its own name, nothing after it", {"a", "b", "c"}, false,
+       {"F a/x.cbl", "D a", "O b/out.cbl"}},
+      {"through a link", {"c"}, false, {"F c/z.cbl", "O c/zlink.cbl"}},
+      {"a hard link the selection leaves out is no input", {"d"}, false, {"F d/w.cbl", "D d"}},
+      {"a hard link the selection takes", {"d"}, true, {"O d/hard.txt"}},
+      {"a PATH is the run's to check before the walk", {"b/out.cbl"}, false,
+       {"F b/out.cbl [PATH]", "D b"}},
+  });
+  for (const bool hideTypes : {false, true}) {
+    if (hideTypes) {
+      faulty.hideEntryTypes();
+    }
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + (hideTypes ? ", no types listed" : ""));
+      WalkOptions options = from(row.paths);
+      options.selection.all = row.all;
+      options.outputFile = identityOf("b/out.cbl");
+      EXPECT_EQ(walk(options), row.items);
+    }
+  }
 }
 
 TEST(WalkItemOpen, OpensFilesFromOtherThreadsAfterTheWalkMovesOn) {
