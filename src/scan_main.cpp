@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
                             platform::isTerminal(1),
                             platform::isTerminal(2),
                             platform::usableProcessorCount(),
-                            platform::openFileLimit()};
+                            platform::openFileLimit(),
+                            platform::isSameFile(1, 2),
+                            [] { return platform::terminalColumns(2); }};
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const scan::ScanEnd end = scan::runScan(systems, arguments);
   signals.stop();

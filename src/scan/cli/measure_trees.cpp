@@ -126,12 +126,22 @@ TreesEnd measureTrees(ScanSystems& systems, const ScanOptions& options, const Ro
   const std::vector<std::string> roots =
       options.paths.empty() ? std::vector<std::string>{"."} : options.paths;
 
+  // Never where the rows go: a display between them would be glued to them.
+  const bool rowsOnStandardError =
+      options.outputPath.empty() && systems.standardOutputIsStandardError;
   const bool showProgress =
-      options.progress == ProgressMode::Always ||
-      (options.progress == ProgressMode::Auto && systems.standardErrorIsTerminal);
+      !rowsOnStandardError &&
+      (options.progress == ProgressMode::Always ||
+       (options.progress == ProgressMode::Auto && systems.standardErrorIsTerminal));
+  std::function<std::size_t()> columns;
+  if (systems.standardErrorIsTerminal) {
+    columns = systems.standardErrorColumns ? systems.standardErrorColumns
+                                           : [] { return std::size_t{0}; };
+  }
   Progress progress(
       showProgress, options.progress == ProgressMode::Auto,
-      [&systems](std::string_view text) { writeStandardError(systems.output, text); });
+      [&systems](std::string_view text) { writeStandardError(systems.output, text); },
+      Progress::Clock::now(), std::move(columns));
   // Its tables (a bit per key among them) only where duplicates are looked for.
   std::optional<DuplicateFiles> duplicates;
   if (duplicatesNeeded(options)) {

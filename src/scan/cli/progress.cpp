@@ -1,5 +1,6 @@
 #include "scan/cli/progress.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -9,6 +10,10 @@ namespace {
 
 constexpr auto kMinimumInterval = std::chrono::milliseconds(100);
 constexpr auto kAutomaticDelay = std::chrono::milliseconds(500);
+// Taken for a terminal that does not tell its width.
+constexpr std::size_t kAssumedColumns = 80;
+// Erases from the cursor to the end of the line (ECMA-48 EL).
+constexpr std::string_view kEraseToEnd = "\x1b[K";
 
 void appendNumber(std::string& out, std::uint64_t value) {
   char digits[24];
@@ -27,8 +32,12 @@ void appendMegabytes(std::string& out, double bytes) {
 }  // namespace
 
 Progress::Progress(bool enabled, bool automatic, std::function<void(std::string_view)> write,
-                   Clock::time_point start)
-    : enabled_(enabled), automatic_(automatic), write_(std::move(write)), start_(start) {}
+                   Clock::time_point start, std::function<std::size_t()> columns)
+    : enabled_(enabled),
+      automatic_(automatic),
+      write_(std::move(write)),
+      columns_(std::move(columns)),
+      start_(start) {}
 
 void Progress::update(std::uint64_t done, std::uint64_t found, std::uint64_t bytes,
                       Clock::time_point now) {
@@ -61,6 +70,19 @@ void Progress::draw(Clock::time_point now) {
     appendMegabytes(line_, static_cast<double>(bytes_) / seconds);
     line_ += "/s";
   }
+  if (columns_) {
+    // The last column is left free: a terminal that wraps on reaching it would move the cursor
+    // to a line of its own, which the next CR could not bring back.
+    const std::size_t reported = columns_();
+    const std::size_t room = (reported == 0 ? kAssumedColumns : reported) - 1;
+    line_.resize(std::min(line_.size(), room + 1));
+    line_ += kEraseToEnd;
+    drawnWidth_ = room;
+    write_(line_);
+    shown_ = true;
+    lastDraw_ = now;
+    return;
+  }
   const std::size_t width = line_.size() - 1;
   if (width < drawnWidth_) {
     line_.append(drawnWidth_ - width, ' ');
@@ -73,6 +95,10 @@ void Progress::draw(Clock::time_point now) {
 
 void Progress::erase() {
   if (!shown_) {
+    return;
+  }
+  if (columns_) {
+    write_(std::string("\r").append(kEraseToEnd));
     return;
   }
   std::string blank(drawnWidth_ + 2, ' ');

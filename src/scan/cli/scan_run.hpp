@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <span>
 #include <string_view>
@@ -29,6 +30,11 @@ struct ScanSystems {
   std::size_t processors = 1;
   /// The most descriptors the process may hold open.
   std::uint64_t openFileLimit = std::numeric_limits<std::uint64_t>::max();
+  /// Standard output and standard error lead to one file (one terminal, say).
+  bool standardOutputIsStandardError = false;
+  /// The columns of the terminal standard error is, asked at each use (the terminal may be
+  /// resized); none, or 0, where it is no terminal or does not say.
+  std::function<std::size_t()> standardErrorColumns = nullptr;
 };
 
 /// How a run ended: its exit status, or a reader of standard output that went away, which

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -79,6 +80,54 @@ TEST(Progress, DisabledShowsOnlyTheLines) {
   progress.showLine("error\n");
   progress.finish();
   EXPECT_EQ(screen.all(), "error\n");
+}
+
+TEST(Progress, OnATerminalCutsEachDrawOneShortOfTheWidthAndErasesToTheLineEnd) {
+  struct Row {
+    const char* name;
+    std::size_t columns;
+    const char* drawn;
+  };
+  // The whole display: "3/10 files, 3.0 MB, 3.0 MB/s", 28 columns.
+  const auto rows = std::to_array<Row>({
+      {"cut one short of the width, so the cursor never wraps", 20,
+       "\r3/10 files, 3.0 MB,\x1b[K"},
+      {"wide enough: whole", 29, "\r3/10 files, 3.0 MB, 3.0 MB/s\x1b[K"},
+      {"a width not told: 80 taken", 0, "\r3/10 files, 3.0 MB, 3.0 MB/s\x1b[K"},
+      {"one column: nothing but the erasing", 1, "\r\x1b[K"},
+  });
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Screen screen;
+    const auto start = Progress::Clock::time_point{};
+    Progress progress(
+        true, false, [&screen](std::string_view text) { screen.writes.emplace_back(text); },
+        start, [&row] { return row.columns; });
+    progress.update(3, 10, 3'000'000, start + 1s);
+    EXPECT_EQ(screen.all(), row.drawn);
+  }
+}
+
+TEST(Progress, OnATerminalAsksTheWidthAtEveryDrawAndErasesWhateverWasDrawn) {
+  Screen screen;
+  std::size_t columns = 40;
+  const auto start = Progress::Clock::time_point{};
+  Progress progress(
+      true, false, [&screen](std::string_view text) { screen.writes.emplace_back(text); }, start,
+      [&columns] { return columns; });
+  progress.update(3, 10, 3'000'000, start + 1s);
+  columns = 10;
+  screen.writes.clear();
+  progress.update(3, 10, 6'000'000, start + 2s);
+  EXPECT_EQ(screen.all(), "\r3/10 file\x1b[K") << "narrowed since the last draw";
+  screen.writes.clear();
+  progress.showLine("loctaly-scan: x: Permission denied\n");
+  ASSERT_EQ(screen.writes.size(), 3U);
+  EXPECT_EQ(screen.writes[0], "\r\x1b[K");
+  EXPECT_EQ(screen.writes[1], "loctaly-scan: x: Permission denied\n");
+  screen.writes.clear();
+  progress.finish();
+  EXPECT_EQ(screen.all(), "\r\x1b[K");
 }
 
 }  // namespace
