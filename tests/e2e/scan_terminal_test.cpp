@@ -41,8 +41,7 @@ void writeFile(const fs::path& path, std::string_view bytes) {
 void feed(const fs::path& fifo) {
   const int fd = ::open(fifo.c_str(), O_WRONLY);
   ASSERT_GE(fd, 0);
-  ASSERT_EQ(::write(fd, kProgram.data(), kProgram.size()),
-            static_cast<ssize_t>(kProgram.size()));
+  ASSERT_EQ(::write(fd, kProgram.data(), kProgram.size()), static_cast<ssize_t>(kProgram.size()));
   ::close(fd);
 }
 
@@ -74,9 +73,9 @@ TEST(ScanTerminal, ProgressFitsTheTerminalAsItIsResizedAndLeavesNoLineBehind) {
   }
   // Each FIFO holds the run back until it is fed, as a slow process substitution would; the
   // rows go to a file, so the terminal is standard error's alone.
-  TerminalRun run({LOCTALY_SCAN_BINARY, "--progress=auto", "-j", "2", "d1", "f1.fifo", "m",
-                   "d2", "f2.fifo"},
-                  dir.path(), 60, dir.path() / "rows.txt");
+  TerminalRun run(
+      {LOCTALY_SCAN_BINARY, "--progress=auto", "-j", "2", "d1", "f1.fifo", "m", "d2", "f2.fifo"},
+      dir.path(), 60, dir.path() / "rows.txt");
   run.readFor(1200ms);
   EXPECT_EQ(run.received(), "") << "nothing in the first half second";
   feed(dir.path() / "f1.fifo");

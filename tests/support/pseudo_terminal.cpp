@@ -59,9 +59,8 @@ TerminalRun::TerminalRun(const std::vector<std::string>& command,
     ::sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     const int input = ::open("/dev/null", O_RDONLY);
-    const int output = outputFile.empty()
-                           ? slave
-                           : ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int output =
+        outputFile.empty() ? slave : ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (input < 0 || output < 0 || ::chdir(directory.c_str()) != 0 || ::dup2(input, 0) < 0 ||
         ::dup2(output, 1) < 0 || ::dup2(slave, 2) < 0) {
       ::_exit(127);

@@ -120,8 +120,8 @@ std::string outputIsInputLine(const std::string& outputPath) {
 }
 
 TreesEnd measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPlan& plan,
-                  const RowOutput& output, const std::vector<FileIdentity>& neverMeasure,
-                  const std::function<bool()>& outputFailed) {
+                      const RowOutput& output, const std::vector<FileIdentity>& neverMeasure,
+                      const std::function<bool()>& outputFailed) {
   // The rows' roots, which the measurers only point at.
   const std::vector<std::string> roots =
       options.paths.empty() ? std::vector<std::string>{"."} : options.paths;
@@ -135,8 +135,8 @@ TreesEnd measureTrees(ScanSystems& systems, const ScanOptions& options, const Ro
        (options.progress == ProgressMode::Auto && systems.standardErrorIsTerminal));
   std::function<std::size_t()> columns;
   if (systems.standardErrorIsTerminal) {
-    columns = systems.standardErrorColumns ? systems.standardErrorColumns
-                                           : [] { return std::size_t{0}; };
+    columns =
+        systems.standardErrorColumns ? systems.standardErrorColumns : [] { return std::size_t{0}; };
   }
   Progress progress(
       showProgress, options.progress == ProgressMode::Auto,

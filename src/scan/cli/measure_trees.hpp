@@ -1,10 +1,10 @@
 #pragma once
 
-#include "scan/walk/file_identity.hpp"
 #include "scan/cli/options.hpp"
+#include "scan/cli/scan_run.hpp"
 #include "scan/rows/row_plan.hpp"
 #include "scan/rows/row_writer.hpp"
-#include "scan/cli/scan_run.hpp"
+#include "scan/walk/file_identity.hpp"
 
 #include <functional>
 #include <string>
@@ -34,7 +34,7 @@ enum class TreesEnd {
 /// early, without the end, once `outputFailed` says so, or where the walk meets the `-o` file as
 /// it stands (after the inputs before it, which nothing is written of).
 TreesEnd measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPlan& plan,
-                  const RowOutput& output, const std::vector<FileIdentity>& neverMeasure,
-                  const std::function<bool()>& outputFailed);
+                      const RowOutput& output, const std::vector<FileIdentity>& neverMeasure,
+                      const std::function<bool()>& outputFailed);
 
 }  // namespace loctaly::scan

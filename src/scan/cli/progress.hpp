@@ -22,8 +22,7 @@ class Progress {
   /// `write` puts text on standard error; nothing is shown unless `enabled`. `columns`, given
   /// where standard error is a terminal, tells its width (0 where it does not say).
   Progress(bool enabled, bool automatic, std::function<void(std::string_view)> write,
-           Clock::time_point start = Clock::now(),
-           std::function<std::size_t()> columns = nullptr);
+           Clock::time_point start = Clock::now(), std::function<std::size_t()> columns = nullptr);
 
   /// Records one more file measured, of `bytes`, and of `found` files found so far.
   void update(std::uint64_t done, std::uint64_t found, std::uint64_t bytes,

@@ -228,8 +228,7 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   // A stream is read to its end whatever is asked: what was not read is lost, and its writer
   // would meet a broken pipe.
   const bool toEnd = digestContent_ || item.stream;
-  const bool whole =
-      measurement.readToEnd() && !buffer.failed() && (!toEnd || buffer.skipToEnd());
+  const bool whole = measurement.readToEnd() && !buffer.failed() && (!toEnd || buffer.skipToEnd());
   const int readError = buffer.readError();
   // With a digest, what was read, as wc -c counts it, also where the file changed size since
   // its status; without, reading stopped at a 0x1A, and the size is the status's.

@@ -90,8 +90,7 @@ TEST(Progress, OnATerminalCutsEachDrawOneShortOfTheWidthAndErasesToTheLineEnd) {
   };
   // The whole display: "3/10 files, 3.0 MB, 3.0 MB/s", 28 columns.
   const auto rows = std::to_array<Row>({
-      {"cut one short of the width, so the cursor never wraps", 20,
-       "\r3/10 files, 3.0 MB,\x1b[K"},
+      {"cut one short of the width, so the cursor never wraps", 20, "\r3/10 files, 3.0 MB,\x1b[K"},
       {"wide enough: whole", 29, "\r3/10 files, 3.0 MB, 3.0 MB/s\x1b[K"},
       {"a width not told: 80 taken", 0, "\r3/10 files, 3.0 MB, 3.0 MB/s\x1b[K"},
       {"one column: nothing but the erasing", 1, "\r\x1b[K"},
@@ -101,8 +100,8 @@ TEST(Progress, OnATerminalCutsEachDrawOneShortOfTheWidthAndErasesToTheLineEnd) {
     Screen screen;
     const auto start = Progress::Clock::time_point{};
     Progress progress(
-        true, false, [&screen](std::string_view text) { screen.writes.emplace_back(text); },
-        start, [&row] { return row.columns; });
+        true, false, [&screen](std::string_view text) { screen.writes.emplace_back(text); }, start,
+        [&row] { return row.columns; });
     progress.update(3, 10, 3'000'000, start + 1s);
     EXPECT_EQ(screen.all(), row.drawn);
   }

@@ -281,12 +281,16 @@ TEST_F(Walk, StopsWhereItWouldTakeTheOutputFileUnderAnyName) {
     Lines items;
   };
   const auto rows = std::to_array<Row>({
-      {"found by its own name, nothing after it", {"a", "b", "c"}, false,
+      {"found by its own name, nothing after it",
+       {"a", "b", "c"},
+       false,
        {"F a/x.cbl", "D a", "O b/out.cbl"}},
       {"through a link", {"c"}, false, {"F c/z.cbl", "O c/zlink.cbl"}},
       {"a hard link the selection leaves out is no input", {"d"}, false, {"F d/w.cbl", "D d"}},
       {"a hard link the selection takes", {"d"}, true, {"O d/hard.txt"}},
-      {"a PATH is the run's to check before the walk", {"b/out.cbl"}, false,
+      {"a PATH is the run's to check before the walk",
+       {"b/out.cbl"},
+       false,
        {"F b/out.cbl [PATH]", "D b"}},
   });
   for (const bool hideTypes : {false, true}) {
