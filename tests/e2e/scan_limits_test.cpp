@@ -98,6 +98,30 @@ TEST(ScanLimits, AWhitespaceRunCostsNoMemory) {
   EXPECT_NE(run.out.find("\na.cpy,added,"), std::string::npos) << run.out;
 }
 
+// 200 MB of source lines from a pipe named as a PATH, standard input or a FIFO, measured within
+// an address space of 100 MB: a stream is read through the same bounded buffer as a file.
+TEST(ScanLimits, AStreamIsMeasuredWithinTheMemoryOfAFile) {
+  if (!limitsApply()) {
+    GTEST_SKIP() << "no prlimit, or a sanitizer's address space";
+  }
+  for (const char* path : {"-", "/dev/stdin"}) {
+    SCOPED_TRACE(path);
+    TempDir work;
+    const ChildOutcome run = runChild(
+        {"/bin/sh", "-c",
+         "yes '       MOVE A TO B.' | head -c 200000000 | "
+         "prlimit --as=100000000 \"$0\" -j 2 -f csv \"$1\"",
+         LOCTALY_SCAN_BINARY, path},
+        work.path());
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.shellStatus(), 0);
+    EXPECT_NE(run.out.find("\n" + std::string(path) +
+                           ",copybook,,1,0,1,10000000,10000000,0,0,0,0,0,200000000,"),
+              std::string::npos)
+        << run.out;
+  }
+}
+
 // A closed standard output is not taken by a file the run opens: writing to it fails as it
 // would, named, with status 2.
 TEST(ScanLimits, AClosedStandardOutputIsAFailedOutput) {
