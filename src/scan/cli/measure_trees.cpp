@@ -113,6 +113,18 @@ std::optional<FileIdentity> outputIdentity(ScanSystems& systems, const ScanOptio
   return FileIdentity{details.device, details.inode};
 }
 
+// Whether the rows go to standard error's own file (one terminal, say), where a progress
+// display between them would be glued to them.
+bool rowsOnStandardError(ScanSystems& systems, const ScanOptions& options,
+                         const std::optional<FileIdentity>& output) {
+  if (options.outputPath.empty()) {
+    return systems.standardOutputIsStandardError;
+  }
+  platform::FileDetails error;
+  return output && systems.output.fileDetails(2, error).ok() &&
+         FileIdentity{error.device, error.inode} == *output;
+}
+
 }  // namespace
 
 std::string outputIsInputLine(const std::string& outputPath) {
@@ -126,13 +138,11 @@ TreesEnd measureTrees(ScanSystems& systems, const ScanOptions& options, const Ro
   const std::vector<std::string> roots =
       options.paths.empty() ? std::vector<std::string>{"."} : options.paths;
 
-  // Never where the rows go: a display between them would be glued to them.
-  const bool rowsOnStandardError =
-      options.outputPath.empty() && systems.standardOutputIsStandardError;
+  const std::optional<FileIdentity> outputFile = outputIdentity(systems, options);
   const bool showProgress =
-      !rowsOnStandardError &&
       (options.progress == ProgressMode::Always ||
-       (options.progress == ProgressMode::Auto && systems.standardErrorIsTerminal));
+       (options.progress == ProgressMode::Auto && systems.standardErrorIsTerminal)) &&
+      !rowsOnStandardError(systems, options, outputFile);
   std::function<std::size_t()> columns;
   if (systems.standardErrorIsTerminal) {
     columns =
@@ -153,7 +163,7 @@ TreesEnd measureTrees(ScanSystems& systems, const ScanOptions& options, const Ro
       duplicates ? &*duplicates : nullptr, options.unique);
 
   WalkOptions walkOptions = walkOptionsOf(options, neverMeasure);
-  walkOptions.outputFile = outputIdentity(systems, options);
+  walkOptions.outputFile = outputFile;
   Walker walker(systems.tree, std::move(walkOptions));
   const std::size_t jobs = std::max<std::size_t>(options.jobs, 1);
   // The code page's table is made once and copied into each worker's decoder.
@@ -165,6 +175,9 @@ TreesEnd measureTrees(ScanSystems& systems, const ScanOptions& options, const Ro
                            duplicatesNeeded(options), reading);
     if (duplicates) {
       measurers.back().shareContents(duplicates->contents());
+    }
+    if (outputFile) {
+      measurers.back().refuseOutput(*outputFile);
     }
   }
 

@@ -193,6 +193,13 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
     return failed(item, status.error);
   }
   const FileIdentity identity{info.device, info.inode};
+  if (output_ && identity == *output_ && !item.namedAsPath) {
+    (void)tree_.closeDescriptor(fd);
+    StepOutcome refused;
+    refused.kind = StepOutcome::Kind::OutputFile;
+    refused.path = std::move(item.path);
+    return refused;
+  }
   if ((!item.stream && info.type != platform::NodeType::Regular) ||
       std::find(neverMeasure_.begin(), neverMeasure_.end(), identity) != neverMeasure_.end()) {
     (void)tree_.closeDescriptor(fd);

@@ -113,6 +113,10 @@ class FileMeasurer {
   /// `contents` must outlive this object.
   void shareContents(SharedContents& contents) { contents_ = &contents; }
 
+  /// A file found to be `output` once opened (the `-o` file as it stands) gives an OutputFile
+  /// outcome: the walk's listing may have shown it under another inode number.
+  void refuseOutput(const FileIdentity& output) { output_ = output; }
+
   /// The outcome of one walk step. A file is opened relative to its directory, checked to be a
   /// regular file after the open (it may have been replaced since it was listed) and read to
   /// its end, past where the measurement stops (a 0x1A, say), for its digest; a read that fails
@@ -131,6 +135,7 @@ class FileMeasurer {
   bool collectCopies_;
   std::span<const std::string> roots_;
   std::vector<FileIdentity> neverMeasure_;
+  std::optional<FileIdentity> output_;
   // Digests what the read buffer reads, as it reads it.
   class Digester final : public textio::ReadObserver {
    public:

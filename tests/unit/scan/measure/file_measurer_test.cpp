@@ -13,7 +13,10 @@
 #include "support/temp_tree.hpp"
 #include "textio/code_page.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -21,6 +24,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace loctaly::scan {
@@ -166,6 +170,66 @@ TEST(FileMeasurer, ReadsEachFileInTheEncodingItsBytesShow) {
     EXPECT_EQ(outcome.row.programId, row.programId);
     EXPECT_EQ(outcome.looksEbcdic, row.looksEbcdic);
     EXPECT_EQ(outcome.row.figures.bytes, row.bytes.size());
+  }
+}
+
+// Where the walk's listing showed the -o file under another inode number, the worker tells it
+// by the file it opened.
+TEST(FileMeasurer, TellsTheOutputFileByTheFileItOpened) {
+  Systems systems;
+  writeFile(systems.dir.path() / "a.cbl", "       PROCEDURE DIVISION.\n");
+  writeFile(systems.dir.path() / "out.cbl", "OLD\n");
+  struct stat status {};
+  ASSERT_EQ(::stat((systems.dir.path() / "out.cbl").c_str(), &status), 0);
+  const std::vector<std::string> roots = {"."};
+  FileMeasurer measurer(systems.reads, systems.tree, analysis::kCompilerRules, roots, {});
+  measurer.refuseOutput(FileIdentity{status.st_dev, status.st_ino});
+  Walker walker(systems.tree, WalkOptions{});
+  std::vector<std::string> seen;
+  WalkItem item;
+  while (walker.next(item)) {
+    const StepOutcome outcome = measurer.take(item);
+    if (outcome.kind == StepOutcome::Kind::Measured) {
+      seen.push_back("measured " + outcome.row.path);
+    } else if (outcome.kind == StepOutcome::Kind::OutputFile) {
+      seen.push_back("output " + outcome.path);
+    }
+    item = WalkItem{};
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"measured a.cbl", "output out.cbl"}));
+}
+
+// A FIFO named as a PATH is read once to its end, past a 0x1A and without a digest asked for,
+// so that its size is what it gave; it has no content key, as it cannot be read again.
+TEST(FileMeasurer, ReadsAStreamOnceToItsEndWithoutAContentKey) {
+  const std::string bytes = std::string("       PROCEDURE DIVISION.\n\x1a") + "after the end\n";
+  for (const bool digest : {false, true}) {
+    SCOPED_TRACE(digest ? "digest asked for" : "no digest");
+    Systems systems;
+    ASSERT_EQ(::mkfifo((systems.dir.path() / "in.fifo").c_str(), 0600), 0);
+    std::thread writer([&] {
+      const int fd = ::open((systems.dir.path() / "in.fifo").c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+      ::close(fd);
+    });
+    const std::vector<std::string> roots = {"in.fifo"};
+    FileMeasurer measurer(systems.reads, systems.tree, analysis::kCompilerRules, roots, {},
+                          false, digest);
+    WalkOptions options;
+    options.paths = roots;
+    Walker walker(systems.tree, options);
+    WalkItem item;
+    ASSERT_TRUE(walker.next(item));
+    ASSERT_TRUE(item.stream);
+    const StepOutcome outcome = measurer.take(item);
+    writer.join();
+    ASSERT_EQ(outcome.kind, StepOutcome::Kind::Measured);
+    EXPECT_TRUE(outcome.stream);
+    EXPECT_EQ(outcome.row.path, "in.fifo");
+    EXPECT_EQ(outcome.row.figures.lines, 1U);
+    EXPECT_EQ(outcome.row.figures.bytes, bytes.size());
+    EXPECT_EQ(outcome.content.size, 0U);
   }
 }
 
