@@ -13,13 +13,47 @@ namespace {
 
 constexpr auto kSystemPrograms = std::to_array<std::string_view>({
     // Language Environment, the COBOL runtime, the compiler runtimes' library routines
-    "CEE*", "IGZ*", "ILBO*", "CBL_*", "C$*", "SYSTEM",
+    "CEE*",
+    "IGZ*",
+    "ILBO*",
+    "CBL_*",
+    "C$*",
+    "SYSTEM",
     // CICS, Db2, IMS, MQ
-    "DFH*", "DSNTIAR", "DSNTIAC", "DSNHLI", "DSNALI", "DSNRLI", "DSNELI", "DSNCLI", "CBLTDLI",
-    "AIBTDLI", "CEETDLI", "DFSLI000", "MQBACK", "MQBEGIN", "MQCLOSE", "MQCMIT", "MQCONN",
-    "MQCONNX", "MQDISC", "MQGET", "MQINQ", "MQOPEN", "MQPUT", "MQPUT1", "MQSET",
+    "DFH*",
+    "DSNTIAR",
+    "DSNTIAC",
+    "DSNHLI",
+    "DSNALI",
+    "DSNRLI",
+    "DSNELI",
+    "DSNCLI",
+    "CBLTDLI",
+    "AIBTDLI",
+    "CEETDLI",
+    "DFSLI000",
+    "MQBACK",
+    "MQBEGIN",
+    "MQCLOSE",
+    "MQCMIT",
+    "MQCONN",
+    "MQCONNX",
+    "MQDISC",
+    "MQGET",
+    "MQINQ",
+    "MQOPEN",
+    "MQPUT",
+    "MQPUT1",
+    "MQSET",
     // z/OS UNIX callable services, sockets, utilities
-    "BPX1*", "BPX4*", "EZASOKET", "EZACIC*", "IDCAMS", "IEBGENER", "IKJEFT01", "IRXEXEC",
+    "BPX1*",
+    "BPX4*",
+    "EZASOKET",
+    "EZACIC*",
+    "IDCAMS",
+    "IEBGENER",
+    "IKJEFT01",
+    "IRXEXEC",
     "IRXJCL",
 });
 
@@ -37,7 +71,9 @@ std::string_view targetStatusName(TargetStatus status) {
   return "resolved";
 }
 
-std::span<const std::string_view> builtInSystemPrograms() { return kSystemPrograms; }
+std::span<const std::string_view> builtInSystemPrograms() {
+  return kSystemPrograms;
+}
 
 bool matchesProgramGlob(std::string_view glob, std::string_view name) {
   // The last '*' seen and the name's place when it was: a mismatch retries from one further.
@@ -49,8 +85,7 @@ bool matchesProgramGlob(std::string_view glob, std::string_view name) {
     if (g < glob.size() && glob[g] == '*') {
       star = g++;
       resume = n;
-    } else if (g < glob.size() &&
-               (glob[g] == '?' || asciiUpper(glob[g]) == asciiUpper(name[n]))) {
+    } else if (g < glob.size() && (glob[g] == '?' || asciiUpper(glob[g]) == asciiUpper(name[n]))) {
       ++g;
       ++n;
     } else if (star != std::string_view::npos) {
@@ -69,7 +104,9 @@ bool matchesProgramGlob(std::string_view glob, std::string_view name) {
 CallTargets::CallTargets(std::vector<std::string> extraSystem)
     : extraSystem_(std::move(extraSystem)) {}
 
-void CallTargets::addProgram(std::string_view name) { programs_.insert(toAsciiUpper(name)); }
+void CallTargets::addProgram(std::string_view name) {
+  programs_.insert(toAsciiUpper(name));
+}
 
 TargetStatus CallTargets::classify(std::string_view target) const {
   if (target.empty()) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -46,7 +47,9 @@ constexpr auto kClasses = [] {
   return classes;
 }();
 
-CharClass classOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+CharClass classOf(char c) {
+  return kClasses[static_cast<unsigned char>(c)];
+}
 
 // Where the code of a line ends in each layout that keeps columns.
 constexpr std::size_t kFixedEnd = 72;
@@ -56,11 +59,58 @@ constexpr std::size_t kTabWidth = 8;
 // The most of a free line that is read, and kept of a line a piece cut.
 constexpr std::size_t kLongestLine = 64 * 1024;
 
+constexpr std::uint64_t kEightSpaces = 0x2020202020202020ULL;
+
+std::uint64_t eightBytesAt(const char* at) {
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, at, sizeof(bytes));
+  return bytes;
+}
+
+// Code is mostly spaces: indentation, and the padding to column 72. Both are passed 8 bytes at
+// a time.
 std::size_t skipSpaces(std::string_view text, std::size_t from) {
+  while (from + 8 <= text.size()) {
+    const std::uint64_t others = eightBytesAt(text.data() + from) ^ kEightSpaces;
+    if (others != 0) {
+      // The first byte that is no space, in memory order.
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(others)
+                                                                 : std::countl_zero(others);
+      return from + static_cast<std::size_t>(bit) / 8;
+    }
+    from += 8;
+  }
   while (from < text.size() && text[from] == ' ') {
     ++from;
   }
   return from;
+}
+
+std::string_view withoutTrailingSpaces(std::string_view text) {
+  std::size_t end = text.size();
+  while (end >= 8 && eightBytesAt(text.data() + end - 8) == kEightSpaces) {
+    end -= 8;
+  }
+  while (end > 0 && text[end - 1] == ' ') {
+    --end;
+  }
+  return text.substr(0, end);
+}
+
+// The lengths a keyword of each initial has, bit n for n bytes: most words, data names, are
+// told from keywords without a look into the table.
+constexpr auto kKeywordLengths = [] {
+  std::array<std::uint32_t, 32> lengths{};
+  for (const auto& spelling : inventory_keywords::detail::kSpellings) {
+    lengths[static_cast<std::size_t>(spelling.word[0] & 0x1F)] |= std::uint32_t{1}
+                                                                  << spelling.word.size();
+  }
+  return lengths;
+}();
+
+bool mayBeKeyword(std::string_view word) {
+  return word.size() < 32 &&
+         ((kKeywordLengths[static_cast<std::size_t>(word[0] & 0x1F)] >> word.size()) & 1U) != 0;
 }
 
 }  // namespace
@@ -81,7 +131,8 @@ void InventoryReader::feed(std::string_view bytes) {
   }
   const void* mark = std::memchr(bytes.data(), 0x1A, bytes.size());
   if (mark != nullptr) {
-    bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(mark) - bytes.data()));
+    bytes =
+        bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(mark) - bytes.data()));
     ended_ = true;
   }
   while (!bytes.empty()) {
@@ -94,7 +145,8 @@ void InventoryReader::feed(std::string_view bytes) {
     if (partial_.empty()) {
       line(bytes.substr(0, end));
     } else {
-      partial_.append(bytes.substr(0, std::min(end, kLongestLine - std::min(kLongestLine, partial_.size()))));
+      partial_.append(
+          bytes.substr(0, std::min(end, kLongestLine - std::min(kLongestLine, partial_.size()))));
       line(partial_);
       partial_.clear();
     }
@@ -164,7 +216,7 @@ void InventoryReader::fixedLine(std::string_view bytes) {
       return;
     }
   }
-  code(bytes.substr(kIndicator + 1), indicator == '-');
+  code(withoutTrailingSpaces(bytes.substr(kIndicator + 1)), indicator == '-');
 }
 
 void InventoryReader::freeLine(std::string_view bytes) {
@@ -194,18 +246,36 @@ void InventoryReader::freeLine(std::string_view bytes) {
 }
 
 void InventoryReader::emit(TokenKind kind, std::string_view text) {
+  if (kind != TokenKind::Period && !analysis_.takesNames()) {
+    return;  // a literal, a parenthesis or an operator amid a statement changes nothing
+  }
   Token token;
   token.kind = kind;
   token.text = text;
   token.line = lineNumber_;
-  if (kind == TokenKind::Word && static_cast<unsigned>(static_cast<unsigned char>(text[0] | 0x20)) - 'a' < 26U) {
-    token.keyword = inventory_keywords::keywordOf(text);
-    if (token.keyword == inventory_keywords::Keyword::None && text.size() > 4 &&
+  analysis_.take(token);
+}
+
+void InventoryReader::word(std::string_view text) {
+  auto keyword = inventory_keywords::Keyword::None;
+  if (static_cast<unsigned>(static_cast<unsigned char>(text[0] | 0x20)) - 'a' < 26U) {
+    if (mayBeKeyword(text)) {
+      keyword = inventory_keywords::keywordOf(text);
+    }
+    if (keyword == inventory_keywords::Keyword::None && text.size() > 4 &&
         (text[0] | 0x20) == 'e' && (text[1] | 0x20) == 'n' && (text[2] | 0x20) == 'd' &&
         text[3] == '-') {
-      token.keyword = inventory_keywords::Keyword::Terminator;
+      keyword = inventory_keywords::Keyword::Terminator;
     }
   }
+  if (keyword == inventory_keywords::Keyword::None && !analysis_.takesNames()) {
+    return;
+  }
+  Token token;
+  token.kind = TokenKind::Word;
+  token.keyword = keyword;
+  token.text = text;
+  token.line = lineNumber_;
   analysis_.take(token);
 }
 
@@ -262,41 +332,38 @@ void InventoryReader::code(std::string_view text, bool continuation) {
   const std::size_t size = text.size();
   while (at < size) {
     const char c = text[at];
-    switch (classOf(c)) {
-      case CharClass::Space:
-        ++at;
-        continue;
-      case CharClass::Word: {
-        // A period within a word, not followed by a space, is part of it: 1.5, SCHEMA.PROC.
-        std::size_t end = at + 1;
-        for (;;) {
-          while (end < size && classOf(text[end]) == CharClass::Word) {
-            ++end;
-          }
-          if (end + 1 < size && text[end] == '.' && classOf(text[end + 1]) == CharClass::Word) {
-            end += 2;
-            continue;
-          }
-          break;
+    const CharClass kind = classOf(c);
+    if (kind == CharClass::Word) {
+      // A period within a word, not followed by a space, is part of it: 1.5, SCHEMA.PROC.
+      std::size_t end = at + 1;
+      for (;;) {
+        while (end < size && classOf(text[end]) == CharClass::Word) {
+          ++end;
         }
-        emit(TokenKind::Word, text.substr(at, end - at));
-        at = end;
-        continue;
+        if (end + 1 < size && text[end] == '.' && classOf(text[end + 1]) == CharClass::Word)
+            [[unlikely]] {
+          end += 2;
+          continue;
+        }
+        break;
       }
+      word(text.substr(at, end - at));
+      at = end;
+      continue;
+    }
+    if (kind == CharClass::Space) {
+      at = c == ' ' ? skipSpaces(text, at + 1) : at + 1;
+      continue;
+    }
+    switch (kind) {
       case CharClass::Quote: {
         quote_ = c;
         literalLine_ = lineNumber_;
         const std::size_t from = at + 1;
         const std::size_t closing = text.find(c, from);
-        if (closing != std::string_view::npos &&
-            (closing + 1 >= size || text[closing + 1] != c)) {
+        if (closing != std::string_view::npos && (closing + 1 >= size || text[closing + 1] != c)) {
           // The usual literal, closed on its line without a doubled quote: no copy.
-          literalLine_ = lineNumber_;
-          Token token;
-          token.kind = TokenKind::Literal;
-          token.text = text.substr(from, closing - from);
-          token.line = lineNumber_;
-          analysis_.take(token);
+          emit(TokenKind::Literal, text.substr(from, closing - from));
           at = closing + 1;
           continue;
         }
@@ -306,7 +373,7 @@ void InventoryReader::code(std::string_view text, bool continuation) {
       }
       case CharClass::Period:
         emit(at + 1 >= size || classOf(text[at + 1]) == CharClass::Space ? TokenKind::Period
-                                                                        : TokenKind::Other);
+                                                                         : TokenKind::Other);
         ++at;
         continue;
       case CharClass::Star:
@@ -328,7 +395,7 @@ void InventoryReader::code(std::string_view text, bool continuation) {
         emit(TokenKind::Colon);
         ++at;
         continue;
-      case CharClass::Other:
+      default:
         emit(TokenKind::Other);
         ++at;
         continue;

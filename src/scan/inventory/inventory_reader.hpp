@@ -76,6 +76,7 @@ class InventoryReader {
   std::size_t readLiteral(std::string_view text, std::size_t from);
   void closeLiteral();
   void emit(TokenKind kind, std::string_view text = {});
+  void word(std::string_view text);
 
   UnitAnalysis analysis_;
   analysis::SourceFormat layout_ = analysis::SourceFormat::Fixed;

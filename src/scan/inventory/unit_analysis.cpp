@@ -12,7 +12,9 @@ using inventory_keywords::Keyword;
 
 namespace {
 
-bool isWord(const Token& token) { return token.kind == TokenKind::Word; }
+bool isWord(const Token& token) {
+  return token.kind == TokenKind::Word;
+}
 bool isName(const Token& token) {
   return token.kind == TokenKind::Word && token.keyword == Keyword::None;
 }
@@ -73,7 +75,9 @@ bool UnitAnalysis::inProcedure() const {
   return !open_.empty() && open_.back().division == Division::Procedure;
 }
 
-bool UnitAnalysis::counting() const { return inProcedure() && !useSentence_; }
+bool UnitAnalysis::counting() const {
+  return inProcedure() && !useSentence_;
+}
 
 void UnitAnalysis::decide(std::uint64_t count) {
   if (counting()) {
@@ -170,6 +174,8 @@ void UnitAnalysis::dispatchWord(const Token& token, bool sentenceStart) {
     } else if (sentenceStart && (open_.empty() || inProcedure())) {
       held_.hold(token.text, token.line);
       expect_ = Expect::Label;
+    } else if (useDebugging_) {
+      reference(token.text);  // USE FOR DEBUGGING ON procedure-name
     }
     return;
   }
@@ -318,9 +324,6 @@ void UnitAnalysis::dispatchWord(const Token& token, bool sentenceStart) {
       unstring_ = false;
       return;
     default:
-      if (useDebugging_ && keyword == Keyword::None) {
-        reference(token.text);
-      }
       return;
   }
 }

@@ -32,6 +32,12 @@ class UnitAnalysis {
   /// Forgets everything and empties the inventory, keeping its storage.
   void begin();
   void take(const Token& token);
+  /// Whether a word that is no keyword, a literal, or any token but a period would change
+  /// anything now: amid a statement most do not, and are not handed on.
+  [[nodiscard]] bool takesNames() const {
+    return skipToPeriod_ || exec_ != ExecMode::None || qualifierNext_ || expect_ != Expect::None ||
+           sentenceStart_ || useDebugging_;
+  }
   /// Closes every unit still open and lays the lists out unit by unit.
   void finish();
 

@@ -188,10 +188,9 @@ UnitAnalysis::ValueItem* UnitAnalysis::findValue(OpenUnit& unit, std::uint64_t n
     sortValues(unit);
   }
   const auto first = values_.begin() + static_cast<std::ptrdiff_t>(unit.valueStart);
-  const auto found = std::lower_bound(first, values_.end(), name,
-                                      [](const ValueItem& item, std::uint64_t wanted) {
-                                        return item.name < wanted;
-                                      });
+  const auto found = std::lower_bound(
+      first, values_.end(), name,
+      [](const ValueItem& item, std::uint64_t wanted) { return item.name < wanted; });
   return found != values_.end() && found->name == name ? &*found : nullptr;
 }
 
@@ -213,8 +212,8 @@ void UnitAnalysis::resolveCalls(OpenUnit& unit) {
     }
     const ValueItem* item = findValue(unit, nameHash(out_.text(site.identifier)));
     if (item != nullptr && !item->conflicting && !item->moved) {
-      site.target = out_.keep(std::string_view(scratch_).substr(item->literal.offset,
-                                                                 item->literal.length));
+      site.target =
+          out_.keep(std::string_view(scratch_).substr(item->literal.offset, item->literal.length));
       site.dynamic = false;
     }
   }
@@ -248,7 +247,8 @@ void UnitAnalysis::markReferences(const OpenUnit& unit) {
     }
     const std::uint32_t from = fromFirst->second;
     const auto [toFirst, toLast] = named(ranges_[at].to);
-    const auto to = std::find_if(toFirst, toLast, [from](const auto& e) { return e.second >= from; });
+    const auto to =
+        std::find_if(toFirst, toLast, [from](const auto& e) { return e.second >= from; });
     if (to == toLast) {
       continue;
     }
@@ -299,11 +299,10 @@ void UnitAnalysis::finish() {
     unit.firstCall = first;
     unit.callCount = n;
   });
-  layOut(out_.entries, out_.units,
-         [](CompilationUnit& unit, std::uint32_t first, std::uint32_t n) {
-           unit.firstEntry = first;
-           unit.entryCount = n;
-         });
+  layOut(out_.entries, out_.units, [](CompilationUnit& unit, std::uint32_t first, std::uint32_t n) {
+    unit.firstEntry = first;
+    unit.entryCount = n;
+  });
   layOut(out_.procedures, out_.units,
          [](CompilationUnit& unit, std::uint32_t first, std::uint32_t n) {
            unit.firstProcedure = first;

@@ -112,12 +112,11 @@ TEST(InventoryCalls, FindsEveryFormWithItsKindTargetAndLine) {
   });
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.name);
-    const SourceInventory inventory =
-        inventoryOf(program({"DISPLAY 'X'", row.statement},
-                            {"01 WS-PGM PIC X(8) VALUE 'VALPGM'.", "01 WS-NONE PIC X(8).",
-                             "01 WS-A PIC X(10)."}));
-    const std::vector<SeenCall> expected = {{row.kind, std::string(row.target),
-                                             std::string(row.identifier), row.dynamic, 11}};
+    const SourceInventory inventory = inventoryOf(program(
+        {"DISPLAY 'X'", row.statement},
+        {"01 WS-PGM PIC X(8) VALUE 'VALPGM'.", "01 WS-NONE PIC X(8).", "01 WS-A PIC X(10)."}));
+    const std::vector<SeenCall> expected = {
+        {row.kind, std::string(row.target), std::string(row.identifier), row.dynamic, 11}};
     EXPECT_EQ(callsOf(inventory), expected);
   }
 }
@@ -164,23 +163,35 @@ TEST(InventoryCalls, AnIdentifierIsStaticOnlyWithOneValueAndNoOtherMove) {
       {"one VALUE, never moved to", {"01 WS-PGM PIC X(8) VALUE 'VALPGM'."}, {}, false},
       {"VALUE IS", {"01 WS-PGM PIC X(8) VALUE IS 'VALPGM'."}, {}, false},
       {"in a group, lower case", {"01 WS-G.", "   05 ws-pgm pic x(8) value 'VALPGM'."}, {}, false},
-      {"a MOVE of the same literal", {"01 WS-PGM PIC X(8) VALUE 'VALPGM'."},
-       {"MOVE 'VALPGM' TO WS-PGM"}, false},
-      {"a MOVE of another literal", {"01 WS-PGM PIC X(8) VALUE 'VALPGM'."},
-       {"MOVE 'OTHER' TO WS-PGM"}, true},
-      {"a MOVE of an identifier, after the CALL", {"01 WS-PGM PIC X(8) VALUE 'VALPGM'."},
-       {"CALL WS-PGM", "MOVE WS-IN TO WS-X WS-PGM"}, true},
-      {"a MOVE to it subscripted and qualified", {"01 WS-PGM PIC X(8) VALUE 'VALPGM'."},
-       {"MOVE SPACES TO WS-PGM OF WS-G (1)"}, true},
-      {"a MOVE to another item", {"01 WS-PGM PIC X(8) VALUE 'VALPGM'."},
-       {"MOVE 'OTHER' TO WS-OTHER"}, false},
+      {"a MOVE of the same literal",
+       {"01 WS-PGM PIC X(8) VALUE 'VALPGM'."},
+       {"MOVE 'VALPGM' TO WS-PGM"},
+       false},
+      {"a MOVE of another literal",
+       {"01 WS-PGM PIC X(8) VALUE 'VALPGM'."},
+       {"MOVE 'OTHER' TO WS-PGM"},
+       true},
+      {"a MOVE of an identifier, after the CALL",
+       {"01 WS-PGM PIC X(8) VALUE 'VALPGM'."},
+       {"CALL WS-PGM", "MOVE WS-IN TO WS-X WS-PGM"},
+       true},
+      {"a MOVE to it subscripted and qualified",
+       {"01 WS-PGM PIC X(8) VALUE 'VALPGM'."},
+       {"MOVE SPACES TO WS-PGM OF WS-G (1)"},
+       true},
+      {"a MOVE to another item",
+       {"01 WS-PGM PIC X(8) VALUE 'VALPGM'."},
+       {"MOVE 'OTHER' TO WS-OTHER"},
+       false},
       {"two items of the name, two literals",
        {"01 G1.", "  05 WS-PGM PIC X(8) VALUE 'VALPGM'.", "01 G2.",
         "  05 WS-PGM PIC X(8) VALUE 'ELSE'."},
        {},
        true},
       {"a condition's VALUE is not the item's",
-       {"01 WS-PGM PIC X(8).", "  88 IS-VAL VALUE 'VALPGM'."}, {}, true},
+       {"01 WS-PGM PIC X(8).", "  88 IS-VAL VALUE 'VALPGM'."},
+       {},
+       true},
       {"no VALUE", {"01 WS-PGM PIC X(8)."}, {}, true},
   });
   for (const Row& row : rows) {
@@ -220,7 +231,9 @@ TEST(InventoryFigures, CountsEachDecisionPhrase) {
        3,
        1},
       {"SEARCH WHEN and AT END",
-       {"SEARCH T AT END DISPLAY 'N'", "  WHEN T-K (I) = 1 DISPLAY 'Y'", "END-SEARCH."}, 2, 0},
+       {"SEARCH T AT END DISPLAY 'N'", "  WHEN T-K (I) = 1 DISPLAY 'Y'", "END-SEARCH."},
+       2,
+       0},
       {"PERFORM UNTIL, out of line", {"PERFORM P1 UNTIL A > 1."}, 1, 0},
       {"PERFORM VARYING with AFTER",
        {"PERFORM P1 VARYING I FROM 1 BY 1 UNTIL I > 9", "  AFTER J FROM 1 BY 1 UNTIL J > 9."},
@@ -228,20 +241,30 @@ TEST(InventoryFigures, CountsEachDecisionPhrase) {
        0},
       {"inline PERFORM UNTIL", {"PERFORM UNTIL A > 1", "  ADD 1 TO A", "END-PERFORM."}, 1, 1},
       {"READ AT END and NOT AT END",
-       {"READ F AT END MOVE 1 TO E", "  NOT AT END ADD 1 TO C", "END-READ."}, 2, 0},
+       {"READ F AT END MOVE 1 TO E", "  NOT AT END ADD 1 TO C", "END-READ."},
+       2,
+       0},
       {"END without AT", {"READ F END MOVE 1 TO E."}, 1, 0},
       {"INVALID KEY and NOT INVALID KEY",
-       {"READ F INVALID KEY MOVE 1 TO E", "  NOT INVALID KEY ADD 1 TO C."}, 2, 0},
+       {"READ F INVALID KEY MOVE 1 TO E", "  NOT INVALID KEY ADD 1 TO C."},
+       2,
+       0},
       {"ON SIZE ERROR and NOT ON SIZE ERROR",
-       {"ADD 1 TO A ON SIZE ERROR MOVE 1 TO E", "  NOT ON SIZE ERROR ADD 1 TO C."}, 2, 0},
+       {"ADD 1 TO A ON SIZE ERROR MOVE 1 TO E", "  NOT ON SIZE ERROR ADD 1 TO C."},
+       2,
+       0},
       {"SIZE that is no SIZE ERROR", {"STRING A DELIMITED BY SIZE INTO B."}, 0, 0},
       {"ON OVERFLOW", {"STRING A DELIMITED BY SIZE INTO B ON OVERFLOW MOVE 1 TO E."}, 1, 0},
       {"ON EXCEPTION and NOT ON EXCEPTION",
-       {"CALL 'X' ON EXCEPTION MOVE 1 TO E", "  NOT ON EXCEPTION ADD 1 TO C END-CALL."}, 2, 0},
+       {"CALL 'X' ON EXCEPTION MOVE 1 TO E", "  NOT ON EXCEPTION ADD 1 TO C END-CALL."},
+       2,
+       0},
       {"GO TO DEPENDING ON: one per target", {"GO TO P1 P2 P3 DEPENDING ON I."}, 3, 0},
       {"UNSTRING's OR delimits", {"UNSTRING A DELIMITED BY ',' OR ';' INTO B C."}, 0, 0},
       {"SQL's AND is no condition",
-       {"EXEC SQL SELECT A INTO :A FROM T WHERE B = 1 AND C = 2 END-EXEC."}, 0, 0},
+       {"EXEC SQL SELECT A INTO :A FROM T WHERE B = 1 AND C = 2 END-EXEC."},
+       0,
+       0},
       {"lower case", {"if a = 1 and b = 2", "  display 'a'", "end-if."}, 2, 1},
   });
   for (const FigureRow& row : rows) {
@@ -270,14 +293,16 @@ TEST(InventoryFigures, NestingClosesByTerminatorsAndPeriods) {
         "    WHEN A = 1 IF B = 1 DISPLAY 'A' END-IF", "  END-EVALUATE", "END-PERFORM."},
        3,
        3},
-      {"ELSE IF nests", {"IF A = 1 DISPLAY 'A'", "ELSE IF B = 1 DISPLAY 'B'", "END-IF END-IF."},
+      {"ELSE IF nests",
+       {"IF A = 1 DISPLAY 'A'", "ELSE IF B = 1 DISPLAY 'B'", "END-IF END-IF."},
        2,
        2},
-      {"a count and TIMES: inline", {"PERFORM WS-N TIMES", "  IF A = 1 ADD 1 TO B END-IF",
-                                     "END-PERFORM."},
+      {"a count and TIMES: inline",
+       {"PERFORM WS-N TIMES", "  IF A = 1 ADD 1 TO B END-IF", "END-PERFORM."},
        1,
        2},
-      {"an out-of-line PERFORM does not nest", {"IF A = 1", "  PERFORM P1 3 TIMES", "END-IF."},
+      {"an out-of-line PERFORM does not nest",
+       {"IF A = 1", "  PERFORM P1 3 TIMES", "END-IF."},
        1,
        1},
       {"END-IF closes what was left open in it",
@@ -430,9 +455,8 @@ TEST(InventoryUnits, NestedAndSequentialUnitsKeepTheirOwnFigures) {
 }
 
 TEST(InventoryUnits, CodeBeforeAnyHeaderIsOneUnnamedUnit) {
-  const SourceInventory procedure = inventoryOf(
-      fixedSource({"     IF A = 1", "         CALL 'INCOPY'", "     END-IF.", " COPY-PARA.",
-                   "     EXIT."}));
+  const SourceInventory procedure = inventoryOf(fixedSource(
+      {"     IF A = 1", "         CALL 'INCOPY'", "     END-IF.", " COPY-PARA.", "     EXIT."}));
   ASSERT_EQ(procedure.units.size(), 1U);
   EXPECT_EQ(procedure.units[0].kind, UnitKind::Unnamed);
   EXPECT_EQ(procedure.units[0].figures.decisions, 1U);
@@ -477,8 +501,7 @@ TEST(InventoryLayouts, ReadsFreeVariableContinuedAndSwitchedText) {
   // A directive switches to free format and back; the variable layout reads past column 72.
   const std::string switched = fixedSource({" PROCEDURE DIVISION.", " >>SOURCE FORMAT FREE"}) +
                                "call 'infree'.\n>>SOURCE FORMAT VARIABLE\n" +
-                               "000100     DISPLAY 'A' " + std::string(60, ' ') +
-                               "CALL 'WIDE'.\n";
+                               "000100     DISPLAY 'A' " + std::string(60, ' ') + "CALL 'WIDE'.\n";
   const SourceInventory switchedInventory = inventoryOf(switched, SourceFormat::Fixed);
   EXPECT_EQ(callsOf(switchedInventory),
             (std::vector<SeenCall>{{CallKind::Call, "infree", "", false, 3},
