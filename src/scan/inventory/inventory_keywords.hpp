@@ -159,6 +159,61 @@ enum class Keyword : std::uint8_t {
   return keyword >= Keyword::Accept && keyword <= Keyword::Title;
 }
 
+/// Whether the inventory acts on `keyword` where it stands amid a statement, expecting nothing:
+/// every other keyword only ends the operands of what came before, or is read after another.
+[[nodiscard]] constexpr bool actsAmidStatement(Keyword keyword) {
+  switch (keyword) {
+    case Keyword::Identification:
+    case Keyword::Id:
+    case Keyword::Environment:
+    case Keyword::Data:
+    case Keyword::Procedure:
+    case Keyword::ProgramId:
+    case Keyword::FunctionId:
+    case Keyword::ClassId:
+    case Keyword::MethodId:
+    case Keyword::End:
+    case Keyword::Exec:
+    case Keyword::Execute:
+    case Keyword::Copy:
+    case Keyword::Replace:
+    case Keyword::Value:
+    case Keyword::Values:
+    case Keyword::If:
+    case Keyword::Evaluate:
+    case Keyword::EndIf:
+    case Keyword::EndEvaluate:
+    case Keyword::EndPerform:
+    case Keyword::When:
+    case Keyword::Until:
+    case Keyword::Invalid:
+    case Keyword::Overflow:
+    case Keyword::Exception:
+    case Keyword::And:
+    case Keyword::Or:
+    case Keyword::Size:
+    case Keyword::Go:
+    case Keyword::Perform:
+    case Keyword::Alter:
+    case Keyword::Next:
+    case Keyword::Call:
+    case Keyword::Cancel:
+    case Keyword::Entry:
+    case Keyword::Move:
+    case Keyword::Sort:
+    case Keyword::Merge:
+    case Keyword::Input:
+    case Keyword::Output:
+    case Keyword::Use:
+    case Keyword::Debugging:
+    case Keyword::Unstring:
+    case Keyword::Into:
+      return true;
+    default:
+      return false;
+  }
+}
+
 /// Whether `keyword` is a word only EXEC CICS reserves: in COBOL text it may name data.
 [[nodiscard]] constexpr bool cicsOnly(Keyword keyword) {
   return keyword == Keyword::Cics || keyword == Keyword::Sql || keyword == Keyword::Link ||

@@ -268,7 +268,8 @@ void InventoryReader::word(std::string_view text) {
       keyword = inventory_keywords::Keyword::Terminator;
     }
   }
-  if (keyword == inventory_keywords::Keyword::None && !analysis_.takesNames()) {
+  if (keyword == inventory_keywords::Keyword::None ? !analysis_.takesNames()
+                                                   : !analysis_.takesKeyword(keyword)) {
     return;
   }
   Token token;

@@ -38,6 +38,11 @@ class UnitAnalysis {
     return skipToPeriod_ || exec_ != ExecMode::None || qualifierNext_ || expect_ != Expect::None ||
            sentenceStart_ || useDebugging_;
   }
+  /// Whether `keyword` would change anything now.
+  [[nodiscard]] bool takesKeyword(inventory_keywords::Keyword keyword) const {
+    return inventory_keywords::actsAmidStatement(keyword) || takesNames() || unstring_ ||
+           sortStatement_ || open_.empty();
+  }
   /// Closes every unit still open and lays the lists out unit by unit.
   void finish();
 
