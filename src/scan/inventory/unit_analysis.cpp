@@ -217,7 +217,9 @@ void UnitAnalysis::dispatchWord(const Token& token, bool sentenceStart) {
       return;
     case Keyword::Copy:
     case Keyword::Replace:
+      // The statement is no sentence: a paragraph may begin right after its period.
       skipToPeriod_ = true;
+      sentenceStart_ = sentenceStart;
       return;
     default:
       break;

@@ -331,6 +331,7 @@ TEST(InventoryProcedures, ListsTheNamesNothingReaches) {
       "     ALTER SWITCH-PARA TO PROCEED TO ALTERED-PARA.",
       "     GO TO SWITCH-PARA.",
       "     IF A = 1 NEXT SENTENCE ELSE GO TO GONE-PARA.",
+      "     COPY PROCBOOK.",
       " INIT-PARA.",
       "     EXIT.",
       " FALLEN-INTO.",
@@ -366,7 +367,7 @@ TEST(InventoryProcedures, ListsTheNamesNothingReaches) {
   EXPECT_EQ(figures.nextSentence, 1U);
   EXPECT_EQ(figures.unreferenced, 2U);
   EXPECT_EQ(inventory.text(inventory.procedures[5].name), "RANGE-C");
-  EXPECT_EQ(inventory.procedures[5].line, 20U);
+  EXPECT_EQ(inventory.procedures[5].line, 21U);
 }
 
 TEST(InventoryProcedures, SectionsDeclarativesAndWhereControlBegins) {
@@ -421,7 +422,8 @@ TEST(InventoryUnits, NestedAndSequentialUnitsKeepTheirOwnFigures) {
       " END PROGRAM INNER.",
       " END PROGRAM OUTER.",
       " IDENTIFICATION DIVISION.",
-      " FUNCTION-ID. \"NEXT-ONE\".",
+      " FUNCTION-ID.",
+      "     \"NEXT-ONE\".",
       " PROCEDURE DIVISION.",
       "     EXEC CICS LINK PROGRAM('B1') END-EXEC.",
       " END FUNCTION \"NEXT-ONE\".",
@@ -445,7 +447,7 @@ TEST(InventoryUnits, NestedAndSequentialUnitsKeepTheirOwnFigures) {
   ASSERT_EQ(all.size(), 4U);
   EXPECT_EQ(std::vector<SeenCall>(all.begin(), all.begin() + 2), outer);
   EXPECT_EQ(all[2], (SeenCall{CallKind::Call, "", "WS-PGM", true, 15}));
-  EXPECT_EQ(all[3], (SeenCall{CallKind::CicsLink, "B1", "", false, 22}));
+  EXPECT_EQ(all[3], (SeenCall{CallKind::CicsLink, "B1", "", false, 23}));
   for (std::size_t unit = 0; unit < 3; ++unit) {
     EXPECT_EQ(inventory.units[unit].callCount, unit == 0 ? 2U : 1U);
     for (const CallSite& call : inventory.callsOf(inventory.units[unit])) {
