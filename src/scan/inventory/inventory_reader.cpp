@@ -57,7 +57,7 @@ constexpr std::size_t kVariableEnd = 250;
 constexpr std::size_t kIndicator = 6;
 constexpr std::size_t kTabWidth = 8;
 // The most of a free line that is read, and kept of a line a piece cut.
-constexpr std::size_t kLongestLine = 64 * 1024;
+constexpr std::size_t kLongestLine = std::size_t{64} * 1024;
 
 constexpr std::uint64_t kEightSpaces = 0x2020202020202020ULL;
 

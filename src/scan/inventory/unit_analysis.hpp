@@ -31,7 +31,7 @@ class UnitAnalysis {
 
   /// Forgets everything and empties the inventory, keeping its storage.
   void begin();
-  void take(const Token& token);
+  void take(const Token& given);
   /// Whether a word that is no keyword, a literal, or any token but a period would change
   /// anything now: amid a statement most do not, and are not handed on.
   [[nodiscard]] bool takesNames() const {
