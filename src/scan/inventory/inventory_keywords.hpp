@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 // The reserved words the inventory reads, found by one hash of a word's first 16 bytes folded
@@ -392,6 +391,11 @@ constexpr void foldedKey(std::string_view word, std::uint64_t& head, std::uint64
   tail = std::bit_cast<std::uint64_t>(half);
 }
 
+// Where byte i of eight in memory lies in a 64-bit value.
+constexpr unsigned shiftOf(std::size_t i) {
+  return static_cast<unsigned>(std::endian::native == std::endian::little ? i * 8 : 56 - i * 8);
+}
+
 constexpr std::size_t slotOf(std::uint64_t head, std::uint64_t tail, std::size_t length) {
   const std::uint64_t mixed =
       (head * 0x9E3779B97F4A7C15ULL) ^ (tail * 0xC2B2AE3D27D4EB4FULL) ^ (length << 7);
@@ -421,15 +425,17 @@ inline constexpr auto kTable = [] {
   if (word.empty() || word.size() > detail::kLongest) {
     return Keyword::None;
   }
-  // Folded in the copy, so that the padding stays zero as in the table's keys.
-  std::array<char, detail::kLongest> bytes{};
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    bytes[i] = static_cast<char>(word[i] | 0x20);
-  }
+  // Built in registers, in memory order as the table's keys: a copy through memory would be
+  // stored a byte at a time and loaded eight at a time, which stalls the load.
   std::uint64_t head = 0;
   std::uint64_t tail = 0;
-  std::memcpy(&head, bytes.data(), 8);
-  std::memcpy(&tail, bytes.data() + 8, 8);
+  const std::size_t headBytes = word.size() < 8 ? word.size() : 8;
+  for (std::size_t i = 0; i < headBytes; ++i) {
+    head |= std::uint64_t{static_cast<unsigned char>(word[i] | 0x20)} << detail::shiftOf(i);
+  }
+  for (std::size_t i = 8; i < word.size(); ++i) {
+    tail |= std::uint64_t{static_cast<unsigned char>(word[i] | 0x20)} << detail::shiftOf(i - 8);
+  }
   std::size_t slot = detail::slotOf(head, tail, word.size());
   for (;;) {
     const detail::Slot& entry = detail::kTable[slot];
