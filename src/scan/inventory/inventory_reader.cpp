@@ -163,6 +163,11 @@ void InventoryReader::finish() {
   analysis_.finish();
 }
 
+void InventoryReader::codeLine(std::uint64_t number, std::string_view code, bool continuation) {
+  lineNumber_ = number;
+  this->code(withoutTrailingSpaces(code), continuation);
+}
+
 void InventoryReader::line(std::string_view bytes) {
   ++lineNumber_;
   bytes = bytes.substr(0, kLongestLine);

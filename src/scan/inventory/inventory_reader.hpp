@@ -67,6 +67,11 @@ class InventoryReader {
   void feed(std::string_view bytes);
   /// The end of the source: `out` is complete.
   void finish();
+  /// Instead of `feed`, for a reader that splits and classifies lines itself (the measurement's
+  /// line scan): the code of one code line numbered `number` (columns 8 on of a fixed or
+  /// variable line, cut where its layout ends, or a whole free line), comments and directive
+  /// lines left out; `continuation` when column 7 holds '-'. Lines come in order.
+  void codeLine(std::uint64_t number, std::string_view code, bool continuation);
 
  private:
   void line(std::string_view bytes);

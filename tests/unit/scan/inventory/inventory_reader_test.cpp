@@ -534,6 +534,23 @@ TEST(InventoryReading, GivesTheSameInventoryWhateverThePiecesTheTextComesIn) {
     EXPECT_EQ(pieces.units[0].figures, whole.units[0].figures);
     EXPECT_EQ(unreferencedOf(pieces), (std::vector<std::string>{"P4"}));
   }
+  // Lines handed on one by one, as a reader that classifies them gives them, read the same.
+  SourceInventory lines;
+  InventoryReader lineReader(lines);
+  lineReader.begin(SourceFormat::Fixed);
+  std::uint64_t number = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    const std::string_view line = std::string_view(text).substr(at, end - at);
+    ++number;
+    if (line.size() > 7 && line[6] != '*') {
+      lineReader.codeLine(number, line.substr(7, 65), line[6] == '-');
+    }
+    at = end + 1;
+  }
+  lineReader.finish();
+  EXPECT_EQ(callsOf(lines), callsOf(whole));
+  EXPECT_EQ(lines.units[0].figures, whole.units[0].figures);
   // A reader used again forgets the source before, and a 0x1A ends the text.
   SourceInventory again;
   InventoryReader reader(again);
