@@ -207,6 +207,7 @@ enum class Keyword : std::uint8_t {
     case Keyword::Debugging:
     case Keyword::Unstring:
     case Keyword::Into:
+    case Keyword::Exit:
       return true;
     default:
       return false;

@@ -276,6 +276,9 @@ void UnitAnalysis::dispatchWord(const Token& token, bool sentenceStart) {
     case Keyword::Perform:
       expect_ = Expect::PerformFirst;
       return;
+    case Keyword::Exit:
+      expect_ = Expect::AfterExit;
+      return;
     case Keyword::Alter:
       ++figures.alter;
       expect_ = Expect::AlterNames;
@@ -566,6 +569,10 @@ bool UnitAnalysis::takeExpected(const Token& token) {
         return true;
       }
       return false;
+    case Expect::AfterExit:
+      // EXIT PERFORM [CYCLE] leaves a loop: it begins none.
+      return is(token, Keyword::Perform) || is(token, Keyword::Section) ||
+             is(token, Keyword::Program) || isName(token);
     case Expect::Label:
       if (token.kind == TokenKind::Period) {
         defineProcedure(held_, false);

@@ -72,6 +72,7 @@ class UnitAnalysis {
     LevelName,          // after a level number
     ValueLiteral,       // after VALUE
     Label,              // after a word that begins a sentence of procedure code
+    AfterExit,          // after EXIT: PERFORM, SECTION, PROGRAM or PARAGRAPH
   };
   enum class ExecMode : std::uint8_t { None, Start, Cics, Sql, Other };
   enum class Division : std::uint8_t { None, Data, Procedure };
