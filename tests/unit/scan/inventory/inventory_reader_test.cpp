@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -566,6 +567,49 @@ TEST(InventoryReading, GivesTheSameInventoryWhateverThePiecesTheTextComesIn) {
               fixedSource({"     CALL 'AFTER'."}));
   reader.finish();
   EXPECT_EQ(callsOf(again), (std::vector<SeenCall>{{CallKind::Call, "ONLY", "", false, 2}}));
+}
+
+// Any order of words, however wrong as COBOL, gives an inventory whose lists hang together.
+TEST(InventoryReading, KeepsItsListsConsistentOnArbitraryWordSoup) {
+  constexpr auto kWords = std::to_array<std::string_view>(
+      {"PROGRAM-ID.", "END",       "PROGRAM", "PROCEDURE", "DIVISION", ".",
+       "DATA",        "01",        "88",      "X",         "VALUE",    "'LIT'",
+       "CALL",        "CANCEL",    "MOVE",    "TO",        "PERFORM",  "THRU",
+       "UNTIL",       "IF",        "END-IF",  "EVALUATE",  "WHEN",     "OTHER",
+       "GO",          "DEPENDING", "ALTER",   "EXEC",      "CICS",     "SQL",
+       "LINK",        "PROGRAM(",  ")",       "END-EXEC",  "COPY",     "SECTION",
+       "P1",          "P2",        "ENTRY",   "USE",       "SORT",     "INPUT",
+       "OUTPUT",      "OF",        ":",       "\"Q",       "*>",       "DECLARATIVES",
+       "EXIT",        "NEXT"});
+  std::mt19937 random(27);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    for (int line = 0; line < 30; ++line) {
+      text += "000100 ";
+      for (int word = 0; word < 6; ++word) {
+        text.append(kWords[random() % kWords.size()]).append(" ");
+      }
+      text += "\n";
+    }
+    const SourceInventory inventory = inventoryOf(text, SourceFormat::Fixed);
+    std::size_t calls = 0;
+    std::size_t procedures = 0;
+    for (std::size_t unit = 0; unit < inventory.units.size(); ++unit) {
+      const CompilationUnit& u = inventory.units[unit];
+      ASSERT_TRUE(u.parent == kNoUnit || u.parent < unit);
+      for (const CallSite& call : inventory.callsOf(u)) {
+        ASSERT_EQ(call.unit, unit);
+        ASSERT_GE(call.line, 1U);
+        ASSERT_LE(call.line, 30U);
+      }
+      calls += u.callCount;
+      procedures += u.procedureCount;
+      ASSERT_LE(u.figures.unreferenced, u.procedureCount);
+      ASSERT_EQ(u.figures.paragraphs + u.figures.sections, u.procedureCount);
+    }
+    ASSERT_EQ(calls, inventory.calls.size());
+    ASSERT_EQ(procedures, inventory.procedures.size());
+  }
 }
 
 }  // namespace
