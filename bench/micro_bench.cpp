@@ -11,6 +11,7 @@
 #include "report/file_results.hpp"
 #include "report/totals.hpp"
 #include "runtime/console.hpp"
+#include "scan/inventory/inventory_reader.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <benchmark/benchmark.h>
@@ -183,6 +184,40 @@ BENCHMARK_CAPTURE(measureByRules, anyCase, loctaly::analysis::kCodeBaseRules, fa
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(measureByRules, anyCaseOnLowerCase, loctaly::analysis::kCodeBaseRules, true)
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(measureByRules, compiler, loctaly::analysis::kCompilerRules, false)
+    ->Unit(benchmark::kMillisecond);
+
+// The scan's inventory of the same bytes, handed on in the pieces a read buffer reads, one
+// inventory kept from run to run as a worker keeps it: its cost beside the measurement's.
+void inventory(benchmark::State& state) {
+  const std::vector<char>& bytes = input();
+  const std::string_view text(bytes.data(), bytes.size());
+  constexpr std::size_t kPiece = 256 * 1024;
+  loctaly::scan::SourceInventory out;
+  loctaly::scan::InventoryReader reader(out);
+  std::uint64_t decisions = 0;
+  for (auto _ : state) {
+    reader.begin(loctaly::analysis::SourceFormat::Fixed);
+    for (std::size_t at = 0; at < text.size(); at += kPiece) {
+      reader.feed(text.substr(at, kPiece));
+    }
+    reader.finish();
+    for (const loctaly::scan::CompilationUnit& unit : out.units) {
+      decisions += unit.figures.decisions;
+    }
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+  state.counters["time/byte"] = benchmark::Counter(
+      static_cast<double>(bytes.size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["units"] = static_cast<double>(out.units.size());
+  state.counters["calls"] = static_cast<double>(out.calls.size());
+  state.counters["decisions"] =
+      static_cast<double>(decisions) / static_cast<double>(state.iterations());
+}
+BENCHMARK(inventory)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -76,7 +76,8 @@ const std::vector<Row>& rows() {
 
 void writeAll(benchmark::State& state, Format format, bool verbs) {
   const OutputOptions options{GroupBy::File, verbs, {"src"}, "loctaly-scan 1.0.1"};
-  Row totals{RowKind::Total, "", "", "", {}, {}, {}, {}};
+  Row totals;
+  totals.kind = RowKind::Total;
   for (const Row& row : rows()) {
     totals.figures.add(row.figures);
   }

@@ -13,12 +13,13 @@ run: run files report runtime $core
 files: files report runtime $core
 report: report runtime $core
 runtime: runtime $core
-scan/cli: scan/cli scan/html scan/output scan/compare scan/rows scan/measure scan/walk scan/text $core
-scan/html: scan/html scan/compare scan/rows scan/measure scan/walk scan/text $core
-scan/output: scan/output scan/compare scan/rows scan/measure scan/walk scan/text $core
-scan/compare: scan/compare scan/rows scan/measure scan/walk scan/text $core
-scan/rows: scan/rows scan/measure scan/walk scan/text $core
-scan/measure: scan/measure scan/walk scan/text $core
+scan/cli: scan/cli scan/html scan/output scan/compare scan/rows scan/measure scan/inventory scan/walk scan/text $core
+scan/html: scan/html scan/compare scan/rows scan/measure scan/inventory scan/walk scan/text $core
+scan/output: scan/output scan/compare scan/rows scan/measure scan/inventory scan/walk scan/text $core
+scan/compare: scan/compare scan/rows scan/measure scan/inventory scan/walk scan/text $core
+scan/rows: scan/rows scan/measure scan/inventory scan/walk scan/text $core
+scan/measure: scan/measure scan/inventory scan/walk scan/text $core
+scan/inventory: scan/inventory scan/text $core
 scan/walk: scan/walk scan/text $core
 scan/text: scan/text $core
 analysis: analysis textio platform
