@@ -61,21 +61,43 @@ struct RowChoice {
                             choice.bit6);
 }
 
-// The 32 bytes at `from` through `table`, or false when one of them is at or below `highest`.
-[[gnu::target("avx2")]] inline bool decodeBlockAvx2(const unsigned char* from, char* to,
-                                                    const char* table, __m256i highest) {
-  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
-  if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(bytes, highest), bytes)) != 0) {
-    return false;
-  }
+// Whether one of `bytes` is at or below `highest`: a byte that may need an escape.
+[[gnu::target("avx2")]] inline bool holdsMarkAvx2(__m256i bytes, __m256i highest) {
+  return _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(bytes, highest), bytes)) != 0;
+}
+
+// `bytes` through `table`.
+[[gnu::target("avx2")]] inline __m256i lookUpAvx2(__m256i bytes, const char* table) {
   const __m256i low = _mm256_and_si256(bytes, _mm256_set1_epi8(0x0F));
   // Each round halves the rows by one bit of the high four, that bit moved to bit 7, which is
   // what a blend reads; the rows are taken depth first, so that few are held at once.
   const RowChoice choice{low, _mm256_slli_epi16(bytes, 3), _mm256_slli_epi16(bytes, 2),
                          _mm256_slli_epi16(bytes, 1), bytes};
-  const __m256i decoded =
-      _mm256_blendv_epi8(eightRows(table, 0, choice), eightRows(table, 8, choice), choice.bit7);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), decoded);
+  return _mm256_blendv_epi8(eightRows(table, 0, choice), eightRows(table, 8, choice), choice.bit7);
+}
+
+// The 32 bytes at `from` through `table`, or false when one of them is at or below `highest`.
+[[gnu::target("avx2")]] inline bool decodeBlockAvx2(const unsigned char* from, char* to,
+                                                    const char* table, __m256i highest) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+  if (holdsMarkAvx2(bytes, highest)) {
+    return false;
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), lookUpAvx2(bytes, table));
+  return true;
+}
+
+// The same, its first 16 bytes decoded to `to` and its last 16 to `rest`.
+[[gnu::target("avx2")]] inline bool decodeSplitBlockAvx2(const unsigned char* from, char* to,
+                                                         char* rest, const char* table,
+                                                         __m256i highest) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+  if (holdsMarkAvx2(bytes, highest)) {
+    return false;
+  }
+  const __m256i decoded = lookUpAvx2(bytes, table);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(decoded));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(rest), _mm256_extracti128_si256(decoded, 1));
   return true;
 }
 
@@ -115,8 +137,32 @@ LOCTALY_COMPILED_FOR_AVX2 RecordsDecoded decodeRecordsAvx2(const unsigned char* 
                                                            bool ended, const char* table,
                                                            unsigned char highest) {
   RecordsDecoded done;
+  // Records 16 bytes past a multiple of 32 go two at a time: the block that holds the end of the
+  // first and the start of the second is decoded once and stored in its two halves, so that 80
+  // bytes cost two blocks and a half, not three.
+  const bool inPairs = length % (2 * kBlockSize) == kBlockSize;
+  const std::size_t whole = length - kBlockSize;  // the blocks before the shared one
+  const __m256i top = _mm256_set1_epi8(static_cast<char>(highest));
   for (;;) {
     const std::size_t lineFeed = ended ? 1 : 0;
+    if (inPairs && count - done.used >= 2 * length &&
+        room - done.made >= 2 * length + 1 + lineFeed) {
+      const unsigned char* const in = from + done.used;
+      char* const out = to + done.made + lineFeed;
+      if (decodeBlocksAvx2(in, whole, out, table, highest) == whole &&
+          decodeSplitBlockAvx2(in + whole, out + whole, out + length + 1, table, top) &&
+          decodeBlocksAvx2(in + length + kBlockSize, whole, out + length + 1 + kBlockSize, table,
+                           highest) == whole) {
+        out[length] = '\n';
+        if (ended) {
+          to[done.made] = '\n';
+        }
+        done.used += 2 * length;
+        done.made += 2 * length + 1 + lineFeed;
+        ended = true;
+        continue;
+      }
+    }
     if (count - done.used < length || room - done.made < length + lineFeed ||
         decodeBlocksAvx2(from + done.used, length, to + done.made + lineFeed, table, highest) !=
             length) {

@@ -283,7 +283,8 @@ TEST(EbcdicDecoder, DecodesEveryByteAsItsPageSays) {
   };
   for (const RecordForm form : {RecordForm::Fixed, RecordForm::NewLine}) {
     for (const std::size_t length :
-         {std::size_t{31}, std::size_t{32}, std::size_t{33}, std::size_t{80}, std::size_t{133}}) {
+         {std::size_t{31}, std::size_t{32}, std::size_t{33}, std::size_t{48}, std::size_t{80},
+          std::size_t{112}, std::size_t{133}}) {
       const bool fixed = form == RecordForm::Fixed;
       SCOPED_TRACE((fixed ? "fixed " : "NL ") + std::to_string(length));
       std::string in;
