@@ -73,6 +73,11 @@ struct RowChoice {
   // what a blend reads; the rows are taken depth first, so that few are held at once.
   const RowChoice choice{low, _mm256_slli_epi16(bytes, 3), _mm256_slli_epi16(bytes, 2),
                          _mm256_slli_epi16(bytes, 1), bytes};
+  // Upper-case text, digits, spaces and punctuation all have bit 6 set (rows 4 to 7 and 12 to
+  // 15): a block of them alone needs half the rows.
+  if (_mm256_movemask_epi8(choice.bit6) == -1) {
+    return _mm256_blendv_epi8(fourRows(table, 4, choice), fourRows(table, 12, choice), choice.bit7);
+  }
   return _mm256_blendv_epi8(eightRows(table, 0, choice), eightRows(table, 8, choice), choice.bit7);
 }
 

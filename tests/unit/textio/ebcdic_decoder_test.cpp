@@ -289,8 +289,13 @@ TEST(EbcdicDecoder, DecodesEveryByteAsItsPageSays) {
       SCOPED_TRACE((fixed ? "fixed " : "NL ") + std::to_string(length));
       std::string in;
       for (std::size_t i = 0; i < 40 * length; ++i) {
+        // Stretches of bytes with bit 6 set (upper-case text, digits, punctuation) and of any
+        // text byte, a control byte here and there in both.
         const std::size_t draw = random() % 400;
-        in += static_cast<char>(draw < 256 ? 0x40 + draw % 0xC0 : random() % 256);
+        const bool bit6 = (i / 64) % 2 == 0;
+        in += static_cast<char>(draw >= 390 ? random() % 256
+                                : bit6      ? 0x40 | (draw & 0xBF)
+                                            : 0x40 + draw % 0xC0);
       }
       std::string expected;
       for (std::size_t i = 0; i < in.size(); ++i) {
