@@ -137,6 +137,7 @@ LineEvidence judgeQuickly(std::string_view line) {
 struct AreaEvidence {
   bool numbered = false;
   bool runsPast72 = false;
+  bool identification = false;
   bool fixedComment = false;
 };
 
@@ -158,7 +159,9 @@ AreaEvidence judgeAreas(std::string_view line) {
   if (line.size() > kAnalysedEnd && line.find_first_not_of(' ') > kIndicatorIndex) {
     const bool crosses = isText(line[kColumn72]) && isText(line[kColumn72 + 1]);
     const std::string_view beyond = line.substr(std::min(line.size(), kColumn80 + 1));
-    evidence.runsPast72 = crosses || std::any_of(beyond.begin(), beyond.end(), isText);
+    const bool past80 = std::any_of(beyond.begin(), beyond.end(), isText);
+    evidence.runsPast72 = crosses || past80;
+    evidence.identification = !past80 && line[kColumn72] == ' ' && isText(line[kColumn72 + 1]);
   }
   return evidence;
 }
@@ -169,6 +172,7 @@ struct OpeningTally {
   std::size_t evidence = 0;
   std::size_t numbered = 0;
   std::size_t runningPast72 = 0;
+  std::size_t identifications = 0;
   std::size_t fixedComments = 0;
 
   [[nodiscard]] bool sharesEvidence() const {
@@ -204,6 +208,7 @@ bool opensFree(std::string_view opening, DetectionRule rule) {
       weighed = judgeAreas(line);
       tally.numbered += weighed.numbered ? 1U : 0U;
       tally.runningPast72 += weighed.runsPast72 ? 1U : 0U;
+      tally.identifications += weighed.identification ? 1U : 0U;
       tally.fixedComments += weighed.fixedComment ? 1U : 0U;
     }
     tally.reaching += judged.reaches ? 1U : 0U;
@@ -218,7 +223,10 @@ bool opensFree(std::string_view opening, DetectionRule rule) {
   if (tally.numbered * 2 >= tally.reaching && tally.reaching > 0) {
     return false;
   }
-  return tally.sharesEvidence() || (tally.runningPast72 > 0 && tally.fixedComments == 0);
+  // Code that crosses column 72 where other lines hold an identification area is fixed code
+  // that touches the area, not free code running on.
+  return tally.sharesEvidence() ||
+         (tally.runningPast72 > tally.identifications && tally.fixedComments == 0);
 }
 
 }  // namespace loctaly::analysis

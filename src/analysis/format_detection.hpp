@@ -34,13 +34,16 @@ inline constexpr std::size_t kOpeningBytes = textio::kLookAheadBytes;
 /// - *running past column 72* when columns 1 to 7 are spaces and its text goes on past column
 ///   72: columns 72 and 73 both hold text, or a column past 80 does (text is any byte but a
 ///   space, a TAB and a CR; columns are counted in bytes, a TAB as one);
+/// - *holding an identification area* when columns 1 to 7 are spaces, column 72 is a space,
+///   column 73 holds text and no column past 80 does;
 /// - a *fixed comment* when column 7 holds '/', or '*' with no '>' after it.
 /// The file is free when fewer than half of the lines that reach column 7 are numbered, and
-/// either free evidence lines are at least one and at least one in 20 of those lines, or at
-/// least one line runs past column 72 and none is a fixed comment. So a file with sequence
-/// numbers is fixed whatever letters its column 7 holds, and a free file indented as fixed code
-/// is free once its code crosses column 72, unless fixed comments show it to be fixed code
-/// with text beyond its identification area.
+/// either free evidence lines are at least one and at least one in 20 of those lines, or more
+/// lines run past column 72 than hold an identification area and none is a fixed comment. So a
+/// file with sequence numbers is fixed whatever letters its column 7 holds, and a free file
+/// indented as fixed code is free once its code crosses column 72, unless fixed comments show
+/// it to be fixed code with text beyond its identification area, or the lines holding that
+/// area show a line crossing column 72 to be fixed code that touches it.
 [[nodiscard]] bool opensFree(std::string_view opening,
                              DetectionRule rule = DetectionRule::Indicators);
 

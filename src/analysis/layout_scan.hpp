@@ -201,6 +201,12 @@ inline bool opensWithFloatingComment(const Line line, std::size_t first) {
   return text + 1 < line.limit && line.bytes[text] == '*' && line.bytes[text + 1] == '>';
 }
 
+// Whether a line that holds text from column 7 on, first at `first`, and has no '*' in column 7,
+// is a comment line as compilers read it: a page eject, or a floating comment.
+[[gnu::noinline]] inline bool isCompilerComment(const Line line, std::size_t first) {
+  return line.bytes[kIndicatorIndex] == '/' || opensWithFloatingComment(line, first);
+}
+
 /// Where the code of a variable-layout line may run: the whole of its wide record.
 inline constexpr std::size_t kVariableEnd = textio::kWideRecordLength;
 
@@ -216,22 +222,19 @@ inline bool scanFixedLine(std::string_view text, Scan& scan) {
     ++tally.starredLines;
     return true;
   }
-  if constexpr (Rules.compiler) {
-    if (scan.compilerComments && line.limit > kIndicatorIndex &&
-        line.bytes[kIndicatorIndex] == '/') {
-      ++tally.starredLines;
-      return true;
-    }
-  }
   const std::size_t first = line.skipSpaces(kIndicatorIndex);
   if (first >= line.limit) {
     ++tally.blankLines;
     return true;
   }
   if constexpr (Rules.compiler) {
-    if (scan.compilerComments && opensWithFloatingComment(line, first)) {
-      ++tally.starredLines;
-      return true;
+    // Only a line with text in column 7, or whose text begins with '*', can be a page eject or
+    // open with "*>": one test for both keeps the code lines, most of a program, on their way.
+    if ((first == kIndicatorIndex) | (line.bytes[first] == '*')) [[unlikely]] {
+      if (scan.compilerComments && isCompilerComment(line, first)) {
+        ++tally.starredLines;
+        return true;
+      }
     }
   }
   // Counted before the line is recognised, so that the header line itself is no line of the

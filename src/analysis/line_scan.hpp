@@ -316,25 +316,6 @@ constexpr std::uint64_t kSectionHead = verb_lookup::headOf("SECTION");
 static_assert(verb_lookup::foldsExactly("SECTION"));
 constexpr std::uint64_t kSevenBytes = verb_lookup::headOf("\xFF\xFF\xFF\xFF\xFF\xFF\xFF");
 
-// A line that may hold a verb before SECTION, or PROGRAM-ID: recognised by the words as they
-// are. Returns the count the line goes to.
-template <ScanRules Rules>
-[[gnu::noinline, gnu::cold]] std::size_t recogniseAgain(const Line line, std::size_t word2,
-                                                        std::size_t word2End, std::uint8_t verb,
-                                                        Tally& tally) {
-  constexpr KeywordCase kKeywords = Rules.keywords;
-  if (verb < kNoVerb) {
-    const std::size_t word3 = line.nextWord(word2End);
-    const bool section = word3 < line.limit && beginsKeyword<kKeywords>(line.bytes[word3], 'S') &&
-                         line.is<kKeywords>(word3, line.wordEnd(word3), kSection);
-    return section ? kNoVerb : verb;
-  }
-  if (line.is<kKeywords>(word2, word2End, kProgramIdKeyword)) {
-    takeProgramId<Rules>(line, word2End, tally);
-  }
-  return kNoVerb;
-}
-
 /// Whether `c` can begin FUNCTION-ID, CLASS-ID or METHOD-ID, as `Keywords` has them written.
 template <KeywordCase Keywords>
 constexpr bool mayBeginOtherUnit(char c) {
@@ -355,6 +336,49 @@ template <ScanRules Rules>
   }
 }
 
+// A line that may hold a verb before SECTION, PROGRAM-ID or another unit's header: recognised by
+// the words as they are. Returns the count the line goes to.
+template <ScanRules Rules>
+[[gnu::noinline, gnu::cold]] std::size_t recogniseAgain(const Line line, std::size_t word2,
+                                                        std::size_t word2End, std::uint8_t verb,
+                                                        Tally& tally) {
+  constexpr KeywordCase kKeywords = Rules.keywords;
+  if (verb < kNoVerb) {
+    const std::size_t word3 = line.nextWord(word2End);
+    const bool section = word3 < line.limit && beginsKeyword<kKeywords>(line.bytes[word3], 'S') &&
+                         line.is<kKeywords>(word3, line.wordEnd(word3), kSection);
+    return section ? kNoVerb : verb;
+  }
+  if constexpr (Rules.compiler) {
+    if (verb == verb_lookup::kOtherUnitWord) {
+      if (tally.everyUnit) {
+        recogniseOtherUnit<Rules>(line, word2, tally);
+      }
+      return kNoVerb;
+    }
+  }
+  if (line.is<kKeywords>(word2, word2End, kProgramIdKeyword)) {
+    takeProgramId<Rules>(line, word2End, tally);
+  }
+  return kNoVerb;
+}
+
+// The letters, 'a' as bit 0, that begin PROCEDURE, PROGRAM-ID, FUNCTION-ID, CLASS-ID and
+// METHOD-ID.
+constexpr std::uint32_t kHeaderInitials =
+    (1U << ('p' - 'a')) | (1U << ('f' - 'a')) | (1U << ('c' - 'a')) | (1U << ('m' - 'a'));
+
+// A line before the procedure division whose word at `word2` begins as a header may.
+template <ScanRules Rules>
+[[gnu::noinline]] void recogniseHeaderBeforeProcedure(const Line line, std::size_t word2,
+                                                      Tally& tally) {
+  if (beginsKeyword<Rules.keywords>(line.bytes[word2], 'P')) {
+    recogniseBeforeHeader<Rules>(line, word2, tally);
+  } else if (tally.everyUnit) {
+    recogniseOtherUnit<Rules>(line, word2, tally);
+  }
+}
+
 // Recognises a valid line by the word at `word2`, the first of the line's words that keywords
 // are looked for in (word 2 of a fixed line, word 1 of a free one).
 template <ScanRules Rules>
@@ -365,7 +389,13 @@ inline void recogniseWord(const Line line, std::size_t word2, Tally& tally) {
   }
   const char initial = line.bytes[word2];
   if (!tally.inProcedureDivision) {
-    if (beginsKeyword<Rules.keywords>(initial, 'P')) {
+    if constexpr (Rules.compiler && kAnyCase) {
+      // One test of the initial for PROCEDURE, PROGRAM-ID and the other units' headers.
+      const unsigned letter = static_cast<unsigned char>(initial | 0x20) - unsigned{'a'};
+      if ((letter < 26U) && (((kHeaderInitials >> letter) & 1U) != 0)) [[unlikely]] {
+        recogniseHeaderBeforeProcedure<Rules>(line, word2, tally);
+      }
+    } else if (beginsKeyword<Rules.keywords>(initial, 'P')) {
       recogniseBeforeHeader<Rules>(line, word2, tally);
     } else if constexpr (Rules.compiler) {
       if (tally.everyUnit && mayBeginOtherUnit<Rules.keywords>(initial)) {
@@ -391,15 +421,11 @@ inline void recogniseWord(const Line line, std::size_t word2, Tally& tally) {
   const bool maySection =
       isVerb & (word2End < line.limit) &
       (((afterWord2 & kSevenBytes) == kSectionHead) | ((separator == ' ') & (following == ' ')));
-  const bool mayProgram = verb == verb_lookup::kProgramIdWord;
+  // PROGRAM-ID or, past it, another unit's header.
+  const bool mayProgram = verb > kNoVerb;
   std::size_t counted = verb;
   if (maySection | mayProgram) [[unlikely]] {
     counted = recogniseAgain<Rules>(line, word2, word2End, verb, tally);
-  }
-  if constexpr (Rules.compiler) {
-    if (!isVerb && tally.everyUnit && mayBeginOtherUnit<Rules.keywords>(initial)) {
-      recogniseOtherUnit<Rules>(line, word2, tally);
-    }
   }
   // The count behind the verbs' takes every line that holds no statement.
   ++tally.verbCounts[counted];

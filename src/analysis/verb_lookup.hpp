@@ -83,15 +83,25 @@ constexpr std::size_t slotOf(std::uint64_t head, std::uint64_t multiplier) {
 /// The one other word the line scan looks up: after it on word 2, a line names its program.
 inline constexpr std::string_view kProgramId = "PROGRAM-ID";
 
-/// The first multiplier of a fixed sequence that gives every verb, and kProgramId, a slot of
-/// its own.
+/// The headers of the other compilation units, looked up too, so that a line in the procedure
+/// division costs no test of its own for them. Only their first ten bytes are compared, as a
+/// verb's are: a word of the same length that differs past them comes out as one of them too,
+/// so their lines are read again.
+inline constexpr std::array<std::string_view, 3> kOtherUnits = {"FUNCTION-ID", "CLASS-ID",
+                                                                "METHOD-ID"};
+
+/// The first multiplier of a fixed sequence that gives every verb, kProgramId and each of
+/// kOtherUnits a slot of its own.
 constexpr std::uint64_t findMultiplier() {
   // The heads are made once: the search below must stay within what a compiler evaluates.
-  std::array<std::uint64_t, kVerbCount + 1> heads{};
+  std::array<std::uint64_t, kVerbCount + 1 + kOtherUnits.size()> heads{};
   for (std::size_t i = 0; i < kVerbCount; ++i) {
     heads[i] = headOf(kNames[i]);
   }
   heads[kVerbCount] = headOf(kProgramId);
+  for (std::size_t i = 0; i < kOtherUnits.size(); ++i) {
+    heads[kVerbCount + 1 + i] = headOf(kOtherUnits[i]);
+  }
   std::uint64_t state = 0x9E3779B97F4A7C15ULL;
   for (int attempt = 0; attempt < 20000; ++attempt) {
     // splitmix64 steps: well-mixed odd candidates.
@@ -152,6 +162,8 @@ struct SlotKey {
 
 /// What `findOr` answers for kProgramId: one past the verbs and the `none` the line scan gives.
 inline constexpr auto kProgramIdWord = static_cast<std::uint8_t>(kVerbCount + 1);
+/// What `findOr` answers for each of kOtherUnits, and for a word that may be one (see there).
+inline constexpr auto kOtherUnitWord = static_cast<std::uint8_t>(kVerbCount + 2);
 
 inline constexpr auto kSlotKeys = [] {
   std::array<SlotKey, std::size_t{1} << kSlotBits> slots{};
@@ -162,6 +174,10 @@ inline constexpr auto kSlotKeys = [] {
   slots[slotOf(headOf(kProgramId), kMultiplier)] =
       SlotKey{headOf(kProgramId), tailOf(kProgramId), static_cast<std::uint8_t>(kProgramId.size()),
               kProgramIdWord};
+  for (const std::string_view unit : kOtherUnits) {
+    slots[slotOf(headOf(unit), kMultiplier)] =
+        SlotKey{headOf(unit), tailOf(unit), static_cast<std::uint8_t>(unit.size()), kOtherUnitWord};
+  }
   return slots;
 }();
 
@@ -189,6 +205,9 @@ constexpr std::uint64_t caseFolded(std::uint64_t bytes) {
 static_assert(
     [] {
       bool exact = foldsExactly(kProgramId);
+      for (const std::string_view unit : kOtherUnits) {
+        exact = exact && foldsExactly(unit);
+      }
       for (const std::string_view name : kNames) {
         exact = exact && foldsExactly(name);
       }
@@ -196,9 +215,10 @@ static_assert(
     }(),
     "caseFolded compares every key ignoring case");
 
-/// `find` for the line scan: kProgramIdWord for kProgramId, `none` for any other word that is no
-/// verb, and no branch on the word, as whether a word is a verb is what a branch predictor
-/// guesses worst. With `AnyCase` the word's ASCII letters match in either case.
+/// `find` for the line scan: kProgramIdWord for kProgramId, kOtherUnitWord for a word that may
+/// be one of kOtherUnits, `none` for any other word that is no verb, and no branch on the word, as
+/// whether a word is a verb is what a branch predictor guesses worst. With `AnyCase` the word's
+/// ASCII letters match in either case.
 template <bool AnyCase = false>
 inline std::uint8_t findOr(const char* word, std::size_t length, std::uint8_t none) {
   std::uint64_t head = 0;

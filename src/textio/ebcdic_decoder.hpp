@@ -52,6 +52,7 @@ class EbcdicDecoder final : public ReadDecoder {
   std::size_t column_ = 0;  // bytes of the current fixed record decoded so far
   bool escapedPending_ = false;
   char pending_ = 0;  // the byte after an escape that had no room yet
+  bool avx2_;         // whether the plain bytes go through the AVX2 lookup
 };
 
 }  // namespace loctaly::textio

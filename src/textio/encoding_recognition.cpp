@@ -1,7 +1,10 @@
 #include "textio/encoding_recognition.hpp"
 
+#include "textio/byte_blocks.hpp"  // the SSE2 intrinsics where the build has them
+
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace loctaly::textio {
@@ -48,7 +51,57 @@ constexpr std::array<bool, 256> kControl = [] {
   return control;
 }();
 
+/// The bytes 0x40, and the bytes below 0x20, of `opening`.
+struct OpeningCounts {
+  std::size_t ebcdicSpaces = 0;
+  std::size_t belowSpace = 0;
+};
+
+OpeningCounts countOpening(std::string_view opening) {
+  OpeningCounts counts;
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, each lane counting its own bytes, summed every 255 blocks, before
+  // a lane could overflow: a byte at a time costs ten times as much, as much as the rest of the
+  // measurement of a small file.
+  constexpr std::size_t kBlock = 16;
+  constexpr std::size_t kBlocksPerSum = 255;
+  const __m128i ebcdicSpace = _mm_set1_epi8(0x40);
+  const __m128i highestControl = _mm_set1_epi8(0x1F);
+  const __m128i zero = _mm_setzero_si128();
+  const auto sum = [&zero](__m128i lanes) {
+    const __m128i halves = _mm_sad_epu8(lanes, zero);
+    return static_cast<std::size_t>(_mm_cvtsi128_si64(halves)) +
+           static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+  };
+  while (at + kBlock <= opening.size()) {
+    __m128i spaces = zero;
+    __m128i controls = zero;
+    for (std::size_t n = 0; n < kBlocksPerSum && at + kBlock <= opening.size(); ++n, at += kBlock) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(opening.data() + at));
+      // A comparison's match is -1 in its lane.
+      spaces = _mm_sub_epi8(spaces, _mm_cmpeq_epi8(bytes, ebcdicSpace));
+      controls = _mm_sub_epi8(controls, _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes));
+    }
+    counts.ebcdicSpaces += sum(spaces);
+    counts.belowSpace += sum(controls);
+  }
+#endif
+  for (const char c : opening.substr(at)) {
+    const auto byte = static_cast<unsigned char>(c);
+    counts.ebcdicSpaces += byte == 0x40 ? 1U : 0U;
+    counts.belowSpace += byte < 0x20 ? 1U : 0U;
+  }
+  return counts;
+}
+
 }  // namespace
+
+bool opensPlainlyAscii(std::string_view opening) {
+  const std::string_view sample = opening.substr(0, kEncodingSampleBytes);
+  const OpeningCounts counts = countOpening(sample);
+  return counts.ebcdicSpaces * 10 < sample.size() && counts.belowSpace * 16 <= sample.size();
+}
 
 RecognisedEncoding recogniseEncoding(std::string_view opening) {
   const std::string_view sample = opening.substr(0, kEncodingSampleBytes);

@@ -40,6 +40,12 @@ inline constexpr std::size_t kEncodingSampleBytes = kLookAheadBytes;
 /// - Ascii: otherwise, an empty file included.
 [[nodiscard]] RecognisedEncoding recogniseEncoding(std::string_view opening);
 
+/// Whether `recogniseEncoding(opening)` is Ascii by two counts alone, where the full rule
+/// weighs every byte in five tables: fewer than 1 in 10 bytes are 0x40, too few to be EBCDIC,
+/// and at most 1 in 16 are below 0x20, too few control bytes to be binary. A source file passes
+/// them; false says nothing, and the full rule decides.
+[[nodiscard]] bool opensPlainlyAscii(std::string_view opening);
+
 /// The same for the file `in` reads, from its read position: its opening bytes are read into
 /// the buffer, and none is taken. A failed read shows less; it is met again by the next read.
 [[nodiscard]] RecognisedEncoding recogniseEncoding(ReadBuffer& in);

@@ -33,8 +33,8 @@ class CopyCollector final : public analysis::CopySink {
     ++leftOut_;
     std::string key = std::string(statement.name).append(1, '\0').append(statement.library);
     if (seen_.insert(std::move(key)).second) {
-      unlisted_.push_back(CopyReference{std::string(statement.name),
-                                        std::string(statement.library), statement.line});
+      unlisted_.push_back(CopyReference{std::string(statement.name), std::string(statement.library),
+                                        statement.line});
     }
   }
 
@@ -44,21 +44,6 @@ class CopyCollector final : public analysis::CopySink {
   std::uint64_t& leftOut_;
   std::unordered_set<std::string> seen_;
 };
-
-// Whether recogniseEncoding would find `opening` ASCII, for the common case only: too few 0x40
-// bytes to be EBCDIC, and too few bytes below 0x20 to hold enough control bytes to be binary.
-// Two plain counts, where the full rule weighs every byte in five tables; a source file passes
-// them, and anything else is left to the full rule.
-bool plainlyAscii(std::string_view opening) {
-  std::size_t ebcdicSpaces = 0;
-  std::size_t belowSpace = 0;
-  for (const char c : opening) {
-    const auto byte = static_cast<unsigned char>(c);
-    ebcdicSpaces += byte == 0x40 ? 1U : 0U;
-    belowSpace += byte < 0x20 ? 1U : 0U;
-  }
-  return ebcdicSpaces * 10 < opening.size() && belowSpace * 16 <= opening.size();
-}
 
 StepOutcome failed(const WalkItem& item, int error) {
   StepOutcome outcome;
@@ -220,7 +205,7 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   (void)buffer.ensure(textio::kEncodingSampleBytes);  // a shorter file shows less
   const std::string_view opening(buffer.next(),
                                  std::min(buffer.available(), textio::kEncodingSampleBytes));
-  const textio::RecognisedEncoding recognised = plainlyAscii(opening)
+  const textio::RecognisedEncoding recognised = textio::opensPlainlyAscii(opening)
                                                     ? textio::RecognisedEncoding{}
                                                     : textio::recogniseEncoding(opening);
   const bool ebcdic = recognised.encoding == textio::SourceEncoding::Ebcdic;

@@ -71,6 +71,14 @@ constexpr std::array kSampleRows = {
               "numbered, >>SOURCE FORMAT VARIABLE first, code past column 72: variable by its "
               "directive alone",
               false, false, kFixed, 12},
+    SampleRow{"detection/ident_touching.cbl",
+              "no sequence numbers, no comment line, an identification area on every line, two "
+              "lines' code reaching column 72 and touching it",
+              false, false, kFixed, 12},
+    SampleRow{"detection/indent7_to80.cob",
+              "free format indented seven columns, three lines across columns 72 and 73 that end "
+              "by column 80",
+              false, true, kFree, 11},
     SampleRow{"detection/numbered_long.cbl",
               "numbered, an identification area, remnants past column 80 on every third line",
               false, false, kFixed, 10},
@@ -174,6 +182,10 @@ TEST(DetectLayout, TheRuleOfTheAreasLineByLine) {
   const std::string at73 = repeat(' ', 72) + "Y\n";
   const std::string across = repeat(' ', 71) + "XY\n";
   const std::string past80 = repeat(' ', 8) + "display x" + repeat(' ', 64) + "z\n";
+  // Fixed code with an identification area in columns 73 to 80, apart from the code or touching
+  // it.
+  const std::string identified = repeat(' ', 11) + "MOVE A TO B." + repeat(' ', 49) + "PROG0001\n";
+  const std::string touching = repeat(' ', 11) + repeat('X', 61) + "PROG0001\n";
   const std::vector<OpeningRow> rows = {
       {"a numbered line with a letter in column 7 is no evidence", numberedMark, true, false},
       {"numbered lines with letters in one line in ten", times(numberedCode, 9) + numberedMark,
@@ -189,6 +201,16 @@ TEST(DetectLayout, TheRuleOfTheAreasLineByLine) {
       {"text in column 73 alone is an identification area", at73, false, false},
       {"text in columns 72 and 73 runs past column 72", across, false, true},
       {"text past column 80", past80, false, true},
+      {"a line touching the identification area of another is fixed code", identified + touching,
+       false, false},
+      {"as many lines holding that area as lines across 72 keep the file fixed",
+       times(touching, 3) + times(identified, 3), false, false},
+      {"more lines across 72 than lines holding that area", times(touching, 3) + identified, false,
+       true},
+      {"text in column 73 after a space is no identification area when the line runs past 80",
+       repeat(' ', 11) + repeat('x', 60) + " " + repeat('y', 10) + "\n" + touching, false, true},
+      {"an identification area beside a fixed comment", identified + "      * NOTE\n" + touching,
+       false, false},
       {"a CR at the end is no text", repeat(' ', 8) + repeat('x', 64) + "\r\n", false, false},
       {"a star comment shows the long line to be fixed code",
        "      * NOTE\n" + indented + crossing, false, false},

@@ -101,6 +101,28 @@ TEST(VerbLookup, KnowsProgramIdAndNothingElseAsIt) {
   }
 }
 
+// The other units' headers come out as one word, in either case when asked; a word of another
+// length, or that differs within the first ten bytes, never does.
+TEST(VerbLookup, KnowsTheOtherUnitsHeaders) {
+  const auto lookUp = [](std::string_view word, bool anyCase) {
+    std::array<char, verb_lookup::kLongestWord + verb_lookup::kBytesRead> room{};
+    room.fill('X');
+    std::copy(word.begin(), word.end(), room.begin());
+    return anyCase ? verb_lookup::findOr<true>(room.data(), word.size(), kVerbCount)
+                   : verb_lookup::findOr(room.data(), word.size(), kVerbCount);
+  };
+  for (const std::string_view unit : {"FUNCTION-ID"sv, "CLASS-ID"sv, "METHOD-ID"sv}) {
+    EXPECT_EQ(lookUp(unit, false), verb_lookup::kOtherUnitWord) << unit;
+  }
+  EXPECT_EQ(lookUp("function-Id", true), verb_lookup::kOtherUnitWord);
+  EXPECT_EQ(lookUp("class-id", true), verb_lookup::kOtherUnitWord);
+  EXPECT_EQ(lookUp("class-id", false), kVerbCount);
+  for (const std::string_view word : {"CLASS-IDS"sv, "CLASS-I"sv, "METHOD-IX"sv, "FUNCTION-I"sv,
+                                      "FUNCTIONS-ID"sv, "XLASS-ID"sv}) {
+    EXPECT_EQ(lookUp(word, true), kVerbCount) << word;
+  }
+}
+
 TEST(VerbLookup, AgreesWithFindVerbOnRandomWords) {
   std::mt19937 random(31337);
   static constexpr std::string_view kLetters = "ABCDEGILMNOPRSTUVWXY-\0"sv;

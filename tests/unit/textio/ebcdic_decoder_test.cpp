@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -269,6 +270,62 @@ TEST(EbcdicDecoder, FixedRecordsOfAnyLength) {
   decoder.setRecords(RecordForm::NewLine);
   EXPECT_EQ(readThrough(inForm("ABC\nDEF\n", RecordForm::NewLine), &decoder),
             (std::vector<std::string>{"ABC", "DEF", "[10]"}));
+}
+
+// Every byte comes out as its code page says, whichever way a run of bytes is decoded (the
+// processor's widest blocks, blocks of sixteen, one at a time): random text with a control
+// byte here and there, in records of lengths around the blocks' sizes, against the table.
+TEST(EbcdicDecoder, DecodesEveryByteAsItsPageSays) {
+  std::mt19937 random(2027);
+  const std::array<char, 256>& table = ibm037().table();
+  const auto escaped = [](char c, bool fixed) {
+    return c == '\0' || c == '\n' || c == '\x1A' || (fixed && c == '\r');
+  };
+  for (const RecordForm form : {RecordForm::Fixed, RecordForm::NewLine}) {
+    for (const std::size_t length :
+         {std::size_t{31}, std::size_t{32}, std::size_t{33}, std::size_t{48}, std::size_t{80},
+          std::size_t{112}, std::size_t{133}}) {
+      const bool fixed = form == RecordForm::Fixed;
+      SCOPED_TRACE((fixed ? "fixed " : "NL ") + std::to_string(length));
+      std::string in;
+      for (std::size_t i = 0; i < 40 * length; ++i) {
+        // Stretches of bytes with bit 6 set (upper-case text, digits, punctuation) and of any
+        // text byte, a control byte here and there in both.
+        const std::size_t draw = random() % 400;
+        const bool bit6 = (i / 64) % 2 == 0;
+        in += static_cast<char>(draw >= 390 ? random() % 256
+                                : bit6      ? 0x40 | (draw & 0xBF)
+                                            : 0x40 + draw % 0xC0);
+      }
+      std::string expected;
+      for (std::size_t i = 0; i < in.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(in[i]);
+        if (fixed && i > 0 && i % length == 0) {
+          expected += '\n';
+        }
+        const char c = !fixed && byte == 0x15 ? '\n' : table[byte];
+        if (escaped(c, fixed) && (fixed || byte != 0x15)) {
+          expected += '\0';
+        }
+        expected += c;
+      }
+      EbcdicDecoder decoder(ibm037(), form, length);
+      std::string out(2 * in.size() + 2 * in.size() / length + 16, '\0');
+      std::size_t used = 0;
+      std::size_t made = 0;
+      while (used < in.size()) {
+        // Rooms of every size, so that records and blocks are cut anywhere.
+        const std::size_t room = std::min(out.size() - made, std::size_t{1 + random() % 300});
+        const ReadDecoder::Step step =
+            decoder.decode(in.data() + used, in.size() - used, out.data() + made, room);
+        ASSERT_TRUE(step.used > 0 || step.made > 0);
+        used += step.used;
+        made += step.made;
+      }
+      out.resize(made);
+      EXPECT_EQ(visible(out), visible(expected));
+    }
+  }
 }
 
 // Called directly, every call makes progress, whatever its room: an escape split over two

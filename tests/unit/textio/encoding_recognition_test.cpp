@@ -177,5 +177,37 @@ TEST(RecogniseEncoding, LooksAtTheOpeningAlone) {
       kAscii);
 }
 
+// The quick test says ASCII only where the full rule does, at every length around its blocks
+// and its sums, and says it for ordinary sources.
+TEST(RecogniseEncoding, PlainlyAsciiOnlyWhereTheRuleSaysAscii) {
+  const std::string ascii = program(400);
+  const std::vector<std::string> contents = {
+      ascii,
+      encoded(blocked(ascii), "IBM037"),
+      withNewLines(encoded(ascii, "IBM037")),
+      std::string(kEncodingSampleBytes, '\x40'),  // every lane's count past 255
+      std::string(kEncodingSampleBytes, '\x01'),
+      randomBytes(kEncodingSampleBytes, 5),
+      ascii.substr(0, 3000) + std::string(kEncodingSampleBytes, '\x40'),
+  };
+  for (std::size_t kind = 0; kind < contents.size(); ++kind) {
+    for (const std::size_t length :
+         {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17},
+          std::size_t{100}, std::size_t{4079}, std::size_t{4080}, std::size_t{4096},
+          std::size_t{4097}, kEncodingSampleBytes - 1, kEncodingSampleBytes,
+          kEncodingSampleBytes + 100}) {
+      const std::string_view opening = std::string_view(contents[kind]).substr(0, length);
+      SCOPED_TRACE("content " + std::to_string(kind) + ", " + std::to_string(opening.size()) +
+                   " bytes");
+      if (opensPlainlyAscii(opening)) {
+        EXPECT_EQ(recogniseEncoding(opening), kAscii);
+      }
+    }
+  }
+  EXPECT_TRUE(opensPlainlyAscii(ascii));
+  EXPECT_TRUE(opensPlainlyAscii(ascii.substr(0, 100)));
+  EXPECT_FALSE(opensPlainlyAscii(std::string(kEncodingSampleBytes, '\x40')));
+}
+
 }  // namespace
 }  // namespace loctaly::textio
