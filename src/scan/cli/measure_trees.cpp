@@ -137,6 +137,9 @@ bool measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPla
                            duplicatesNeeded(options), reading);
     if (duplicates) {
       measurers.back().shareContents(duplicates->contents());
+      if (options.duplicates == DuplicateRule::Text) {
+        measurers.back().digestText();
+      }
     }
   }
 

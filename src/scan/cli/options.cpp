@@ -43,6 +43,7 @@ enum LongOnly : int {
   Copies,
   Force,
   Unique,
+  Duplicates,
   Compare,
   AllRows,
   CsvSafe,
@@ -50,7 +51,7 @@ enum LongOnly : int {
   Version,
 };
 
-constexpr std::array<option, 24> kLongOptions = {{
+constexpr std::array<option, 25> kLongOptions = {{
     {"ext", required_argument, nullptr, Ext},
     {"all", no_argument, nullptr, All},
     {"hidden", no_argument, nullptr, Hidden},
@@ -69,6 +70,7 @@ constexpr std::array<option, 24> kLongOptions = {{
     {"copies", no_argument, nullptr, Copies},
     {"force", no_argument, nullptr, Force},
     {"unique", no_argument, nullptr, Unique},
+    {"duplicates", required_argument, nullptr, Duplicates},
     {"compare", no_argument, nullptr, Compare},
     {"all-rows", no_argument, nullptr, AllRows},
     {"csv-safe", no_argument, nullptr, CsvSafe},
@@ -154,6 +156,10 @@ constexpr std::array<std::pair<std::string_view, EncodingChoice>, 6> kEncodings 
     {"IBM1140", EncodingChoice::CodePage},
     {"IBM1047", EncodingChoice::CodePage},
     {"IBM273", EncodingChoice::CodePage},
+}};
+constexpr std::array<std::pair<std::string_view, DuplicateRule>, 2> kDuplicateRules = {{
+    {"bytes", DuplicateRule::Bytes},
+    {"text", DuplicateRule::Text},
 }};
 constexpr std::array<std::pair<std::string_view, ProgressMode>, 3> kProgressModes = {{
     {"auto", ProgressMode::Auto},
@@ -312,6 +318,10 @@ std::optional<OptionError> applyOption(int code, std::string_view value, ScanOpt
     case Unique:
       options.unique = true;
       break;
+    case Duplicates:
+      accepted = matchWord(value, kDuplicateRules, options.duplicates);
+      options.duplicatesAsked = true;
+      break;
     case Compare:
       options.compare = true;
       break;
@@ -346,6 +356,9 @@ std::optional<OptionError> conflictOf(const ScanOptions& options) {
     }
     if (options.unique) {
       return errorLine("--unique is not taken with --compare");
+    }
+    if (options.duplicatesAsked) {
+      return errorLine("--duplicates is not taken with --compare");
     }
   } else if (options.allRows) {
     return errorLine("--all-rows is taken only with --compare");
@@ -452,8 +465,9 @@ bool duplicatesNeeded(const ScanOptions& options) {
   if (options.compare) {
     return false;
   }
-  return options.unique || (options.grouping != GroupBy::Copybook &&
-                            outputFormOf(options.format).needs.duplicatesInRows);
+  return options.unique ||
+         (options.grouping != GroupBy::Copybook &&
+          (options.duplicatesAsked || outputFormOf(options.format).needs.duplicatesInRows));
 }
 
 }  // namespace loctaly::scan

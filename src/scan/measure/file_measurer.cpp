@@ -120,6 +120,57 @@ FileMeasurer::FileMeasurer(platform::System& reads, platform::TreeSystem& tree,
   }
 }
 
+namespace {
+
+// Gives `text` every byte of `bytes`, digesting its text as it is made.
+void digestTextOf(TextNormaliser& text, platform::ContentHash& hash, const char* bytes,
+                  std::size_t count) {
+  std::size_t used = 0;
+  do {
+    used += text.add(bytes + used, count - used);
+    const std::string_view made = text.output();
+    hash.add(made.data(), made.size());
+    text.take(made.size());
+  } while (used < count);
+}
+
+void digestRest(TextNormaliser& text, platform::ContentHash& hash) {
+  text.finish();
+  const std::string_view made = text.output();
+  hash.add(made.data(), made.size());
+  text.take(made.size());
+}
+
+}  // namespace
+
+void FileMeasurer::TextDigester::observe(const char* bytes, std::size_t count) {
+  digestTextOf(fixed, fixedHash, bytes, count);
+  digestTextOf(whole, wholeHash, bytes, count);
+}
+
+void FileMeasurer::TextDigester::restart() {
+  fixed.restart();
+  whole.restart();
+  fixedHash.restart();
+  wholeHash.restart();
+}
+
+ContentKey FileMeasurer::TextDigester::finish(bool fixedLayout) {
+  digestRest(fixed, fixedHash);
+  digestRest(whole, wholeHash);
+  if (fixedLayout) {
+    return ContentKey{fixed.size(), fixedHash.digest(), ContentForm::FixedText};
+  }
+  return ContentKey{whole.size(), wholeHash.digest(), ContentForm::WholeText};
+}
+
+void FileMeasurer::digestText() {
+  if (digestContent_) {
+    textDigester_ = std::make_unique<TextDigester>();
+    file_.readBuffer().observeReads(textDigester_.get());
+  }
+}
+
 void FileMeasurer::useOwnTable(int sharedTable) {
   if (sharedTable >= 0 && tree_.leaveSharedTable().ok()) {
     ownTable_ = true;
@@ -199,10 +250,14 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   }
   StepOutcome outcome;
   CopyCollector copies(outcome);
+  textio::ReadBuffer& buffer = file_.readBuffer();
+  if (textDigester_) {
+    textDigester_->restart();
+    buffer.observeReads(textDigester_.get());
+  }
   if (digestContent_) {
     digester_.hash.restart();
   }
-  textio::ReadBuffer& buffer = file_.readBuffer();
   // The opening looked at is the one the first reads bring in anyway.
   (void)buffer.ensure(textio::kEncodingSampleBytes);  // a shorter file shows less
   const std::string_view opening(buffer.next(),
@@ -212,6 +267,13 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
                                                     : textio::recogniseEncoding(opening);
   const bool ebcdic = recognised.encoding == textio::SourceEncoding::Ebcdic;
   const bool text = recognised.encoding == textio::SourceEncoding::Ascii || (ebcdic && decoder_);
+  const bool byTextDigest =
+      textDigester_ && recognised.encoding == textio::SourceEncoding::Ascii;
+  if (textDigester_ && !byTextDigest) {
+    // Nothing is taken from the buffer yet: what it holds is every byte read so far.
+    buffer.observeReads(&digester_);
+    digester_.hash.add(buffer.next(), buffer.available());
+  }
   if (ebcdic && decoder_) {
     decoder_->setRecords(recognised.records, reading_.recordLength);
     buffer.decodeReads(*decoder_);
@@ -232,7 +294,10 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
     return failed(item, readError);
   }
   outcome.kind = StepOutcome::Kind::Measured;
-  if (digestContent_) {
+  if (byTextDigest) {
+    outcome.content = textDigester_->finish(measurement.format == analysis::FoundFormat::Fixed &&
+                                            measurement.variableCodeLines == 0);
+  } else if (digestContent_) {
     outcome.content = ContentKey{bytes, digester_.hash.digest()};
   }
   outcome.row.figures = figuresOf(measurement, bytes);
@@ -275,7 +340,7 @@ void FileMeasurer::compareEarly(StepOutcome& outcome) {
   }
   // A file that cannot be read now counts as different, as it would where rows are told.
   outcome.compared.same =
-      comparer_->compare(earlier, outcome.row.path, outcome.content.size) == ByteComparison::Same;
+      comparer_->compareAs(outcome.content, earlier, outcome.row.path) == ByteComparison::Same;
   outcome.compared.with = std::move(earlier);
 }
 

@@ -7,6 +7,7 @@
 #include "scan/measure/content_index.hpp"
 #include "scan/measure/row.hpp"
 #include "scan/measure/shared_contents.hpp"
+#include "scan/measure/text_normaliser.hpp"
 #include "scan/walk/walk.hpp"
 #include "textio/code_page.hpp"
 #include "textio/ebcdic_decoder.hpp"
@@ -108,6 +109,12 @@ class FileMeasurer {
   /// `contents` must outlive this object.
   void shareContents(SharedContents& contents) { contents_ = &contents; }
 
+  /// Has each file's content key (with `digestContent`) made of its text, as TextNormaliser
+  /// makes it, in the fixed layout's columns for a file read wholly in the fixed layout and in
+  /// whole lines for any other, in the same read as its measurement. A file that is no ASCII
+  /// text (EBCDIC, binary) is still known by its bytes.
+  void digestText();
+
   /// The outcome of one walk step. A file is opened relative to its directory, checked to be a
   /// regular file after the open (it may have been replaced since it was listed) and read to
   /// its end, past where the measurement stops (a 0x1A, say), for its digest; a read that fails
@@ -133,8 +140,25 @@ class FileMeasurer {
     platform::ContentHash hash;
   };
 
+  // Digests the text of what the read buffer reads in both forms at once, as which one a file
+  // needs is known only once it is measured.
+  class TextDigester final : public textio::ReadObserver {
+   public:
+    TextDigester() : fixed(TextForm::Fixed), whole(TextForm::Whole) {}
+    void observe(const char* bytes, std::size_t count) override;
+    void restart();
+    // The key of the text in the form that `fixedLayout` picks.
+    [[nodiscard]] ContentKey finish(bool fixedLayout);
+
+    TextNormaliser fixed;
+    TextNormaliser whole;
+    platform::ContentHash fixedHash;
+    platform::ContentHash wholeHash;
+  };
+
   textio::TextRecordFile file_;
   bool digestContent_;
+  std::unique_ptr<TextDigester> textDigester_;
   FileReading reading_;
   // This worker's, made with the measurer where EBCDIC files are decoded at all.
   std::optional<textio::EbcdicDecoder> decoder_;

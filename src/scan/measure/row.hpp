@@ -169,6 +169,8 @@ struct OutputOptions {
   SortKey sort = SortKey::Path;
   /// How the CSV forms write text fields (paths, names, lists); numbers are always as they are.
   CsvText csvText = CsvText::Exact;
+  /// Whether the files of `duplicateOf` have the text of an earlier file rather than its bytes.
+  bool duplicatesByText = false;
 };
 
 /// The names of the row kinds, in RowKind order.
