@@ -221,6 +221,29 @@ ByteComparison ByteComparer::compareText(const std::string& first, const std::st
   }
 }
 
+std::optional<ContentKey> ByteComparer::textKeyOf(const std::string& path, TextForm form) {
+  OpenedFile file(tree_, reads_, firstBuffer_);
+  if (!file.open(path) || file.info.type != platform::NodeType::Regular) {
+    return std::nullopt;
+  }
+  if (!firstText_ || firstText_->form() != form) {
+    firstText_.emplace(form);
+  }
+  TextNormaliser& text = *firstText_;
+  text.restart();
+  platform::ContentHash hash;
+  bool ended = false;
+  while (!ended) {
+    if (!readText(firstBuffer_, text, TextNormaliser::kOutputBytes, ended)) {
+      return std::nullopt;
+    }
+    hash.add(text.output().data(), text.output().size());
+    text.take(text.output().size());
+  }
+  return ContentKey{text.size(), hash.digest(),
+                    form == TextForm::Fixed ? ContentForm::FixedText : ContentForm::WholeText};
+}
+
 ByteComparison ByteComparer::compareAs(const ContentKey& key, const std::string& first,
                                        const std::string& second) {
   switch (key.form) {

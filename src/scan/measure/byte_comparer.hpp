@@ -46,6 +46,10 @@ class ByteComparer {
   [[nodiscard]] ByteComparison compareText(const std::string& first, const std::string& second,
                                            TextForm form);
 
+  /// The key of the text in `form` of the file at `path`, read again to its end; empty when it
+  /// cannot be opened or read, or is no regular file now.
+  [[nodiscard]] std::optional<ContentKey> textKeyOf(const std::string& path, TextForm form);
+
   /// Compares the files as `key` was made: by their bytes, `key.size` of them, or by their
   /// text in the form of the key.
   [[nodiscard]] ByteComparison compareAs(const ContentKey& key, const std::string& first,

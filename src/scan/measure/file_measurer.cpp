@@ -1,9 +1,11 @@
 #include "scan/measure/file_measurer.hpp"
 
+#include "analysis/format_detection.hpp"
 #include "scan/text/utf8.hpp"
 #include "textio/encoding_recognition.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -58,6 +60,22 @@ bool plainlyAscii(std::string_view opening) {
     belowSpace += byte < 0x20 ? 1U : 0U;
   }
   return ebcdicSpaces * 10 < opening.size() && belowSpace * 16 <= opening.size();
+}
+
+// The form of the text of a file that opens with `opening`: the layout the core reads it in
+// from its first line, as measureFile finds it.
+TextForm textFormOf(const analysis::MeasureRules& rules, std::string_view opening) {
+  switch (rules.format) {
+    case analysis::SourceFormat::Fixed:
+      return TextForm::Fixed;
+    case analysis::SourceFormat::Free:
+      return TextForm::Whole;
+    case analysis::SourceFormat::Variable:
+      return rules.lines == analysis::LineRule::Physical ? TextForm::Whole : TextForm::Fixed;
+    case analysis::SourceFormat::Auto:
+      break;
+  }
+  return analysis::opensFree(opening, rules.detection) ? TextForm::Whole : TextForm::Fixed;
 }
 
 StepOutcome failed(const WalkItem& item, int error) {
@@ -144,30 +162,19 @@ void digestRest(TextNormaliser& text, platform::ContentHash& hash) {
 }  // namespace
 
 void FileMeasurer::TextDigester::observe(const char* bytes, std::size_t count) {
-  digestTextOf(fixed, fixedHash, bytes, count);
-  digestTextOf(whole, wholeHash, bytes, count);
+  digestTextOf(text, hash, bytes, count);
 }
 
-void FileMeasurer::TextDigester::restart() {
-  fixed.restart();
-  whole.restart();
-  fixedHash.restart();
-  wholeHash.restart();
-}
-
-ContentKey FileMeasurer::TextDigester::finish(bool fixedLayout) {
-  digestRest(fixed, fixedHash);
-  digestRest(whole, wholeHash);
-  if (fixedLayout) {
-    return ContentKey{fixed.size(), fixedHash.digest(), ContentForm::FixedText};
-  }
-  return ContentKey{whole.size(), wholeHash.digest(), ContentForm::WholeText};
+ContentKey FileMeasurer::TextDigester::finish() {
+  digestRest(text, hash);
+  return ContentKey{text.size(), hash.digest(),
+                    text.form() == TextForm::Fixed ? ContentForm::FixedText
+                                                   : ContentForm::WholeText};
 }
 
 void FileMeasurer::digestText() {
   if (digestContent_) {
     textDigester_ = std::make_unique<TextDigester>();
-    file_.readBuffer().observeReads(textDigester_.get());
   }
 }
 
@@ -251,12 +258,10 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   StepOutcome outcome;
   CopyCollector copies(outcome);
   textio::ReadBuffer& buffer = file_.readBuffer();
-  if (textDigester_) {
-    textDigester_->restart();
-    buffer.observeReads(textDigester_.get());
-  }
   if (digestContent_) {
     digester_.hash.restart();
+    // A file whose reading failed left the text's digester in its place.
+    buffer.observeReads(&digester_);
   }
   // The opening looked at is the one the first reads bring in anyway.
   (void)buffer.ensure(textio::kEncodingSampleBytes);  // a shorter file shows less
@@ -269,10 +274,13 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   const bool text = recognised.encoding == textio::SourceEncoding::Ascii || (ebcdic && decoder_);
   const bool byTextDigest =
       textDigester_ && recognised.encoding == textio::SourceEncoding::Ascii;
-  if (textDigester_ && !byTextDigest) {
-    // Nothing is taken from the buffer yet: what it holds is every byte read so far.
-    buffer.observeReads(&digester_);
-    digester_.hash.add(buffer.next(), buffer.available());
+  if (byTextDigest) {
+    // Nothing is taken from the buffer yet: what it holds is every byte read so far, and the
+    // opening the core finds the layout by.
+    textDigester_->hash.restart();
+    textDigester_->text.restart(textFormOf(rules_, opening));
+    textDigester_->observe(buffer.next(), buffer.available());
+    buffer.observeReads(textDigester_.get());
   }
   if (ebcdic && decoder_) {
     decoder_->setRecords(recognised.records, reading_.recordLength);
@@ -295,8 +303,23 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   }
   outcome.kind = StepOutcome::Kind::Measured;
   if (byTextDigest) {
-    outcome.content = textDigester_->finish(measurement.format == analysis::FoundFormat::Fixed &&
-                                            measurement.variableCodeLines == 0);
+    outcome.content = textDigester_->finish();
+    // A directive that changed the layout after the opening changed which columns are text:
+    // the file is read again for it, which only such files cost.
+    const TextForm read = measurement.format == analysis::FoundFormat::Fixed &&
+                                  measurement.variableCodeLines == 0
+                              ? TextForm::Fixed
+                              : TextForm::Whole;
+    if (read != textDigester_->text.form()) {
+      if (!comparer_) {
+        comparer_.emplace(tree_, reads_);
+      }
+      const std::optional<ContentKey> again = comparer_->textKeyOf(item.path, read);
+      if (!again) {
+        return failed(item, EIO);
+      }
+      outcome.content = *again;
+    }
   } else if (digestContent_) {
     outcome.content = ContentKey{bytes, digester_.hash.digest()};
   }

@@ -110,9 +110,10 @@ class FileMeasurer {
   void shareContents(SharedContents& contents) { contents_ = &contents; }
 
   /// Has each file's content key (with `digestContent`) made of its text, as TextNormaliser
-  /// makes it, in the fixed layout's columns for a file read wholly in the fixed layout and in
-  /// whole lines for any other, in the same read as its measurement. A file that is no ASCII
-  /// text (EBCDIC, binary) is still known by its bytes.
+  /// makes it, in the same read as its measurement: in the fixed layout's columns for a file
+  /// that opens in the fixed layout (as the rules find it), in whole lines for one that opens
+  /// in the free or the variable layout. A file that is no ASCII text (EBCDIC, binary) is
+  /// still known by its bytes.
   void digestText();
 
   /// The outcome of one walk step. A file is opened relative to its directory, checked to be a
@@ -140,20 +141,15 @@ class FileMeasurer {
     platform::ContentHash hash;
   };
 
-  // Digests the text of what the read buffer reads in both forms at once, as which one a file
-  // needs is known only once it is measured.
+  // Digests the text of what the read buffer reads, in the form of the layout the file opens
+  // in (which the core finds the same way).
   class TextDigester final : public textio::ReadObserver {
    public:
-    TextDigester() : fixed(TextForm::Fixed), whole(TextForm::Whole) {}
     void observe(const char* bytes, std::size_t count) override;
-    void restart();
-    // The key of the text in the form that `fixedLayout` picks.
-    [[nodiscard]] ContentKey finish(bool fixedLayout);
+    [[nodiscard]] ContentKey finish();
 
-    TextNormaliser fixed;
-    TextNormaliser whole;
-    platform::ContentHash fixedHash;
-    platform::ContentHash wholeHash;
+    TextNormaliser text{TextForm::Fixed};
+    platform::ContentHash hash;
   };
 
   textio::TextRecordFile file_;

@@ -26,12 +26,11 @@ std::string_view keptOf(TextForm form, std::uint64_t column, const char* bytes,
 
 }  // namespace
 
-TextNormaliser::TextNormaliser(TextForm form) : form_(form) {
-  output_.reserve(kOutputBytes * 2);
-}
+TextNormaliser::TextNormaliser(TextForm form)
+    : form_(form), output_(kOutputBytes * 2 + 2) {}
 
 void TextNormaliser::restart() {
-  output_.clear();
+  end_ = 0;
   taken_ = 0;
   size_ = 0;
   column_ = 0;
@@ -40,9 +39,59 @@ void TextNormaliser::restart() {
   owed_ = 0;
 }
 
+void TextNormaliser::addLine(const char* line, std::size_t length) {
+  const std::string_view kept = keptOf(form_, 0, line, length);
+  std::size_t last = kept.size();
+  while (last > 0 && kept[last - 1] == ' ') {
+    --last;
+  }
+  char* const out = output_.data() + end_;
+  std::memcpy(out, kept.data(), last);
+  out[last] = '\n';
+  end_ += last + 1;
+  size_ += last + 1;
+}
+
+std::size_t TextNormaliser::addLines(const char* bytes, std::size_t count, const char*& cr) {
+  const char* const end = bytes + count;
+  const char* at = bytes;
+  while (at < end && waiting() < kOutputBytes) {
+    if (cr == nullptr || cr < at) {
+      cr = static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)));
+      cr = cr != nullptr ? cr : end;
+    }
+    const auto* lf = static_cast<const char*>(
+        std::memchr(at, '\n', static_cast<std::size_t>(std::min(cr, end - 1) - at) + 1));
+    std::size_t length = 0;
+    if (lf != nullptr && lf < cr) {
+      length = static_cast<std::size_t>(lf - at);
+    } else if (cr + 1 < end && cr[1] == '\n') {
+      length = static_cast<std::size_t>(cr - at);  // a CR LF line end, the only CR of its line
+      lf = cr + 1;
+    } else {
+      break;  // a line with a CR inside, or one that goes on in the next bytes
+    }
+    if (length > kOutputBytes) {
+      break;
+    }
+    addLine(at, length);
+    at = lf + 1;
+  }
+  return static_cast<std::size_t>(at - bytes);
+}
+
 std::size_t TextNormaliser::add(const char* bytes, std::size_t count) {
+  compact();
   std::size_t used = 0;
+  // The next CR at or after where the lines were last taken whole; null until sought.
+  const char* cr = nullptr;
   while (used < count) {
+    if (column_ == 0 && !lineOpen_ && spaces_ == 0 && owed_ == 0) {
+      used += addLines(bytes + used, count - used, cr);
+      if (used == count) {
+        break;
+      }
+    }
     if (waiting() >= kOutputBytes) {
       return used;
     }
@@ -56,8 +105,9 @@ std::size_t TextNormaliser::add(const char* bytes, std::size_t count) {
     const std::size_t most = std::min(count - used, kOutputBytes);
     const auto* lf = static_cast<const char*>(std::memchr(at, '\n', most));
     std::size_t run = lf != nullptr ? static_cast<std::size_t>(lf - at) : most;
-    if (const auto* cr = static_cast<const char*>(std::memchr(at, '\r', run)); cr != nullptr) {
-      run = static_cast<std::size_t>(cr - at);
+    if (const auto* inside = static_cast<const char*>(std::memchr(at, '\r', run));
+        inside != nullptr) {
+      run = static_cast<std::size_t>(inside - at);
     }
     const std::string_view kept = keptOf(form_, column_, at, run);
     if (spaces_ > 0 && kept.find_first_not_of(' ') != std::string_view::npos) {
@@ -99,6 +149,7 @@ void TextNormaliser::endLine() {
 }
 
 void TextNormaliser::finish() {
+  compact();
   if (lineOpen_) {
     endLine();
   }
@@ -110,23 +161,30 @@ void TextNormaliser::payOwed() {
   }
   const std::size_t room = kOutputBytes > waiting() ? kOutputBytes - waiting() : 0;
   const auto paid = static_cast<std::size_t>(std::min<std::uint64_t>(owed_, room));
-  output_.append(paid, ' ');
+  std::memset(output_.data() + end_, ' ', paid);
+  end_ += paid;
   size_ += paid;
   owed_ -= paid;
 }
 
 void TextNormaliser::emit(const char* bytes, std::size_t count) {
-  output_.append(bytes, count);
+  std::memcpy(output_.data() + end_, bytes, count);
+  end_ += count;
   size_ += count;
 }
 
 void TextNormaliser::take(std::size_t count) {
   taken_ += count;
-  if (taken_ == output_.size()) {
-    output_.clear();
+  if (taken_ == end_) {
+    end_ = 0;
     taken_ = 0;
-  } else if (taken_ >= kOutputBytes) {
-    output_.erase(0, taken_);
+  }
+}
+
+void TextNormaliser::compact() {
+  if (taken_ > 0) {
+    std::memmove(output_.data(), output_.data() + taken_, end_ - taken_);
+    end_ -= taken_;
     taken_ = 0;
   }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace loctaly::scan {
 
@@ -32,6 +33,11 @@ class TextNormaliser {
 
   /// Forgets the file before, and what waits, for the next file.
   void restart();
+  /// The same, for a file in `form`.
+  void restart(TextForm form) {
+    form_ = form;
+    restart();
+  }
   /// Takes the next bytes of the file, as many of `bytes` as it can before kOutputBytes wait;
   /// returns how many it took (every one of them, unless the output was full). A call that
   /// takes none when output is waiting makes some way all the same, once it is taken.
@@ -51,17 +57,28 @@ class TextNormaliser {
   static constexpr std::size_t kOutputBytes = std::size_t{64} << 10;
 
  private:
-  [[nodiscard]] std::size_t waiting() const { return output_.size() - taken_; }
+  [[nodiscard]] std::size_t waiting() const { return end_ - taken_; }
+  // The whole lines at the start of `bytes`, from a line's start, while they hold no CR but in
+  // a CR LF line end and the output has room: the path almost every line takes. `cr` is the
+  // next CR from where it was last sought, which is sought again once passed. Returns how many
+  // bytes it took.
+  std::size_t addLines(const char* bytes, std::size_t count, const char*& cr);
+  // One whole line, of no CR and no LF, from its first column; its text fits the output.
+  void addLine(const char* line, std::size_t length);
   // One run of a line with no CR and no LF in it, from column `column_` + 1 on.
   void addRun(const char* bytes, std::size_t count);
   void endLine();
   // Writes the spaces owed before a character seen, as many as the output has room for.
   void payOwed();
   void emit(const char* bytes, std::size_t count);
+  // Moves what waits to the start of the output, so that the room after it is whole.
+  void compact();
 
   TextForm form_;
-  std::string output_;
+  // What waits is output_[taken_, end_): at most twice kOutputBytes and an LF.
+  std::vector<char> output_;
   std::size_t taken_ = 0;
+  std::size_t end_ = 0;
   std::uint64_t size_ = 0;
   // The columns of the current line so far, whether it holds any byte, the spaces seen after
   // its last character written, and the spaces that must go out before the next one.
