@@ -95,9 +95,39 @@ OptionError errorLine(std::string_view text) {
   return OptionError{std::string(kProgramName) + ": " + std::string(text)};
 }
 
-OptionError invalidArgument(std::string_view value, int code) {
-  return errorLine("invalid argument '" + std::string(value) + "' for '--" +
-                   std::string(longNameOf(code)) + "'");
+OptionError invalidArgument(std::string_view value, int code, std::string_view choices) {
+  std::string line = "invalid argument '" + std::string(value) + "' for '--" +
+                     std::string(longNameOf(code)) + "'";
+  if (!choices.empty()) {
+    line += ": ";
+    line += choices;
+  }
+  return errorLine(line);
+}
+
+// "valid arguments are a, b and c", naming each of `words`.
+template <typename Words>
+std::string validArguments(const Words& words) {
+  std::string text = "valid arguments are ";
+  std::size_t index = 0;
+  for (const std::string_view word : words) {
+    if (index != 0) {
+      text += index + 1 == words.size() ? " and " : ", ";
+    }
+    text += word;
+    ++index;
+  }
+  return text;
+}
+
+template <typename Value, std::size_t N>
+std::array<std::string_view, N> wordsOf(
+    const std::array<std::pair<std::string_view, Value>, N>& words) {
+  std::array<std::string_view, N> names{};
+  for (std::size_t index = 0; index < N; ++index) {
+    names[index] = words[index].first;
+  }
+  return names;
 }
 
 // getopt reports an unknown and an ambiguous long option alike; the names tell them apart.
@@ -135,11 +165,14 @@ constexpr std::array<std::pair<std::string_view, GroupBy>, 4> kGroupings = {{
     {"copybook", GroupBy::Copybook},
     {"total", GroupBy::Total},
 }};
-constexpr std::array<std::pair<std::string_view, SortKey>, 4> kSortKeys = {{
+constexpr std::array<std::pair<std::string_view, SortKey>, 7> kSortKeys = {{
     {"path", SortKey::Path},
     {"lines", SortKey::Lines},
     {"code", SortKey::Code},
     {"statements", SortKey::Statements},
+    {"comment", SortKey::Comment},
+    {"blank", SortKey::Blank},
+    {"bytes", SortKey::Bytes},
 }};
 constexpr std::array<std::pair<std::string_view, analysis::SourceFormat>, 4> kSourceFormats = {{
     {"auto", analysis::SourceFormat::Auto},
@@ -244,6 +277,35 @@ bool addExtensions(std::string_view list, std::vector<std::string>& extensions) 
   return true;
 }
 
+// What an option's value may be, said after a value it does not accept; empty for an option
+// that accepts any value it is given.
+std::string choicesOf(int code) {
+  switch (code) {
+    case 'f': {
+      std::vector<std::string_view> names;
+      for (const OutputForm& form : outputForms()) {
+        names.push_back(form.name);
+      }
+      return validArguments(names);
+    }
+    case By:
+      return validArguments(wordsOf(kGroupings));
+    case Sort:
+      return validArguments(wordsOf(kSortKeys));
+    case 'j':
+      return "a number of jobs from 1 to " + std::to_string(kMaxJobs);
+    case Progress:
+      return validArguments(wordsOf(kProgressModes));
+    case SourceFormatOption:
+      return validArguments(wordsOf(kSourceFormats));
+    case Duplicates:
+      return validArguments(wordsOf(kDuplicateRules));
+    default:
+      break;
+  }
+  return {};
+}
+
 // Applies one recognised option; an error when its value is not accepted.
 std::optional<OptionError> applyOption(int code, std::string_view value, ScanOptions& options,
                                        bool& extensionsGiven) {
@@ -335,7 +397,7 @@ std::optional<OptionError> applyOption(int code, std::string_view value, ScanOpt
       break;
   }
   if (!accepted) {
-    return invalidArgument(value, code);
+    return invalidArgument(value, code, choicesOf(code));
   }
   return std::nullopt;
 }

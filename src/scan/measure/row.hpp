@@ -105,10 +105,18 @@ struct ScanError {
 enum class GroupBy { File, Directory, Total, Copybook };
 
 /// The order of the rows (`--sort`): walk order, or descending by a figure, ties in walk order.
-enum class SortKey { Path, Lines, Code, Statements };
+enum class SortKey {
+  Path,
+  Lines,
+  Code,
+  Statements,
+  Comment,
+  Blank,
+  Bytes,
+};
 
 /// The name of the figure a sort by `key` orders by, which is also the key of its column:
-/// "lines", "code" or "statements"; empty for Path, whose order is the walk's.
+/// "lines", "code", "statements", "comment", "blank" or "bytes"; empty for Path, whose order is the walk's.
 [[nodiscard]] constexpr std::string_view sortFigureName(SortKey key) {
   switch (key) {
     case SortKey::Lines:
@@ -117,6 +125,12 @@ enum class SortKey { Path, Lines, Code, Statements };
       return "code";
     case SortKey::Statements:
       return "statements";
+    case SortKey::Comment:
+      return "comment";
+    case SortKey::Blank:
+      return "blank";
+    case SortKey::Bytes:
+      return "bytes";
     case SortKey::Path:
       break;
   }
@@ -134,6 +148,12 @@ template <typename RowFigures>
       return figures.code;
     case SortKey::Statements:
       return figures.statements;
+    case SortKey::Comment:
+      return figures.comment;
+    case SortKey::Blank:
+      return figures.blank;
+    case SortKey::Bytes:
+      return figures.bytes;
     case SortKey::Path:
       break;
   }
