@@ -1,6 +1,7 @@
 #include "scan/cli/options.hpp"
 
 #include "scan/cli/output_forms.hpp"
+#include "scan/rows/compared_columns.hpp"
 #include "scan/rows/row_plan.hpp"
 #include "scan/rows/json_document.hpp"
 #include "scan/text/ascii.hpp"
@@ -421,6 +422,11 @@ std::optional<OptionError> conflictOf(const ScanOptions& options) {
     }
     if (options.duplicatesAsked) {
       return errorLine("--duplicates is not taken with --compare");
+    }
+    if (const std::string_view key = sortFigureName(options.sort);
+        !key.empty() && comparedIndex(key) == kComparedColumns.size()) {
+      return errorLine("--sort=" + std::string(key) +
+                       " is not taken with --compare, which compares no such figure");
     }
   } else if (options.allRows) {
     return errorLine("--all-rows is taken only with --compare");
