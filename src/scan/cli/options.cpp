@@ -2,8 +2,8 @@
 
 #include "scan/cli/output_forms.hpp"
 #include "scan/rows/compared_columns.hpp"
-#include "scan/rows/row_plan.hpp"
 #include "scan/rows/json_document.hpp"
+#include "scan/rows/row_plan.hpp"
 #include "scan/text/ascii.hpp"
 #include "textio/code_page.hpp"
 
@@ -97,8 +97,8 @@ OptionError errorLine(std::string_view text) {
 }
 
 OptionError invalidArgument(std::string_view value, int code, std::string_view choices) {
-  std::string line = "invalid argument '" + std::string(value) + "' for '--" +
-                     std::string(longNameOf(code)) + "'";
+  std::string line =
+      "invalid argument '" + std::string(value) + "' for '--" + std::string(longNameOf(code)) + "'";
   if (!choices.empty()) {
     line += ": ";
     line += choices;

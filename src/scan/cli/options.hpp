@@ -121,8 +121,8 @@ using ParsedOptions = std::variant<ScanOptions, OptionError>;
 [[nodiscard]] bool copiesNeeded(const ScanOptions& options);
 /// Whether files with the same bytes are looked for: where the rows of the form name them
 /// (but grouped by copybook), or --duplicates asks for them, and under --unique; never to
-/// compare. The table leaves them out unless asked, so that a first look at a tree keeps one record per content neither in memory
-/// nor in time.
+/// compare. The table leaves them out unless asked, so that a first look at a tree keeps one record
+/// per content neither in memory nor in time.
 [[nodiscard]] bool duplicatesNeeded(const ScanOptions& options);
 
 /// The text of --help, every line ended by LF and at most 80 columns wide; its list of output

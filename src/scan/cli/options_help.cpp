@@ -85,7 +85,6 @@ constexpr std::string_view kHelpAfterForms =
     "Exit status is 0 if every file was measured, 1 if some could not be read or\n"
     "was no text, and 2 if an option was wrong or the output could not be written.\n";
 
-
 // Where an option's text goes on: its first column, and the last.
 constexpr std::size_t kTextIndent = 26;
 constexpr std::size_t kHelpWidth = 80;

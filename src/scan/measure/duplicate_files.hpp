@@ -28,10 +28,10 @@ class DuplicateFiles {
   /// The path of the first file taken before with the same bytes as the file at `path`, whose
   /// content was measured as `key`; empty when there is none, and `path` then stands for its
   /// content from here on. Two files are the same only when both can be read whole and agree
-  /// byte for byte (or text for text, as `key.form` says), and two empty ones always are; one that cannot be read is taken as
-  /// different (it was measured, so its row stands, as the first of its content).
-  /// With `sequence`, the file's number in walk order, as the workers were told it, and with
-  /// `compared`, the comparison a worker made for the file: it is taken instead of comparing
+  /// byte for byte (or text for text, as `key.form` says), and two empty ones always are; one that
+  /// cannot be read is taken as different (it was measured, so its row stands, as the first of its
+  /// content). With `sequence`, the file's number in walk order, as the workers were told it, and
+  /// with `compared`, the comparison a worker made for the file: it is taken instead of comparing
   /// again where it is about the very file to compare with, and that file alone.
   [[nodiscard]] std::string firstWithSameBytes(const std::string& path, const ContentKey& key,
                                                std::uint64_t sequence = kUnnumbered,

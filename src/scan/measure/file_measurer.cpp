@@ -167,9 +167,9 @@ void FileMeasurer::TextDigester::observe(const char* bytes, std::size_t count) {
 
 ContentKey FileMeasurer::TextDigester::finish() {
   digestRest(text, hash);
-  return ContentKey{text.size(), hash.digest(),
-                    text.form() == TextForm::Fixed ? ContentForm::FixedText
-                                                   : ContentForm::WholeText};
+  return ContentKey{
+      text.size(), hash.digest(),
+      text.form() == TextForm::Fixed ? ContentForm::FixedText : ContentForm::WholeText};
 }
 
 void FileMeasurer::digestText() {
@@ -272,8 +272,7 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
                                                     : textio::recogniseEncoding(opening);
   const bool ebcdic = recognised.encoding == textio::SourceEncoding::Ebcdic;
   const bool text = recognised.encoding == textio::SourceEncoding::Ascii || (ebcdic && decoder_);
-  const bool byTextDigest =
-      textDigester_ && recognised.encoding == textio::SourceEncoding::Ascii;
+  const bool byTextDigest = textDigester_ && recognised.encoding == textio::SourceEncoding::Ascii;
   if (byTextDigest) {
     // Nothing is taken from the buffer yet: what it holds is every byte read so far, and the
     // opening the core finds the layout by.
@@ -306,10 +305,10 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
     outcome.content = textDigester_->finish();
     // A directive that changed the layout after the opening changed which columns are text:
     // the file is read again for it, which only such files cost.
-    const TextForm read = measurement.format == analysis::FoundFormat::Fixed &&
-                                  measurement.variableCodeLines == 0
-                              ? TextForm::Fixed
-                              : TextForm::Whole;
+    const TextForm read =
+        measurement.format == analysis::FoundFormat::Fixed && measurement.variableCodeLines == 0
+            ? TextForm::Fixed
+            : TextForm::Whole;
     if (read != textDigester_->text.form()) {
       if (!comparer_) {
         comparer_.emplace(tree_, reads_);

@@ -116,7 +116,8 @@ enum class SortKey {
 };
 
 /// The name of the figure a sort by `key` orders by, which is also the key of its column:
-/// "lines", "code", "statements", "comment", "blank" or "bytes"; empty for Path, whose order is the walk's.
+/// "lines", "code", "statements", "comment", "blank" or "bytes"; empty for Path, whose order is the
+/// walk's.
 [[nodiscard]] constexpr std::string_view sortFigureName(SortKey key) {
   switch (key) {
     case SortKey::Lines:

@@ -12,8 +12,7 @@ constexpr std::uint64_t kFirstTextColumn = 6;
 constexpr std::uint64_t kEndTextColumn = 72;
 
 // The part of a run at `column` that the form keeps.
-std::string_view keptOf(TextForm form, std::uint64_t column, const char* bytes,
-                        std::size_t count) {
+std::string_view keptOf(TextForm form, std::uint64_t column, const char* bytes, std::size_t count) {
   if (form == TextForm::Whole) {
     return {bytes, count};
   }
@@ -27,7 +26,7 @@ std::string_view keptOf(TextForm form, std::uint64_t column, const char* bytes,
 }  // namespace
 
 TextNormaliser::TextNormaliser(TextForm form)
-    : form_(form), output_(kOutputBytes * 2 + 2) {}
+    : form_(form), output_(kOutputBytes * 2 + 2 + kShortLine) {}
 
 void TextNormaliser::restart() {
   end_ = 0;
@@ -39,14 +38,21 @@ void TextNormaliser::restart() {
   owed_ = 0;
 }
 
-void TextNormaliser::addLine(const char* line, std::size_t length) {
+void TextNormaliser::addLine(const char* line, std::size_t length, const char* end) {
   const std::string_view kept = keptOf(form_, 0, line, length);
   std::size_t last = kept.size();
   while (last > 0 && kept[last - 1] == ' ') {
     --last;
   }
   char* const out = output_.data() + end_;
-  std::memcpy(out, kept.data(), last);
+  // A kept part of no bytes may point nowhere.
+  if (last > 0 && last <= kShortLine && static_cast<std::size_t>(end - kept.data()) >= kShortLine) {
+    // A copy of a constant size is a few moves rather than a call; the bytes past the line
+    // land in room the output has spare and are written over next.
+    std::memcpy(out, kept.data(), kShortLine);
+  } else if (last > 0) {
+    std::memcpy(out, kept.data(), last);
+  }
   out[last] = '\n';
   end_ += last + 1;
   size_ += last + 1;
@@ -74,7 +80,7 @@ std::size_t TextNormaliser::addLines(const char* bytes, std::size_t count, const
     if (length > kOutputBytes) {
       break;
     }
-    addLine(at, length);
+    addLine(at, length, end);
     at = lf + 1;
   }
   return static_cast<std::size_t>(at - bytes);

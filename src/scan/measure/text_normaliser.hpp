@@ -54,7 +54,7 @@ class TextNormaliser {
   [[nodiscard]] std::uint64_t size() const { return size_; }
 
   /// About what `add` lets wait before it stops.
-  static constexpr std::size_t kOutputBytes = std::size_t{64} << 10;
+  static constexpr std::size_t kOutputBytes = std::size_t{16} << 10;
 
  private:
   [[nodiscard]] std::size_t waiting() const { return end_ - taken_; }
@@ -63,8 +63,11 @@ class TextNormaliser {
   // next CR from where it was last sought, which is sought again once passed. Returns how many
   // bytes it took.
   std::size_t addLines(const char* bytes, std::size_t count, const char*& cr);
-  // One whole line, of no CR and no LF, from its first column; its text fits the output.
-  void addLine(const char* line, std::size_t length);
+  // One whole line, of no CR and no LF, from its first column, in bytes that end at `end`; its
+  // text fits the output.
+  void addLine(const char* line, std::size_t length, const char* end);
+  // The most bytes of a line copied at a constant size.
+  static constexpr std::size_t kShortLine = 64;
   // One run of a line with no CR and no LF in it, from column `column_` + 1 on.
   void addRun(const char* bytes, std::size_t count);
   void endLine();

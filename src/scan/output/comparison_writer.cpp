@@ -157,9 +157,9 @@ void writeComparisonTable(const Comparison& comparison, Sink& sink) {
   for (const ComparedColumn& column : kComparedColumns) {
     for (const std::string_view side : {"_before", "_after", "_change"}) {
       line += ' ';
-      appendRightAlignedText(line, std::string(column.key) + std::string(side),
-                             widthOf(column.key, side, side == "_change" ? kChangeWidth
-                                                                         : kFigureWidth));
+      appendRightAlignedText(
+          line, std::string(column.key) + std::string(side),
+          widthOf(column.key, side, side == "_change" ? kChangeWidth : kFigureWidth));
     }
   }
   line += " path  verbs\n";

@@ -191,23 +191,46 @@ struct RejectedRow {
 
 TEST(ParseScanOptions, RejectsEveryBadOptionAndValueNamingIt) {
   const std::vector<RejectedRow> rows = {
-      {{"--format=xml"}, "loctaly-scan: invalid argument 'xml' for '--format': valid arguments are table, csv, json, markdown and html"},
-      {{"-f", "xml"}, "loctaly-scan: invalid argument 'xml' for '--format': valid arguments are table, csv, json, markdown and html"},
-      {{"--format="}, "loctaly-scan: invalid argument '' for '--format': valid arguments are table, csv, json, markdown and html"},
-      {{"--format=CSV"}, "loctaly-scan: invalid argument 'CSV' for '--format': valid arguments are table, csv, json, markdown and html"},
-      {{"--format=js"}, "loctaly-scan: invalid argument 'js' for '--format': valid arguments are table, csv, json, markdown and html"},
-      {{"--by=dir"}, "loctaly-scan: invalid argument 'dir' for '--by': valid arguments are file, directory, copybook and total"},
-      {{"--by=copybooks"}, "loctaly-scan: invalid argument 'copybooks' for '--by': valid arguments are file, directory, copybook and total"},
-      {{"--by=COPYBOOK"}, "loctaly-scan: invalid argument 'COPYBOOK' for '--by': valid arguments are file, directory, copybook and total"},
-      {{"--sort=size"}, "loctaly-scan: invalid argument 'size' for '--sort': valid arguments are path, lines, code, statements, comment, blank and bytes"},
-      {{"--duplicates=lines"}, "loctaly-scan: invalid argument 'lines' for '--duplicates': valid arguments are bytes and text"},
+      {{"--format=xml"},
+       "loctaly-scan: invalid argument 'xml' for '--format': valid arguments are table, csv, json, "
+       "markdown and html"},
+      {{"-f", "xml"},
+       "loctaly-scan: invalid argument 'xml' for '--format': valid arguments are table, csv, json, "
+       "markdown and html"},
+      {{"--format="},
+       "loctaly-scan: invalid argument '' for '--format': valid arguments are table, csv, json, "
+       "markdown and html"},
+      {{"--format=CSV"},
+       "loctaly-scan: invalid argument 'CSV' for '--format': valid arguments are table, csv, json, "
+       "markdown and html"},
+      {{"--format=js"},
+       "loctaly-scan: invalid argument 'js' for '--format': valid arguments are table, csv, json, "
+       "markdown and html"},
+      {{"--by=dir"},
+       "loctaly-scan: invalid argument 'dir' for '--by': valid arguments are file, directory, "
+       "copybook and total"},
+      {{"--by=copybooks"},
+       "loctaly-scan: invalid argument 'copybooks' for '--by': valid arguments are file, "
+       "directory, copybook and total"},
+      {{"--by=COPYBOOK"},
+       "loctaly-scan: invalid argument 'COPYBOOK' for '--by': valid arguments are file, directory, "
+       "copybook and total"},
+      {{"--sort=size"},
+       "loctaly-scan: invalid argument 'size' for '--sort': valid arguments are path, lines, code, "
+       "statements, comment, blank and bytes"},
+      {{"--duplicates=lines"},
+       "loctaly-scan: invalid argument 'lines' for '--duplicates': valid arguments are bytes and "
+       "text"},
       {{"--compare", "--sort=blank", "a", "b"},
        "loctaly-scan: --sort=blank is not taken with --compare, which compares no such figure"},
       {{"--compare", "--duplicates=text", "a", "b"},
        "loctaly-scan: --duplicates is not taken with --compare"},
-      {{"--source-format=FREE"}, "loctaly-scan: invalid argument 'FREE' for '--source-format': valid arguments are auto, fixed, free and variable"},
+      {{"--source-format=FREE"},
+       "loctaly-scan: invalid argument 'FREE' for '--source-format': valid arguments are auto, "
+       "fixed, free and variable"},
       {{"--source-format=VARIABLE"},
-       "loctaly-scan: invalid argument 'VARIABLE' for '--source-format': valid arguments are auto, fixed, free and variable"},
+       "loctaly-scan: invalid argument 'VARIABLE' for '--source-format': valid arguments are auto, "
+       "fixed, free and variable"},
       {{"--encoding=UTF-8"},
        "loctaly-scan: invalid argument 'UTF-8' for '--encoding': iconv knows it, but as no "
        "single-byte EBCDIC code page"},
@@ -230,25 +253,40 @@ TEST(ParseScanOptions, RejectsEveryBadOptionAndValueNamingIt) {
       {{"--record-length=8O"},
        "loctaly-scan: invalid argument '8O' for '--record-length': a number of bytes from 1 to "
        "32760"},
-      {{"--source-format="}, "loctaly-scan: invalid argument '' for '--source-format': valid arguments are auto, fixed, free and variable"},
+      {{"--source-format="},
+       "loctaly-scan: invalid argument '' for '--source-format': valid arguments are auto, fixed, "
+       "free and variable"},
       {{"--source-format"}, "loctaly-scan: option '--source-format' requires an argument"},
       {{"--so=code"},
        "loctaly-scan: option '--so=code' is ambiguous; possibilities: '--sort' '--source-format'"},
       {{"--copies=yes"}, "loctaly-scan: option '--copies' doesn't allow an argument"},
       {{"--unique=1"}, "loctaly-scan: option '--unique' doesn't allow an argument"},
       {{"--csv-safe=yes"}, "loctaly-scan: option '--csv-safe' doesn't allow an argument"},
-      {{"--progress=yes"}, "loctaly-scan: invalid argument 'yes' for '--progress': valid arguments are auto, always and never"},
-      {{"-j", "0"}, "loctaly-scan: invalid argument '0' for '--jobs': a number of jobs from 1 to 1024"},
-      {{"-j", "abc"}, "loctaly-scan: invalid argument 'abc' for '--jobs': a number of jobs from 1 to 1024"},
-      {{"-j", "99999999999"}, "loctaly-scan: invalid argument '99999999999' for '--jobs': a number of jobs from 1 to 1024"},
+      {{"--progress=yes"},
+       "loctaly-scan: invalid argument 'yes' for '--progress': valid arguments are auto, always "
+       "and never"},
+      {{"-j", "0"},
+       "loctaly-scan: invalid argument '0' for '--jobs': a number of jobs from 1 to 1024"},
+      {{"-j", "abc"},
+       "loctaly-scan: invalid argument 'abc' for '--jobs': a number of jobs from 1 to 1024"},
+      {{"-j", "99999999999"},
+       "loctaly-scan: invalid argument '99999999999' for '--jobs': a number of jobs from 1 to "
+       "1024"},
       {{"-j", "99999999999999999999999"},
-       "loctaly-scan: invalid argument '99999999999999999999999' for '--jobs': a number of jobs from 1 to 1024"},
-      {{"--jobs=1025"}, "loctaly-scan: invalid argument '1025' for '--jobs': a number of jobs from 1 to 1024"},
-      {{"-j", "-1"}, "loctaly-scan: invalid argument '-1' for '--jobs': a number of jobs from 1 to 1024"},
-      {{"-j", "+4"}, "loctaly-scan: invalid argument '+4' for '--jobs': a number of jobs from 1 to 1024"},
-      {{"-j", " 4"}, "loctaly-scan: invalid argument ' 4' for '--jobs': a number of jobs from 1 to 1024"},
-      {{"-j", "4x"}, "loctaly-scan: invalid argument '4x' for '--jobs': a number of jobs from 1 to 1024"},
-      {{"--jobs="}, "loctaly-scan: invalid argument '' for '--jobs': a number of jobs from 1 to 1024"},
+       "loctaly-scan: invalid argument '99999999999999999999999' for '--jobs': a number of jobs "
+       "from 1 to 1024"},
+      {{"--jobs=1025"},
+       "loctaly-scan: invalid argument '1025' for '--jobs': a number of jobs from 1 to 1024"},
+      {{"-j", "-1"},
+       "loctaly-scan: invalid argument '-1' for '--jobs': a number of jobs from 1 to 1024"},
+      {{"-j", "+4"},
+       "loctaly-scan: invalid argument '+4' for '--jobs': a number of jobs from 1 to 1024"},
+      {{"-j", " 4"},
+       "loctaly-scan: invalid argument ' 4' for '--jobs': a number of jobs from 1 to 1024"},
+      {{"-j", "4x"},
+       "loctaly-scan: invalid argument '4x' for '--jobs': a number of jobs from 1 to 1024"},
+      {{"--jobs="},
+       "loctaly-scan: invalid argument '' for '--jobs': a number of jobs from 1 to 1024"},
       {{"--ext="}, "loctaly-scan: invalid argument '' for '--ext'"},
       {{"--ext=cbl,,cob"}, "loctaly-scan: invalid argument 'cbl,,cob' for '--ext'"},
       {{"--ext=cbl,"}, "loctaly-scan: invalid argument 'cbl,' for '--ext'"},
@@ -271,15 +309,20 @@ TEST(ParseScanOptions, RejectsEveryBadOptionAndValueNamingIt) {
        "loctaly-scan: option '--fo' is ambiguous; possibilities: '--follow' '--format' '--force'"},
       {{"--ver"},
        "loctaly-scan: option '--ver' is ambiguous; possibilities: '--verbs' '--version'"},
-      {{"--e=x"}, "loctaly-scan: option '--e=x' is ambiguous; possibilities: '--ext' '--exclude' "
+      {{"--e=x"},
+       "loctaly-scan: option '--e=x' is ambiguous; possibilities: '--ext' '--exclude' "
        "'--encoding'"},
       {{"--h"}, "loctaly-scan: option '--h' is ambiguous; possibilities: '--hidden' '--help'"},
       {{"--all=yes"}, "loctaly-scan: option '--all' doesn't allow an argument"},
       {{"--verb=1"}, "loctaly-scan: option '--verbs' doesn't allow an argument"},
       {{"--help=x"}, "loctaly-scan: option '--help' doesn't allow an argument"},
-      {{"--format=csv", "-j", "0"}, "loctaly-scan: invalid argument '0' for '--jobs': a number of jobs from 1 to 1024"},
-      {{"-j", "0", "--format=xml"}, "loctaly-scan: invalid argument '0' for '--jobs': a number of jobs from 1 to 1024"},
-      {{"--format=xml", "--help"}, "loctaly-scan: invalid argument 'xml' for '--format': valid arguments are table, csv, json, markdown and html"},
+      {{"--format=csv", "-j", "0"},
+       "loctaly-scan: invalid argument '0' for '--jobs': a number of jobs from 1 to 1024"},
+      {{"-j", "0", "--format=xml"},
+       "loctaly-scan: invalid argument '0' for '--jobs': a number of jobs from 1 to 1024"},
+      {{"--format=xml", "--help"},
+       "loctaly-scan: invalid argument 'xml' for '--format': valid arguments are table, csv, json, "
+       "markdown and html"},
   };
   for (const RejectedRow& row : rows) {
     std::ostringstream name;
@@ -297,7 +340,8 @@ TEST(ParseScanOptions, ErrorTextPointsToHelp) {
   const ParsedOptions parsed = parse({"--format=xml"});
   ASSERT_TRUE(std::holds_alternative<OptionError>(parsed));
   EXPECT_EQ(std::get<OptionError>(parsed).text(),
-            "loctaly-scan: invalid argument 'xml' for '--format': valid arguments are table, csv, json, markdown and html\n"
+            "loctaly-scan: invalid argument 'xml' for '--format': valid arguments are table, csv, "
+            "json, markdown and html\n"
             "Try 'loctaly-scan --help' for more information.\n");
   EXPECT_EQ(kUsageExitStatus, 2);
 }

@@ -2,11 +2,10 @@
 // faced with collisions, changes and faults put in through the platform seam.
 #include "scan/measure/duplicate_files.hpp"
 
-#include "scan/measure/text_normaliser.hpp"
-
 #include "platform/content_hash.hpp"
 #include "platform/posix_system.hpp"
 #include "platform/posix_tree_system.hpp"
+#include "scan/measure/text_normaliser.hpp"
 #include "support/faultable_systems.hpp"
 #include "support/faulty_read_system.hpp"
 #include "support/faulty_tree_system.hpp"

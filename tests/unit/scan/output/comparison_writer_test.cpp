@@ -111,15 +111,14 @@ TEST(ComparisonTable, AChangeInBytesAloneIsMarked) {
 }
 
 TEST(ComparisonTable, AnEmptyComparisonHasTheHeaderAndZeroTotals) {
-  EXPECT_EQ(
-      render(Comparison{}, Format::Table),
-      "status    lines_before lines_after lines_change code_before code_after code_change "
-      "comment_before comment_after comment_change statements_before statements_after "
-      "statements_change bytes_before bytes_after bytes_change path  verbs\n"
-      "total                0           0            0           0          0           0 "
-      "             0             0              0                 0                0 "
-      "                0            0           0            0\n"
-      "files: 0 -> 0 (0): 0 added, 0 removed, 0 changed, 0 unchanged\n");
+  EXPECT_EQ(render(Comparison{}, Format::Table),
+            "status    lines_before lines_after lines_change code_before code_after code_change "
+            "comment_before comment_after comment_change statements_before statements_after "
+            "statements_change bytes_before bytes_after bytes_change path  verbs\n"
+            "total                0           0            0           0          0           0 "
+            "             0             0              0                 0                0 "
+            "                0            0           0            0\n"
+            "files: 0 -> 0 (0): 0 added, 0 removed, 0 changed, 0 unchanged\n");
 }
 
 constexpr std::string_view kCsvHeader =
