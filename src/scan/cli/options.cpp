@@ -166,7 +166,7 @@ constexpr std::array<std::pair<std::string_view, GroupBy>, 4> kGroupings = {{
     {"copybook", GroupBy::Copybook},
     {"total", GroupBy::Total},
 }};
-constexpr std::array<std::pair<std::string_view, SortKey>, 7> kSortKeys = {{
+constexpr std::array<std::pair<std::string_view, SortKey>, 10> kSortKeys = {{
     {"path", SortKey::Path},
     {"lines", SortKey::Lines},
     {"code", SortKey::Code},
@@ -174,6 +174,9 @@ constexpr std::array<std::pair<std::string_view, SortKey>, 7> kSortKeys = {{
     {"comment", SortKey::Comment},
     {"blank", SortKey::Blank},
     {"bytes", SortKey::Bytes},
+    {"programs", SortKey::Programs},
+    {"procedure_code", SortKey::ProcedureCode},
+    {"procedure_comment", SortKey::ProcedureComment},
 }};
 constexpr std::array<std::pair<std::string_view, analysis::SourceFormat>, 4> kSourceFormats = {{
     {"auto", analysis::SourceFormat::Auto},

@@ -113,11 +113,14 @@ enum class SortKey {
   Comment,
   Blank,
   Bytes,
+  Programs,
+  ProcedureCode,
+  ProcedureComment,
 };
 
 /// The name of the figure a sort by `key` orders by, which is also the key of its column:
-/// "lines", "code", "statements", "comment", "blank" or "bytes"; empty for Path, whose order is the
-/// walk's.
+/// "lines", "code", "statements", "comment", "blank", "bytes", "programs", "procedure_code" or
+/// "procedure_comment"; empty for Path, whose order is the walk's.
 [[nodiscard]] constexpr std::string_view sortFigureName(SortKey key) {
   switch (key) {
     case SortKey::Lines:
@@ -132,6 +135,12 @@ enum class SortKey {
       return "blank";
     case SortKey::Bytes:
       return "bytes";
+    case SortKey::Programs:
+      return "programs";
+    case SortKey::ProcedureCode:
+      return "procedure_code";
+    case SortKey::ProcedureComment:
+      return "procedure_comment";
     case SortKey::Path:
       break;
   }
@@ -139,7 +148,7 @@ enum class SortKey {
 }
 
 /// The figure of `figures` (Figures, or any row's figures with the same names) that a sort by
-/// `key` orders by; 0 for Path.
+/// `key` orders by; 0 for Path, and for a figure such rows do not have.
 template <typename RowFigures>
 [[nodiscard]] constexpr std::uint64_t sortFigureOf(const RowFigures& figures, SortKey key) {
   switch (key) {
@@ -155,6 +164,18 @@ template <typename RowFigures>
       return figures.blank;
     case SortKey::Bytes:
       return figures.bytes;
+    case SortKey::Programs:
+      return figures.programs;
+    case SortKey::ProcedureCode:
+      if constexpr (requires { figures.procedureCode; }) {
+        return figures.procedureCode;
+      }
+      break;
+    case SortKey::ProcedureComment:
+      if constexpr (requires { figures.procedureComment; }) {
+        return figures.procedureComment;
+      }
+      break;
     case SortKey::Path:
       break;
   }

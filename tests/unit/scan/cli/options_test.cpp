@@ -95,6 +95,17 @@ TEST(ParseScanOptions, AcceptsEveryOptionInEveryForm) {
       {"--sort=statements",
        {"--sort", "statements"},
        [](ScanOptions& o) { o.sort = SortKey::Statements; }},
+      {"--sort=comment", {"--sort=comment"}, [](ScanOptions& o) { o.sort = SortKey::Comment; }},
+      {"--sort=bytes", {"--sort=bytes"}, [](ScanOptions& o) { o.sort = SortKey::Bytes; }},
+      {"--sort=procedure_code",
+       {"--sort=procedure_code"},
+       [](ScanOptions& o) { o.sort = SortKey::ProcedureCode; }},
+      {"--duplicates=text",
+       {"--duplicates=text"},
+       [](ScanOptions& o) {
+         o.duplicates = DuplicateRule::Text;
+         o.duplicatesAsked = true;
+       }},
       {"--progress=auto",
        {"--progress=auto"},
        [](ScanOptions& o) { o.progress = ProgressMode::Auto; }},
@@ -217,7 +228,7 @@ TEST(ParseScanOptions, RejectsEveryBadOptionAndValueNamingIt) {
        "copybook and total"},
       {{"--sort=size"},
        "loctaly-scan: invalid argument 'size' for '--sort': valid arguments are path, lines, code, "
-       "statements, comment, blank and bytes"},
+       "statements, comment, blank, bytes, programs, procedure_code and procedure_comment"},
       {{"--duplicates=lines"},
        "loctaly-scan: invalid argument 'lines' for '--duplicates': valid arguments are bytes and "
        "text"},
