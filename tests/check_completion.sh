@@ -86,7 +86,7 @@ cases+=(
   "split|-f m|markdown"
   "split|--by=c|copybook"
   "whole|--by=|--by=copybook --by=directory --by=file --by=total"
-  "split|--sort=|code lines path statements"
+  "split|--sort=|blank bytes code comment lines path procedure_code procedure_comment programs statements"
   "split|--source-format=f|fixed free"
   "split|--progress=a|always auto"
   "split|--al|--all --all-rows"

@@ -175,6 +175,9 @@ TreesEnd measureTrees(ScanSystems& systems, const ScanOptions& options, const Ro
                            duplicatesNeeded(options), reading);
     if (duplicates) {
       measurers.back().shareContents(duplicates->contents());
+      if (options.duplicates == DuplicateRule::Text) {
+        measurers.back().digestText();
+      }
     }
     if (outputFile) {
       measurers.back().refuseOutput(*outputFile);

@@ -1,8 +1,9 @@
 #include "scan/cli/options.hpp"
 
 #include "scan/cli/output_forms.hpp"
-#include "scan/rows/row_plan.hpp"
+#include "scan/rows/compared_columns.hpp"
 #include "scan/rows/json_document.hpp"
+#include "scan/rows/row_plan.hpp"
 #include "scan/text/ascii.hpp"
 #include "textio/code_page.hpp"
 
@@ -43,6 +44,7 @@ enum LongOnly : int {
   Copies,
   Force,
   Unique,
+  Duplicates,
   Compare,
   AllRows,
   CsvSafe,
@@ -50,7 +52,7 @@ enum LongOnly : int {
   Version,
 };
 
-constexpr std::array<option, 24> kLongOptions = {{
+constexpr std::array<option, 25> kLongOptions = {{
     {"ext", required_argument, nullptr, Ext},
     {"all", no_argument, nullptr, All},
     {"hidden", no_argument, nullptr, Hidden},
@@ -69,6 +71,7 @@ constexpr std::array<option, 24> kLongOptions = {{
     {"copies", no_argument, nullptr, Copies},
     {"force", no_argument, nullptr, Force},
     {"unique", no_argument, nullptr, Unique},
+    {"duplicates", required_argument, nullptr, Duplicates},
     {"compare", no_argument, nullptr, Compare},
     {"all-rows", no_argument, nullptr, AllRows},
     {"csv-safe", no_argument, nullptr, CsvSafe},
@@ -93,9 +96,39 @@ OptionError errorLine(std::string_view text) {
   return OptionError{std::string(kProgramName) + ": " + std::string(text)};
 }
 
-OptionError invalidArgument(std::string_view value, int code) {
-  return errorLine("invalid argument '" + std::string(value) + "' for '--" +
-                   std::string(longNameOf(code)) + "'");
+OptionError invalidArgument(std::string_view value, int code, std::string_view choices) {
+  std::string line =
+      "invalid argument '" + std::string(value) + "' for '--" + std::string(longNameOf(code)) + "'";
+  if (!choices.empty()) {
+    line += ": ";
+    line += choices;
+  }
+  return errorLine(line);
+}
+
+// "valid arguments are a, b and c", naming each of `words`.
+template <typename Words>
+std::string validArguments(const Words& words) {
+  std::string text = "valid arguments are ";
+  std::size_t index = 0;
+  for (const std::string_view word : words) {
+    if (index != 0) {
+      text += index + 1 == words.size() ? " and " : ", ";
+    }
+    text += word;
+    ++index;
+  }
+  return text;
+}
+
+template <typename Value, std::size_t N>
+std::array<std::string_view, N> wordsOf(
+    const std::array<std::pair<std::string_view, Value>, N>& words) {
+  std::array<std::string_view, N> names{};
+  for (std::size_t index = 0; index < N; ++index) {
+    names[index] = words[index].first;
+  }
+  return names;
 }
 
 // getopt reports an unknown and an ambiguous long option alike; the names tell them apart.
@@ -133,11 +166,17 @@ constexpr std::array<std::pair<std::string_view, GroupBy>, 4> kGroupings = {{
     {"copybook", GroupBy::Copybook},
     {"total", GroupBy::Total},
 }};
-constexpr std::array<std::pair<std::string_view, SortKey>, 4> kSortKeys = {{
+constexpr std::array<std::pair<std::string_view, SortKey>, 10> kSortKeys = {{
     {"path", SortKey::Path},
     {"lines", SortKey::Lines},
     {"code", SortKey::Code},
     {"statements", SortKey::Statements},
+    {"comment", SortKey::Comment},
+    {"blank", SortKey::Blank},
+    {"bytes", SortKey::Bytes},
+    {"programs", SortKey::Programs},
+    {"procedure_code", SortKey::ProcedureCode},
+    {"procedure_comment", SortKey::ProcedureComment},
 }};
 constexpr std::array<std::pair<std::string_view, analysis::SourceFormat>, 4> kSourceFormats = {{
     {"auto", analysis::SourceFormat::Auto},
@@ -154,6 +193,10 @@ constexpr std::array<std::pair<std::string_view, EncodingChoice>, 6> kEncodings 
     {"IBM1140", EncodingChoice::CodePage},
     {"IBM1047", EncodingChoice::CodePage},
     {"IBM273", EncodingChoice::CodePage},
+}};
+constexpr std::array<std::pair<std::string_view, DuplicateRule>, 2> kDuplicateRules = {{
+    {"bytes", DuplicateRule::Bytes},
+    {"text", DuplicateRule::Text},
 }};
 constexpr std::array<std::pair<std::string_view, ProgressMode>, 3> kProgressModes = {{
     {"auto", ProgressMode::Auto},
@@ -238,6 +281,35 @@ bool addExtensions(std::string_view list, std::vector<std::string>& extensions) 
   return true;
 }
 
+// What an option's value may be, said after a value it does not accept; empty for an option
+// that accepts any value it is given.
+std::string choicesOf(int code) {
+  switch (code) {
+    case 'f': {
+      std::vector<std::string_view> names;
+      for (const OutputForm& form : outputForms()) {
+        names.push_back(form.name);
+      }
+      return validArguments(names);
+    }
+    case By:
+      return validArguments(wordsOf(kGroupings));
+    case Sort:
+      return validArguments(wordsOf(kSortKeys));
+    case 'j':
+      return "a number of jobs from 1 to " + std::to_string(kMaxJobs);
+    case Progress:
+      return validArguments(wordsOf(kProgressModes));
+    case SourceFormatOption:
+      return validArguments(wordsOf(kSourceFormats));
+    case Duplicates:
+      return validArguments(wordsOf(kDuplicateRules));
+    default:
+      break;
+  }
+  return {};
+}
+
 // Applies one recognised option; an error when its value is not accepted.
 std::optional<OptionError> applyOption(int code, std::string_view value, ScanOptions& options,
                                        bool& extensionsGiven) {
@@ -312,6 +384,10 @@ std::optional<OptionError> applyOption(int code, std::string_view value, ScanOpt
     case Unique:
       options.unique = true;
       break;
+    case Duplicates:
+      accepted = matchWord(value, kDuplicateRules, options.duplicates);
+      options.duplicatesAsked = true;
+      break;
     case Compare:
       options.compare = true;
       break;
@@ -325,7 +401,7 @@ std::optional<OptionError> applyOption(int code, std::string_view value, ScanOpt
       break;
   }
   if (!accepted) {
-    return invalidArgument(value, code);
+    return invalidArgument(value, code, choicesOf(code));
   }
   return std::nullopt;
 }
@@ -346,6 +422,14 @@ std::optional<OptionError> conflictOf(const ScanOptions& options) {
     }
     if (options.unique) {
       return errorLine("--unique is not taken with --compare");
+    }
+    if (options.duplicatesAsked) {
+      return errorLine("--duplicates is not taken with --compare");
+    }
+    if (const std::string_view key = sortFigureName(options.sort);
+        !key.empty() && comparedIndex(key) == kComparedColumns.size()) {
+      return errorLine("--sort=" + std::string(key) +
+                       " is not taken with --compare, which compares no such figure");
     }
   } else if (options.allRows) {
     return errorLine("--all-rows is taken only with --compare");
@@ -452,8 +536,9 @@ bool duplicatesNeeded(const ScanOptions& options) {
   if (options.compare) {
     return false;
   }
-  return options.unique || (options.grouping != GroupBy::Copybook &&
-                            outputFormOf(options.format).needs.duplicatesInRows);
+  return options.unique ||
+         (options.grouping != GroupBy::Copybook &&
+          (options.duplicatesAsked || outputFormOf(options.format).needs.duplicatesInRows));
 }
 
 }  // namespace loctaly::scan

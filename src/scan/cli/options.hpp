@@ -32,6 +32,10 @@ inline constexpr std::string_view kDefaultCodePage = "IBM037";
 /// of the variable layout would hold nothing a compiler reads.
 inline constexpr std::size_t kMaxRecordLength = 32760;
 
+/// What `--duplicates` tells files with the same content by: their bytes, or their text (see
+/// TextNormaliser).
+enum class DuplicateRule { Bytes, Text };
+
 /// What the command line asks for: a run, or one of the two texts that end it at once.
 enum class ScanAction { Run, ShowHelp, ShowVersion };
 
@@ -73,6 +77,10 @@ struct ScanOptions {
   bool copies = false;
   /// Each group of files with the same bytes counted once in the totals.
   bool unique = false;
+  /// What files with the same content are told by, and whether `--duplicates` asked for them,
+  /// which has the table look for them too.
+  DuplicateRule duplicates = DuplicateRule::Bytes;
+  bool duplicatesAsked = false;
   /// The two PATHs are OLD and NEW, each a directory to measure or a JSON output to read, and
   /// the output is what changed between them.
   bool compare = false;
@@ -112,9 +120,9 @@ using ParsedOptions = std::variant<ScanOptions, OptionError>;
 /// rows of --copies or of a form that always shows the copies; never to compare.
 [[nodiscard]] bool copiesNeeded(const ScanOptions& options);
 /// Whether files with the same bytes are looked for: where the rows of the form name them
-/// (but grouped by copybook) and under --unique; never to compare. The table leaves them out
-/// otherwise, so that a first look at a tree keeps one record per content neither in memory
-/// nor in time.
+/// (but grouped by copybook), or --duplicates asks for them, and under --unique; never to
+/// compare. The table leaves them out unless asked, so that a first look at a tree keeps one record
+/// per content neither in memory nor in time.
 [[nodiscard]] bool duplicatesNeeded(const ScanOptions& options);
 
 /// The text of --help, every line ended by LF and at most 80 columns wide; its list of output

@@ -56,8 +56,15 @@ constexpr std::string_view kHelpAfterForms =
     "                          (JSON always has them)\n"
     "      --unique          count each group of files with the same bytes once\n"
     "                          in the totals\n"
+    "      --duplicates=RULE bytes (the default) or text: files are duplicates\n"
+    "                          when their bytes are the same, or their lines once\n"
+    "                          CR, trailing spaces and the sequence and\n"
+    "                          identification areas are left out; the table marks\n"
+    "                          duplicate rows when this is given\n"
     "      --sort=KEY        order the rows by path (walk order, the default), or\n"
-    "                          by lines, code or statements, largest first\n"
+    "                          by lines, code, statements, comment, blank, bytes,\n"
+    "                          programs, procedure_code or procedure_comment,\n"
+    "                          largest first\n"
     "      --compare OLD NEW compare two measurements, each a directory to measure\n"
     "                          or a JSON output of an earlier run: the files\n"
     "                          added, removed and changed, and the totals\n"
@@ -80,7 +87,6 @@ constexpr std::string_view kHelpAfterForms =
     "\n"
     "Exit status is 0 if every file was measured, 1 if some could not be read or\n"
     "was no text, and 2 if an option was wrong or the output could not be written.\n";
-
 
 // Where an option's text goes on: its first column, and the last.
 constexpr std::size_t kTextIndent = 26;

@@ -35,6 +35,7 @@ OutputOptions outputOptionsOf(const ScanOptions& options) {
   output.copies = options.copies;
   output.sort = options.sort;
   output.csvText = options.csvText;
+  output.duplicatesByText = options.duplicates == DuplicateRule::Text;
   return output;
 }
 

@@ -25,10 +25,11 @@ constexpr std::string_view kDefinitions =
     "code, comment, statements, bytes) or the count of some verb different; "
     "<b>unchanged</b>: in both, alike. A <b>change</b> is the figure after less the figure "
     "before, with its sign; a dash stands for a figure of a file that is not on that side. The "
-    "totals are over every file of each side, unchanged ones included. <b>Lines</b>: every line "
-    "of a file; <b>comment</b>: the lines its source format marks as comments, and the blank "
-    "ones; <b>code</b>: the other lines; <b>statements</b>: the lines after the PROCEDURE "
-    "DIVISION header whose first word is one of the 51 statement verbs.";
+    "totals are over every file of each side, unchanged ones included. <b>Lines</b>: the "
+    "physical lines of a file, each ended by LF, CR LF or the end of the file; <b>comment</b>: "
+    "the lines its source format marks as comments, and the blank ones; <b>code</b>: the other "
+    "lines; <b>statements</b>: the lines after the PROCEDURE DIVISION header whose first word is "
+    "one of the 51 statement verbs.";
 
 void appendSide(std::string& out, std::string_view key, std::string_view role,
                 const ComparedSide& side) {

@@ -89,7 +89,9 @@ std::string sortLede(SortKey key) {
   if (key == SortKey::Path) {
     return "Every file measured, in path order.";
   }
-  return "Every file measured, the most " + std::string(sortFigureName(key)) + " first.";
+  std::string figure(sortFigureName(key));
+  std::replace(figure.begin(), figure.end(), '_', ' ');  // "procedure code", as prose
+  return "Every file measured, the most " + figure + " first.";
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ constexpr auto kCopybookTableColumns = [] {
 }();
 
 constexpr std::string_view kDefinitions =
-    "<b>Lines</b>: every line of a file. <b>Comment</b>: the lines its source format marks as "
+    "<b>Lines</b>: the physical lines of a file, each ended by LF, CR LF or the end of the file. "
+    "<b>Comment</b>: the lines its source format marks as "
     "comments, and the blank ones; <b>blank</b>: those of them that are blank. <b>Code</b>: the "
     "other lines. <b>Statements</b>: the lines after the PROCEDURE DIVISION header whose first "
     "word is one of the 51 statement verbs. <b>Comment ratio</b>: (comment \xE2\x88\x92 blank) / "

@@ -151,4 +151,110 @@ ByteComparison ByteComparer::compare(const std::string& first, const std::string
   }
 }
 
+namespace {
+
+// Brings the text of the file read through `buffer` into `text` until `want` bytes of it wait
+// or the file ends (`ended`); false when a read fails.
+bool readText(textio::ReadBuffer& buffer, TextNormaliser& text, std::size_t want, bool& ended) {
+  while (!ended && text.output().size() < want) {
+    if (!buffer.ensure(1)) {
+      if (buffer.failed()) {
+        return false;
+      }
+      text.finish();
+      ended = true;
+      break;
+    }
+    buffer.take(text.add(buffer.next(), buffer.available()));
+  }
+  return true;
+}
+
+}  // namespace
+
+ByteComparison ByteComparer::compareText(const std::string& first, const std::string& second,
+                                         TextForm form) {
+  OpenedFile a(tree_, reads_, firstBuffer_);
+  OpenedFile b(tree_, reads_, secondBuffer_);
+  if (!a.open(first) || !b.open(second)) {
+    return ByteComparison::Unreadable;
+  }
+  for (const platform::NodeInfo* info : {&a.info, &b.info}) {
+    if (info->type != platform::NodeType::Regular) {
+      return ByteComparison::Different;  // changed since it was measured
+    }
+  }
+  if (a.info.device == b.info.device && a.info.inode == b.info.inode) {
+    return ByteComparison::Same;
+  }
+  for (std::optional<TextNormaliser>* text : {&firstText_, &secondText_}) {
+    if (!*text || (*text)->form() != form) {
+      text->emplace(form);
+    }
+    (*text)->restart();
+  }
+  TextNormaliser& textA = *firstText_;
+  TextNormaliser& textB = *secondText_;
+  bool endedA = false;
+  bool endedB = false;
+  for (;;) {
+    if (!readText(firstBuffer_, textA, TextNormaliser::kOutputBytes, endedA) ||
+        !readText(secondBuffer_, textB, TextNormaliser::kOutputBytes, endedB)) {
+      return ByteComparison::Unreadable;
+    }
+    const std::string_view outA = textA.output();
+    const std::string_view outB = textB.output();
+    const std::size_t count = std::min(outA.size(), outB.size());
+    if (outA.substr(0, count) != outB.substr(0, count)) {
+      return ByteComparison::Different;
+    }
+    textA.take(count);
+    textB.take(count);
+    if (endedA && endedB) {
+      return textA.output().empty() && textB.output().empty() ? ByteComparison::Same
+                                                              : ByteComparison::Different;
+    }
+    if ((endedA && textA.output().empty() && !textB.output().empty()) ||
+        (endedB && textB.output().empty() && !textA.output().empty())) {
+      return ByteComparison::Different;
+    }
+  }
+}
+
+std::optional<ContentKey> ByteComparer::textKeyOf(const std::string& path, TextForm form) {
+  OpenedFile file(tree_, reads_, firstBuffer_);
+  if (!file.open(path) || file.info.type != platform::NodeType::Regular) {
+    return std::nullopt;
+  }
+  if (!firstText_ || firstText_->form() != form) {
+    firstText_.emplace(form);
+  }
+  TextNormaliser& text = *firstText_;
+  text.restart();
+  platform::ContentHash hash;
+  bool ended = false;
+  while (!ended) {
+    if (!readText(firstBuffer_, text, TextNormaliser::kOutputBytes, ended)) {
+      return std::nullopt;
+    }
+    hash.add(text.output().data(), text.output().size());
+    text.take(text.output().size());
+  }
+  return ContentKey{text.size(), hash.digest(),
+                    form == TextForm::Fixed ? ContentForm::FixedText : ContentForm::WholeText};
+}
+
+ByteComparison ByteComparer::compareAs(const ContentKey& key, const std::string& first,
+                                       const std::string& second) {
+  switch (key.form) {
+    case ContentForm::FixedText:
+      return compareText(first, second, TextForm::Fixed);
+    case ContentForm::WholeText:
+      return compareText(first, second, TextForm::Whole);
+    case ContentForm::Bytes:
+      break;
+  }
+  return compare(first, second, key.size);
+}
+
 }  // namespace loctaly::scan

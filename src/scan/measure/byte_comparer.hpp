@@ -2,10 +2,13 @@
 
 #include "platform/system.hpp"
 #include "platform/tree_system.hpp"
+#include "scan/measure/content_index.hpp"
+#include "scan/measure/text_normaliser.hpp"
 #include "textio/read_buffer.hpp"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace loctaly::scan {
@@ -37,11 +40,29 @@ class ByteComparer {
   [[nodiscard]] ByteComparison compare(const std::string& first, const std::string& second,
                                        std::uint64_t size);
 
+  /// Whether the files at `first` and `second` hold the same text in `form` (see
+  /// TextNormaliser), each read once to its end: Same also when they are one file; Different
+  /// when their texts differ or either is no regular file now.
+  [[nodiscard]] ByteComparison compareText(const std::string& first, const std::string& second,
+                                           TextForm form);
+
+  /// The key of the text in `form` of the file at `path`, read again to its end; empty when it
+  /// cannot be opened or read, or is no regular file now.
+  [[nodiscard]] std::optional<ContentKey> textKeyOf(const std::string& path, TextForm form);
+
+  /// Compares the files as `key` was made: by their bytes, `key.size` of them, or by their
+  /// text in the form of the key.
+  [[nodiscard]] ByteComparison compareAs(const ContentKey& key, const std::string& first,
+                                         const std::string& second);
+
  private:
   platform::TreeSystem& tree_;
   platform::System& reads_;
   textio::ReadBuffer firstBuffer_;
   textio::ReadBuffer secondBuffer_;
+  // Made at the first comparison of texts, and kept for the next.
+  std::optional<TextNormaliser> firstText_;
+  std::optional<TextNormaliser> secondText_;
 };
 
 }  // namespace loctaly::scan

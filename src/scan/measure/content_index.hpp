@@ -10,10 +10,16 @@
 
 namespace loctaly::scan {
 
-/// What a file's whole content is known by: its size and the digest of its bytes.
+/// What two files are compared by: their bytes, or their text (see TextNormaliser) in the
+/// fixed layout's columns or in whole lines.
+enum class ContentForm : std::uint8_t { Bytes, FixedText, WholeText };
+
+/// What a file's whole content is known by: its size and the digest of its bytes, or of its
+/// text and the text's size, as `form` says.
 struct ContentKey {
   std::uint64_t size = 0;
   platform::Digest digest;
+  ContentForm form = ContentForm::Bytes;
 
   friend bool operator==(const ContentKey&, const ContentKey&) = default;
 };

@@ -19,7 +19,7 @@ std::string DuplicateFiles::firstWithSameBytes(const std::string& path, const Co
       if (!comparer_) {
         comparer_.emplace(tree_, reads_);
       }
-      same = comparer_->compare(candidate, path, key.size) == ByteComparison::Same;
+      same = comparer_->compareAs(key, candidate, path) == ByteComparison::Same;
     }
     if (same) {
       contents_.told(key, sequence, path, false);

@@ -1,9 +1,11 @@
 #include "scan/measure/file_measurer.hpp"
 
+#include "analysis/format_detection.hpp"
 #include "scan/text/utf8.hpp"
 #include "textio/encoding_recognition.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -44,6 +46,22 @@ class CopyCollector final : public analysis::CopySink {
   std::uint64_t& leftOut_;
   std::unordered_set<std::string> seen_;
 };
+
+// The form of the text of a file that opens with `opening`: the layout the core reads it in
+// from its first line, as measureFile finds it.
+TextForm textFormOf(const analysis::MeasureRules& rules, std::string_view opening) {
+  switch (rules.format) {
+    case analysis::SourceFormat::Fixed:
+      return TextForm::Fixed;
+    case analysis::SourceFormat::Free:
+      return TextForm::Whole;
+    case analysis::SourceFormat::Variable:
+      return rules.lines == analysis::LineRule::Physical ? TextForm::Whole : TextForm::Fixed;
+    case analysis::SourceFormat::Auto:
+      break;
+  }
+  return analysis::opensFree(opening, rules.detection) ? TextForm::Whole : TextForm::Fixed;
+}
 
 StepOutcome failed(const WalkItem& item, int error) {
   StepOutcome outcome;
@@ -102,6 +120,46 @@ FileMeasurer::FileMeasurer(platform::System& reads, platform::TreeSystem& tree,
   }
   if (digestContent_) {
     file_.readBuffer().observeReads(&digester_);
+  }
+}
+
+namespace {
+
+// Gives `text` every byte of `bytes`, digesting its text as it is made.
+void digestTextOf(TextNormaliser& text, platform::ContentHash& hash, const char* bytes,
+                  std::size_t count) {
+  std::size_t used = 0;
+  do {
+    used += text.add(bytes + used, count - used);
+    const std::string_view made = text.output();
+    hash.add(made.data(), made.size());
+    text.take(made.size());
+  } while (used < count);
+}
+
+void digestRest(TextNormaliser& text, platform::ContentHash& hash) {
+  text.finish();
+  const std::string_view made = text.output();
+  hash.add(made.data(), made.size());
+  text.take(made.size());
+}
+
+}  // namespace
+
+void FileMeasurer::TextDigester::observe(const char* bytes, std::size_t count) {
+  digestTextOf(text, hash, bytes, count);
+}
+
+ContentKey FileMeasurer::TextDigester::finish() {
+  digestRest(text, hash);
+  return ContentKey{
+      text.size(), hash.digest(),
+      text.form() == TextForm::Fixed ? ContentForm::FixedText : ContentForm::WholeText};
+}
+
+void FileMeasurer::digestText() {
+  if (digestContent_) {
+    textDigester_ = std::make_unique<TextDigester>();
   }
 }
 
@@ -197,10 +255,12 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   }
   StepOutcome outcome;
   CopyCollector copies(outcome);
+  textio::ReadBuffer& buffer = file_.readBuffer();
   if (digestContent_) {
     digester_.hash.restart();
+    // A file whose reading failed left the text's digester in its place.
+    buffer.observeReads(&digester_);
   }
-  textio::ReadBuffer& buffer = file_.readBuffer();
   // The opening looked at is the one the first reads bring in anyway.
   (void)buffer.ensure(textio::kEncodingSampleBytes);  // a shorter file shows less
   const std::string_view opening(buffer.next(),
@@ -210,6 +270,16 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
                                                     : textio::recogniseEncoding(opening);
   const bool ebcdic = recognised.encoding == textio::SourceEncoding::Ebcdic;
   const bool text = recognised.encoding == textio::SourceEncoding::Ascii || (ebcdic && decoder_);
+  const bool byTextDigest = textDigester_ && !item.stream &&
+                            recognised.encoding == textio::SourceEncoding::Ascii;
+  if (byTextDigest) {
+    // Nothing is taken from the buffer yet: what it holds is every byte read so far, and the
+    // opening the core finds the layout by.
+    textDigester_->hash.restart();
+    textDigester_->text.restart(textFormOf(rules_, opening));
+    textDigester_->observe(buffer.next(), buffer.available());
+    buffer.observeReads(textDigester_.get());
+  }
   if (ebcdic && decoder_) {
     decoder_->setRecords(recognised.records, reading_.recordLength);
     buffer.decodeReads(*decoder_);
@@ -232,7 +302,25 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   }
   outcome.kind = StepOutcome::Kind::Measured;
   outcome.stream = item.stream;
-  if (digestContent_ && !item.stream) {
+  if (byTextDigest) {
+    outcome.content = textDigester_->finish();
+    // A directive that changed the layout after the opening changed which columns are text:
+    // the file is read again for it, which only such files cost.
+    const TextForm read =
+        measurement.format == analysis::FoundFormat::Fixed && measurement.variableCodeLines == 0
+            ? TextForm::Fixed
+            : TextForm::Whole;
+    if (read != textDigester_->text.form()) {
+      if (!comparer_) {
+        comparer_.emplace(tree_, reads_);
+      }
+      const std::optional<ContentKey> again = comparer_->textKeyOf(item.path, read);
+      if (!again) {
+        return failed(item, EIO);
+      }
+      outcome.content = *again;
+    }
+  } else if (digestContent_ && !item.stream) {
     outcome.content = ContentKey{bytes, digester_.hash.digest()};
   }
   outcome.row.figures = figuresOf(measurement, bytes);
@@ -275,7 +363,7 @@ void FileMeasurer::compareEarly(StepOutcome& outcome) {
   }
   // A file that cannot be read now counts as different, as it would where rows are told.
   outcome.compared.same =
-      comparer_->compare(earlier, outcome.row.path, outcome.content.size) == ByteComparison::Same;
+      comparer_->compareAs(outcome.content, earlier, outcome.row.path) == ByteComparison::Same;
   outcome.compared.with = std::move(earlier);
 }
 

@@ -7,6 +7,7 @@
 #include "scan/measure/content_index.hpp"
 #include "scan/measure/row.hpp"
 #include "scan/measure/shared_contents.hpp"
+#include "scan/measure/text_normaliser.hpp"
 #include "scan/walk/walk.hpp"
 #include "textio/code_page.hpp"
 #include "textio/ebcdic_decoder.hpp"
@@ -117,6 +118,13 @@ class FileMeasurer {
   /// outcome: the walk's listing may have shown it under another inode number.
   void refuseOutput(const FileIdentity& output) { output_ = output; }
 
+  /// Has each file's content key (with `digestContent`) made of its text, as TextNormaliser
+  /// makes it, in the same read as its measurement: in the fixed layout's columns for a file
+  /// that opens in the fixed layout (as the rules find it), in whole lines for one that opens
+  /// in the free or the variable layout. A file that is no ASCII text (EBCDIC, binary) is
+  /// still known by its bytes.
+  void digestText();
+
   /// The outcome of one walk step. A file is opened relative to its directory, checked to be a
   /// regular file after the open (it may have been replaced since it was listed) and read to
   /// its end, past where the measurement stops (a 0x1A, say), for its digest; a read that fails
@@ -143,8 +151,20 @@ class FileMeasurer {
     platform::ContentHash hash;
   };
 
+  // Digests the text of what the read buffer reads, in the form of the layout the file opens
+  // in (which the core finds the same way).
+  class TextDigester final : public textio::ReadObserver {
+   public:
+    void observe(const char* bytes, std::size_t count) override;
+    [[nodiscard]] ContentKey finish();
+
+    TextNormaliser text{TextForm::Fixed};
+    platform::ContentHash hash;
+  };
+
   textio::TextRecordFile file_;
   bool digestContent_;
+  std::unique_ptr<TextDigester> textDigester_;
   FileReading reading_;
   // This worker's, made with the measurer where EBCDIC files are decoded at all.
   std::optional<textio::EbcdicDecoder> decoder_;

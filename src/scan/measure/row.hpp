@@ -105,10 +105,22 @@ struct ScanError {
 enum class GroupBy { File, Directory, Total, Copybook };
 
 /// The order of the rows (`--sort`): walk order, or descending by a figure, ties in walk order.
-enum class SortKey { Path, Lines, Code, Statements };
+enum class SortKey {
+  Path,
+  Lines,
+  Code,
+  Statements,
+  Comment,
+  Blank,
+  Bytes,
+  Programs,
+  ProcedureCode,
+  ProcedureComment,
+};
 
 /// The name of the figure a sort by `key` orders by, which is also the key of its column:
-/// "lines", "code" or "statements"; empty for Path, whose order is the walk's.
+/// "lines", "code", "statements", "comment", "blank", "bytes", "programs", "procedure_code" or
+/// "procedure_comment"; empty for Path, whose order is the walk's.
 [[nodiscard]] constexpr std::string_view sortFigureName(SortKey key) {
   switch (key) {
     case SortKey::Lines:
@@ -117,6 +129,18 @@ enum class SortKey { Path, Lines, Code, Statements };
       return "code";
     case SortKey::Statements:
       return "statements";
+    case SortKey::Comment:
+      return "comment";
+    case SortKey::Blank:
+      return "blank";
+    case SortKey::Bytes:
+      return "bytes";
+    case SortKey::Programs:
+      return "programs";
+    case SortKey::ProcedureCode:
+      return "procedure_code";
+    case SortKey::ProcedureComment:
+      return "procedure_comment";
     case SortKey::Path:
       break;
   }
@@ -124,7 +148,7 @@ enum class SortKey { Path, Lines, Code, Statements };
 }
 
 /// The figure of `figures` (Figures, or any row's figures with the same names) that a sort by
-/// `key` orders by; 0 for Path.
+/// `key` orders by; 0 for Path, and for a figure such rows do not have.
 template <typename RowFigures>
 [[nodiscard]] constexpr std::uint64_t sortFigureOf(const RowFigures& figures, SortKey key) {
   switch (key) {
@@ -134,6 +158,24 @@ template <typename RowFigures>
       return figures.code;
     case SortKey::Statements:
       return figures.statements;
+    case SortKey::Comment:
+      return figures.comment;
+    case SortKey::Blank:
+      return figures.blank;
+    case SortKey::Bytes:
+      return figures.bytes;
+    case SortKey::Programs:
+      return figures.programs;
+    case SortKey::ProcedureCode:
+      if constexpr (requires { figures.procedureCode; }) {
+        return figures.procedureCode;
+      }
+      break;
+    case SortKey::ProcedureComment:
+      if constexpr (requires { figures.procedureComment; }) {
+        return figures.procedureComment;
+      }
+      break;
     case SortKey::Path:
       break;
   }
@@ -169,6 +211,8 @@ struct OutputOptions {
   SortKey sort = SortKey::Path;
   /// How the CSV forms write text fields (paths, names, lists); numbers are always as they are.
   CsvText csvText = CsvText::Exact;
+  /// Whether the files of `duplicateOf` have the text of an earlier file rather than its bytes.
+  bool duplicatesByText = false;
 };
 
 /// The names of the row kinds, in RowKind order.

@@ -4,6 +4,7 @@
 #include "scan/text/number_text.hpp"
 #include "scan/text/text_escape.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
@@ -15,11 +16,31 @@ namespace loctaly::scan {
 
 namespace {
 
-// The table's figures are those of kComparedColumns with a stem, in 9 columns each, which a
-// 9-digit figure takes: each as `<stem>_old`, `<stem>_new` and `change`.
+// The table's figures are those of kComparedColumns, each as `<key>_before`, `<key>_after`
+// and `<key>_change` as in CSV, in the width of its header and at least that of a 9-digit
+// figure (with a sign, for a change).
 constexpr std::size_t kStatusWidth = 9;  // "unchanged"
 constexpr std::size_t kFigureWidth = 9;
-constexpr std::size_t kChangeWidth = 10;  // a sign and 9 digits
+constexpr std::size_t kChangeWidth = 10;
+
+constexpr std::size_t widthOf(std::string_view key, std::string_view suffix, std::size_t least) {
+  return std::max(key.size() + suffix.size(), least);
+}
+
+// Whether a changed file changed in its bytes alone: every other figure, and every verb, is
+// as it was (sequence numbers, trailing spaces or line ends, say).
+bool changedInBytesOnly(const ComparedFile& file) {
+  if (file.status != ChangeStatus::Changed || !file.verbs.empty()) {
+    return false;
+  }
+  for (std::size_t column = 0; column < kComparedColumns.size(); ++column) {
+    const FigureChange& change = file.figures[column];
+    if (kComparedColumns[column].key != "bytes" && change.before != change.after) {
+      return false;
+    }
+  }
+  return true;
+}
 
 void appendPadded(std::string& out, std::string_view text, std::size_t width) {
   out += text;
@@ -52,24 +73,26 @@ void appendVerbList(std::string& out, std::span<const VerbChange> verbs, std::st
 
 void writeTableLine(Sink& sink, std::string& line, std::string_view status,
                     const std::array<FigureChange, kComparedColumns.size()>& figures,
-                    std::string_view path, std::span<const VerbChange> verbs) {
+                    std::string_view path, std::span<const VerbChange> verbs,
+                    bool bytesOnly = false) {
   line.clear();
   appendPadded(line, status, kStatusWidth);
   for (std::size_t column = 0; column < kComparedColumns.size(); ++column) {
-    if (kComparedColumns[column].stem.empty()) {
-      continue;
-    }
+    const std::string_view key = kComparedColumns[column].key;
     const FigureChange& change = figures[column];
     line += ' ';
-    appendRightAligned(line, change.before, kFigureWidth);
+    appendRightAligned(line, change.before, widthOf(key, "_before", kFigureWidth));
     line += ' ';
-    appendRightAligned(line, change.after, kFigureWidth);
+    appendRightAligned(line, change.after, widthOf(key, "_after", kFigureWidth));
     line += ' ';
-    appendRightAlignedText(line, signedChange(change), kChangeWidth);
+    appendRightAlignedText(line, signedChange(change), widthOf(key, "_change", kChangeWidth));
   }
   if (!path.empty() || !verbs.empty()) {
     line += ' ';
     appendCEscaped(line, path);
+  }
+  if (bytesOnly) {
+    line += "  (bytes only)";
   }
   if (!verbs.empty()) {
     line += "  ";
@@ -132,20 +155,18 @@ void writeComparisonTable(const Comparison& comparison, Sink& sink) {
   std::string line;
   appendPadded(line, "status", kStatusWidth);
   for (const ComparedColumn& column : kComparedColumns) {
-    if (column.stem.empty()) {
-      continue;
-    }
-    for (const std::string_view side : {"_old", "_new"}) {
+    for (const std::string_view side : {"_before", "_after", "_change"}) {
       line += ' ';
-      appendRightAlignedText(line, std::string(column.stem) + std::string(side), kFigureWidth);
+      appendRightAlignedText(
+          line, std::string(column.key) + std::string(side),
+          widthOf(column.key, side, side == "_change" ? kChangeWidth : kFigureWidth));
     }
-    line += ' ';
-    appendRightAlignedText(line, "change", kChangeWidth);
   }
   line += " path  verbs\n";
   sink.write(line);
   for (const ComparedFile& file : comparison.files) {
-    writeTableLine(sink, line, changeStatusName(file.status), file.figures, file.path, file.verbs);
+    writeTableLine(sink, line, changeStatusName(file.status), file.figures, file.path, file.verbs,
+                   changedInBytesOnly(file));
   }
   const ComparisonTotals& totals = comparison.totals;
   writeTableLine(sink, line, "total", totals.figures, "", totals.verbs);
@@ -225,7 +246,7 @@ void writeComparisonMarkdown(const Comparison& comparison, Sink& sink) {
   };
   const auto verbList = [](std::span<const VerbChange> verbs) {
     std::string list;
-    appendVerbList(list, verbs, "\xE2\x86\x92", ", ", " ");  // U+2192, a rightwards arrow
+    appendVerbList(list, verbs, ">", " ", " ");  // as the table writes them
     return list;
   };
   for (const ComparedFile& file : comparison.files) {

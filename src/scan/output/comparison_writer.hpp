@@ -14,10 +14,12 @@ namespace loctaly::scan {
 
 /// The table for a terminal: a header line, a line per row, a totals line (status `total`), then
 /// `files: 40 -> 45 (+5): 7 added, 2 removed, 12 changed, 24 unchanged`. Each line: the status,
-/// left-aligned in 9 columns, then for lines, code, comment and statements the figure before and
-/// after (9 columns each) and the change (10 columns), each after a space; then the path,
-/// C-escaped; then, after two spaces, the verbs that changed as `MOVE 10>12 GO 3>0`. A number
-/// wider than its column pushes the rest of its line right.
+/// left-aligned in 9 columns, then for each of kComparedColumns the figure before and after and
+/// the change, each after a space, under the CSV's headers (`lines_before`), in the width of its
+/// header and at least 9 columns (10 for a change); then the path, C-escaped; then, after two
+/// spaces, `(bytes only)` for a changed file whose other figures and verbs are as they were;
+/// then, after two spaces, the verbs that changed as `MOVE 10>12 GO 3>0`, in ASCII for any
+/// terminal. A number wider than its column pushes the rest of its line right.
 void writeComparisonTable(const Comparison& comparison, Sink& sink);
 
 /// CSV as RFC 4180 reads it, LF line ends: `path,status,files_before,files_after,files_change`,
@@ -28,8 +30,8 @@ void writeComparisonTable(const Comparison& comparison, Sink& sink);
 /// get the quote.
 void writeComparisonCsv(const Comparison& comparison, CsvText text, Sink& sink);
 
-/// A Markdown pipe table with the CSV's columns, the verbs as `MOVE 10>12, GO 3>0` but with a
-/// rightwards arrow (U+2192) for each `>`, the totals row last; text C-escaped with `|` as `\|`.
+/// A Markdown pipe table with the CSV's columns, the verbs as the table writes them (`MOVE 10>12
+/// GO 3>0`, the `>` as `&gt;`), the totals row last; text C-escaped with `|` as `\|`.
 void writeComparisonMarkdown(const Comparison& comparison, Sink& sink);
 
 /// One JSON document, valid UTF-8 (a path that is not has `path_base64` beside it):

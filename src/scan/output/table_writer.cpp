@@ -198,7 +198,8 @@ void TableWriter::end(const Row& totals, std::span<const ScanError> /*errors*/) 
     line_ += "duplicates: ";
     appendNumber(line_, figures.duplicates);
     line_ += plural(figures.duplicates, " file", " files");
-    line_ += " with the bytes of an earlier file\n";
+    line_ += duplicatesByText_ ? " with the text of an earlier file\n"
+                               : " with the bytes of an earlier file\n";
   }
   if (!line_.empty()) {
     sink_.write(line_);
@@ -207,6 +208,12 @@ void TableWriter::end(const Row& totals, std::span<const ScanError> /*errors*/) 
 
 void TableWriter::writeLine(const Row& row) {
   appendLine<kRowTableOrder>(line_, row, verbs_, copies_, {});
+  if (!row.duplicateOf.empty()) {
+    line_.pop_back();
+    line_ += "  (duplicate of ";
+    appendCEscaped(line_, row.duplicateOf);
+    line_ += ")\n";
+  }
   sink_.write(line_);
 }
 

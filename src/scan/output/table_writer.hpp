@@ -12,9 +12,11 @@ namespace loctaly::scan {
 /// blank, statements, bytes, then with verbs the 51 verb counts, with copies the number of copy
 /// statements of a file, then kind, format, program_id and the path last, as wc puts the name
 /// last. A number wider than its column pushes the rest of its line right and still has a space
-/// before it. The totals line ends with kind `total`; after it, a line `formats: ...` when some
-/// file is not fixed format, and a line `duplicates: ...` when some file is a duplicate. Names
-/// are C-escaped, so a row is one line.
+/// before it. Where duplicates are looked for, the line of a file with the content of a file
+/// before it ends, after the path and two spaces, with `(duplicate of FIRST)`. The totals line
+/// ends with kind `total`; after it, a line `formats: ...` when some file is not fixed format,
+/// and a line `duplicates: ...` when some file is a duplicate. Names are C-escaped, so a row is
+/// one line.
 ///
 /// Grouped by copybook, as kCopybookColumns places them: copied_by, programs, lines, code,
 /// statements, bytes, others (how many other files a statement could have meant), then status,
@@ -24,7 +26,11 @@ namespace loctaly::scan {
 class TableWriter final : public FileRowWriter, public CopybookRowWriter {
  public:
   TableWriter(const OutputOptions& options, Sink& sink)
-      : by_(options.by), verbs_(options.verbs), copies_(options.copies), sink_(sink) {}
+      : by_(options.by),
+        verbs_(options.verbs),
+        copies_(options.copies),
+        duplicatesByText_(options.duplicatesByText),
+        sink_(sink) {}
 
   void begin() override;
   void row(const Row& row) override;
@@ -39,6 +45,7 @@ class TableWriter final : public FileRowWriter, public CopybookRowWriter {
   GroupBy by_;
   bool verbs_;
   bool copies_;
+  bool duplicatesByText_;
   Sink& sink_;
   std::string line_;  // kept between rows so its capacity is reused
   std::string name_;  // likewise, for a copybook's name as the line shows it

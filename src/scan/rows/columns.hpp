@@ -98,11 +98,9 @@ struct Column {
   /// JSON writes `null` for an empty text.
   bool nullWhenEmpty = false;
   /// --compare takes it from a measurement: from a tree measured, or from a JSON output read
-  /// back. A compared count is a column of the comparison; `comparedStem` names it in the
-  /// comparison's table for a terminal (`comm` gives `comm_old`, `comm_new`), which leaves the
-  /// column out when empty.
+  /// back. A compared count is a column of the comparison in every form, as `<key>_before`,
+  /// `<key>_after` and `<key>_change`.
   bool compared = false;
-  std::string_view comparedStem{};
   std::uint64_t FigureType::*count = nullptr;             // Count
   std::string RowType::*text = nullptr;                   // Path, Name
   std::span<const std::string_view> words{};              // Word, Status: every word
@@ -216,8 +214,7 @@ constexpr bool columnsAreWhole(const std::array<ColumnType, N>& table) {
     }
     const bool comparable = column.kind == ColumnKind::Path || column.kind == ColumnKind::Count ||
                             column.kind == ColumnKind::Verbs;
-    if (!whole || (column.compared && !comparable) ||
-        (!column.comparedStem.empty() && !column.compared)) {
+    if (!whole || (column.compared && !comparable)) {
       return false;
     }
   }

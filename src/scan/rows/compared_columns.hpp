@@ -10,13 +10,12 @@
 
 namespace loctaly::scan {
 
-/// One figure a comparison shows: a count of kRowColumns marked compared, by its key (in headers
-/// and JSON keys), its title on the page, the stem of its headers in the comparison's table
-/// for a terminal (empty when that table leaves it out) and where a row holds it.
+/// One figure a comparison shows: a count of kRowColumns marked compared, by its key (the stem
+/// of its headers in every form, and its JSON key), its title on the page and where a row
+/// holds it.
 struct ComparedColumn {
   std::string_view key;
   std::string_view title;
-  std::string_view stem;
   std::uint64_t Figures::*count = nullptr;
 };
 
@@ -39,7 +38,7 @@ inline constexpr auto kComparedColumns = [] {
   std::size_t next = 0;
   for (const RowColumn& column : kRowColumns) {
     if (column.compared && column.kind == ColumnKind::Count) {
-      columns[next++] = ComparedColumn{column.key, column.title, column.comparedStem, column.count};
+      columns[next++] = ComparedColumn{column.key, column.title, column.count};
     }
   }
   return columns;

@@ -17,9 +17,10 @@ Selection::Selection(const SelectionOptions& options)
   }
 }
 
-bool Selection::excludes(const char* name, const char* path) const {
+bool Selection::excludes(const char* name, const char* path, const char* relative) const {
   return std::any_of(excludes_.begin(), excludes_.end(), [&](const std::string& pattern) {
-    return ::fnmatch(pattern.c_str(), name, 0) == 0 || ::fnmatch(pattern.c_str(), path, 0) == 0;
+    return ::fnmatch(pattern.c_str(), name, 0) == 0 || ::fnmatch(pattern.c_str(), path, 0) == 0 ||
+           (relative != path && ::fnmatch(pattern.c_str(), relative, 0) == 0);
   });
 }
 

@@ -20,7 +20,8 @@ struct SelectionOptions {
   bool all = false;
   /// Takes names beginning with '.', which are skipped otherwise.
   bool hidden = false;
-  /// Patterns (fnmatch, no flags) that skip an entry when its name or its printed path matches.
+  /// Patterns (fnmatch, no flags) that skip an entry when its name, its printed path or its path
+  /// relative to the PATH it was found under matches.
   std::vector<std::string> excludes;
 };
 
@@ -33,8 +34,10 @@ class Selection {
   [[nodiscard]] bool skipsHidden(std::string_view name) const {
     return !hidden_ && !name.empty() && name.front() == '.';
   }
-  /// True when an exclusion pattern matches the entry's name or its path as printed.
-  [[nodiscard]] bool excludes(const char* name, const char* path) const;
+  /// True when an exclusion pattern matches the entry's name, its path as printed, or `relative`,
+  /// its path relative to the PATH it was found under (`gov/nist` for `./gov/nist`), so that a
+  /// pattern means the same with and without a PATH, as a .gitignore pattern with a '/' does.
+  [[nodiscard]] bool excludes(const char* name, const char* path, const char* relative) const;
   /// True when a regular file of this name is measured: every name under `all`, otherwise a
   /// name whose extension is one of the list.
   [[nodiscard]] bool takesFile(std::string_view name) const;

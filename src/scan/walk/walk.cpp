@@ -123,6 +123,7 @@ bool Walker::startRoot(WalkItem& item) {
   RootForm form = rootForm(given, implicitRoot_);
   path_ = std::move(form.prefix);
   stack_.back().pathLength = path_.size();
+  rootPrefixLength_ = path_.size();
   rootDirectory_ = std::move(form.directory);
   return endFileGroup(item);
 }
@@ -184,7 +185,7 @@ bool Walker::visitEntry(const ListedEntry& entry, WalkItem& item) {
   }
   path_.resize(frame.pathLength);
   path_.append(name);
-  if (selection_.excludes(cName, path_.c_str())) {
+  if (selection_.excludes(cName, path_.c_str(), path_.c_str() + rootPrefixLength_)) {
     return false;
   }
   switch (entry.type) {

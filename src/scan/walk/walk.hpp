@@ -145,6 +145,9 @@ class Walker {
   std::vector<Frame> stack_;
   // The printed path of the entry at hand: the top frame's prefix, then the entry's name.
   std::string path_;
+  // The length of the PATH's own part of path_ ("app/", "./", or nothing for the implicit "."),
+  // after which an entry's path is relative to the PATH it was found under.
+  std::size_t rootPrefixLength_ = 0;
   // With `follow`, every directory entered; otherwise those on the stack, so that a loop made
   // by a mount ends too.
   std::unordered_set<FileIdentity, FileIdentityHash> entered_;

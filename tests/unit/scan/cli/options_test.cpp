@@ -95,6 +95,17 @@ TEST(ParseScanOptions, AcceptsEveryOptionInEveryForm) {
       {"--sort=statements",
        {"--sort", "statements"},
        [](ScanOptions& o) { o.sort = SortKey::Statements; }},
+      {"--sort=comment", {"--sort=comment"}, [](ScanOptions& o) { o.sort = SortKey::Comment; }},
+      {"--sort=bytes", {"--sort=bytes"}, [](ScanOptions& o) { o.sort = SortKey::Bytes; }},
+      {"--sort=procedure_code",
+       {"--sort=procedure_code"},
+       [](ScanOptions& o) { o.sort = SortKey::ProcedureCode; }},
+      {"--duplicates=text",
+       {"--duplicates=text"},
+       [](ScanOptions& o) {
+         o.duplicates = DuplicateRule::Text;
+         o.duplicatesAsked = true;
+       }},
       {"--progress=auto",
        {"--progress=auto"},
        [](ScanOptions& o) { o.progress = ProgressMode::Auto; }},
@@ -191,18 +202,46 @@ struct RejectedRow {
 
 TEST(ParseScanOptions, RejectsEveryBadOptionAndValueNamingIt) {
   const std::vector<RejectedRow> rows = {
-      {{"--format=xml"}, "loctaly-scan: invalid argument 'xml' for '--format'"},
-      {{"-f", "xml"}, "loctaly-scan: invalid argument 'xml' for '--format'"},
-      {{"--format="}, "loctaly-scan: invalid argument '' for '--format'"},
-      {{"--format=CSV"}, "loctaly-scan: invalid argument 'CSV' for '--format'"},
-      {{"--format=js"}, "loctaly-scan: invalid argument 'js' for '--format'"},
-      {{"--by=dir"}, "loctaly-scan: invalid argument 'dir' for '--by'"},
-      {{"--by=copybooks"}, "loctaly-scan: invalid argument 'copybooks' for '--by'"},
-      {{"--by=COPYBOOK"}, "loctaly-scan: invalid argument 'COPYBOOK' for '--by'"},
-      {{"--sort=size"}, "loctaly-scan: invalid argument 'size' for '--sort'"},
-      {{"--source-format=FREE"}, "loctaly-scan: invalid argument 'FREE' for '--source-format'"},
+      {{"--format=xml"},
+       "loctaly-scan: invalid argument 'xml' for '--format': valid arguments are table, csv, json, "
+       "markdown and html"},
+      {{"-f", "xml"},
+       "loctaly-scan: invalid argument 'xml' for '--format': valid arguments are table, csv, json, "
+       "markdown and html"},
+      {{"--format="},
+       "loctaly-scan: invalid argument '' for '--format': valid arguments are table, csv, json, "
+       "markdown and html"},
+      {{"--format=CSV"},
+       "loctaly-scan: invalid argument 'CSV' for '--format': valid arguments are table, csv, json, "
+       "markdown and html"},
+      {{"--format=js"},
+       "loctaly-scan: invalid argument 'js' for '--format': valid arguments are table, csv, json, "
+       "markdown and html"},
+      {{"--by=dir"},
+       "loctaly-scan: invalid argument 'dir' for '--by': valid arguments are file, directory, "
+       "copybook and total"},
+      {{"--by=copybooks"},
+       "loctaly-scan: invalid argument 'copybooks' for '--by': valid arguments are file, "
+       "directory, copybook and total"},
+      {{"--by=COPYBOOK"},
+       "loctaly-scan: invalid argument 'COPYBOOK' for '--by': valid arguments are file, directory, "
+       "copybook and total"},
+      {{"--sort=size"},
+       "loctaly-scan: invalid argument 'size' for '--sort': valid arguments are path, lines, code, "
+       "statements, comment, blank, bytes, programs, procedure_code and procedure_comment"},
+      {{"--duplicates=lines"},
+       "loctaly-scan: invalid argument 'lines' for '--duplicates': valid arguments are bytes and "
+       "text"},
+      {{"--compare", "--sort=blank", "a", "b"},
+       "loctaly-scan: --sort=blank is not taken with --compare, which compares no such figure"},
+      {{"--compare", "--duplicates=text", "a", "b"},
+       "loctaly-scan: --duplicates is not taken with --compare"},
+      {{"--source-format=FREE"},
+       "loctaly-scan: invalid argument 'FREE' for '--source-format': valid arguments are auto, "
+       "fixed, free and variable"},
       {{"--source-format=VARIABLE"},
-       "loctaly-scan: invalid argument 'VARIABLE' for '--source-format'"},
+       "loctaly-scan: invalid argument 'VARIABLE' for '--source-format': valid arguments are auto, "
+       "fixed, free and variable"},
       {{"--encoding=UTF-8"},
        "loctaly-scan: invalid argument 'UTF-8' for '--encoding': iconv knows it, but as no "
        "single-byte EBCDIC code page"},
@@ -225,25 +264,40 @@ TEST(ParseScanOptions, RejectsEveryBadOptionAndValueNamingIt) {
       {{"--record-length=8O"},
        "loctaly-scan: invalid argument '8O' for '--record-length': a number of bytes from 1 to "
        "32760"},
-      {{"--source-format="}, "loctaly-scan: invalid argument '' for '--source-format'"},
+      {{"--source-format="},
+       "loctaly-scan: invalid argument '' for '--source-format': valid arguments are auto, fixed, "
+       "free and variable"},
       {{"--source-format"}, "loctaly-scan: option '--source-format' requires an argument"},
       {{"--so=code"},
        "loctaly-scan: option '--so=code' is ambiguous; possibilities: '--sort' '--source-format'"},
       {{"--copies=yes"}, "loctaly-scan: option '--copies' doesn't allow an argument"},
       {{"--unique=1"}, "loctaly-scan: option '--unique' doesn't allow an argument"},
       {{"--csv-safe=yes"}, "loctaly-scan: option '--csv-safe' doesn't allow an argument"},
-      {{"--progress=yes"}, "loctaly-scan: invalid argument 'yes' for '--progress'"},
-      {{"-j", "0"}, "loctaly-scan: invalid argument '0' for '--jobs'"},
-      {{"-j", "abc"}, "loctaly-scan: invalid argument 'abc' for '--jobs'"},
-      {{"-j", "99999999999"}, "loctaly-scan: invalid argument '99999999999' for '--jobs'"},
+      {{"--progress=yes"},
+       "loctaly-scan: invalid argument 'yes' for '--progress': valid arguments are auto, always "
+       "and never"},
+      {{"-j", "0"},
+       "loctaly-scan: invalid argument '0' for '--jobs': a number of jobs from 1 to 1024"},
+      {{"-j", "abc"},
+       "loctaly-scan: invalid argument 'abc' for '--jobs': a number of jobs from 1 to 1024"},
+      {{"-j", "99999999999"},
+       "loctaly-scan: invalid argument '99999999999' for '--jobs': a number of jobs from 1 to "
+       "1024"},
       {{"-j", "99999999999999999999999"},
-       "loctaly-scan: invalid argument '99999999999999999999999' for '--jobs'"},
-      {{"--jobs=1025"}, "loctaly-scan: invalid argument '1025' for '--jobs'"},
-      {{"-j", "-1"}, "loctaly-scan: invalid argument '-1' for '--jobs'"},
-      {{"-j", "+4"}, "loctaly-scan: invalid argument '+4' for '--jobs'"},
-      {{"-j", " 4"}, "loctaly-scan: invalid argument ' 4' for '--jobs'"},
-      {{"-j", "4x"}, "loctaly-scan: invalid argument '4x' for '--jobs'"},
-      {{"--jobs="}, "loctaly-scan: invalid argument '' for '--jobs'"},
+       "loctaly-scan: invalid argument '99999999999999999999999' for '--jobs': a number of jobs "
+       "from 1 to 1024"},
+      {{"--jobs=1025"},
+       "loctaly-scan: invalid argument '1025' for '--jobs': a number of jobs from 1 to 1024"},
+      {{"-j", "-1"},
+       "loctaly-scan: invalid argument '-1' for '--jobs': a number of jobs from 1 to 1024"},
+      {{"-j", "+4"},
+       "loctaly-scan: invalid argument '+4' for '--jobs': a number of jobs from 1 to 1024"},
+      {{"-j", " 4"},
+       "loctaly-scan: invalid argument ' 4' for '--jobs': a number of jobs from 1 to 1024"},
+      {{"-j", "4x"},
+       "loctaly-scan: invalid argument '4x' for '--jobs': a number of jobs from 1 to 1024"},
+      {{"--jobs="},
+       "loctaly-scan: invalid argument '' for '--jobs': a number of jobs from 1 to 1024"},
       {{"--ext="}, "loctaly-scan: invalid argument '' for '--ext'"},
       {{"--ext=cbl,,cob"}, "loctaly-scan: invalid argument 'cbl,,cob' for '--ext'"},
       {{"--ext=cbl,"}, "loctaly-scan: invalid argument 'cbl,' for '--ext'"},
@@ -266,15 +320,20 @@ TEST(ParseScanOptions, RejectsEveryBadOptionAndValueNamingIt) {
        "loctaly-scan: option '--fo' is ambiguous; possibilities: '--follow' '--format' '--force'"},
       {{"--ver"},
        "loctaly-scan: option '--ver' is ambiguous; possibilities: '--verbs' '--version'"},
-      {{"--e=x"}, "loctaly-scan: option '--e=x' is ambiguous; possibilities: '--ext' '--exclude' "
+      {{"--e=x"},
+       "loctaly-scan: option '--e=x' is ambiguous; possibilities: '--ext' '--exclude' "
        "'--encoding'"},
       {{"--h"}, "loctaly-scan: option '--h' is ambiguous; possibilities: '--hidden' '--help'"},
       {{"--all=yes"}, "loctaly-scan: option '--all' doesn't allow an argument"},
       {{"--verb=1"}, "loctaly-scan: option '--verbs' doesn't allow an argument"},
       {{"--help=x"}, "loctaly-scan: option '--help' doesn't allow an argument"},
-      {{"--format=csv", "-j", "0"}, "loctaly-scan: invalid argument '0' for '--jobs'"},
-      {{"-j", "0", "--format=xml"}, "loctaly-scan: invalid argument '0' for '--jobs'"},
-      {{"--format=xml", "--help"}, "loctaly-scan: invalid argument 'xml' for '--format'"},
+      {{"--format=csv", "-j", "0"},
+       "loctaly-scan: invalid argument '0' for '--jobs': a number of jobs from 1 to 1024"},
+      {{"-j", "0", "--format=xml"},
+       "loctaly-scan: invalid argument '0' for '--jobs': a number of jobs from 1 to 1024"},
+      {{"--format=xml", "--help"},
+       "loctaly-scan: invalid argument 'xml' for '--format': valid arguments are table, csv, json, "
+       "markdown and html"},
   };
   for (const RejectedRow& row : rows) {
     std::ostringstream name;
@@ -292,7 +351,8 @@ TEST(ParseScanOptions, ErrorTextPointsToHelp) {
   const ParsedOptions parsed = parse({"--format=xml"});
   ASSERT_TRUE(std::holds_alternative<OptionError>(parsed));
   EXPECT_EQ(std::get<OptionError>(parsed).text(),
-            "loctaly-scan: invalid argument 'xml' for '--format'\n"
+            "loctaly-scan: invalid argument 'xml' for '--format': valid arguments are table, csv, "
+            "json, markdown and html\n"
             "Try 'loctaly-scan --help' for more information.\n");
   EXPECT_EQ(kUsageExitStatus, 2);
 }

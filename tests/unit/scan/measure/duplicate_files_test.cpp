@@ -5,6 +5,7 @@
 #include "platform/content_hash.hpp"
 #include "platform/posix_system.hpp"
 #include "platform/posix_tree_system.hpp"
+#include "scan/measure/text_normaliser.hpp"
 #include "support/faultable_systems.hpp"
 #include "support/faulty_read_system.hpp"
 #include "support/faulty_tree_system.hpp"
@@ -151,6 +152,55 @@ TEST(DuplicateFiles, EachFileNamesTheFirstWithItsBytes) {
     }
     EXPECT_EQ(openDescriptorCount(), descriptors);
   }
+}
+
+// The key of a file's text in `form`, every text given one digest, as a collision would: only
+// the comparison of the texts tells them apart.
+ContentKey collidingTextKeyOf(const std::string& content, TextForm form) {
+  TextNormaliser text(form);
+  std::size_t at = 0;
+  while (at < content.size()) {
+    at += text.add(content.data() + at, content.size() - at);
+    text.take(text.output().size());
+  }
+  text.finish();
+  return ContentKey{text.size(), platform::Digest{0x1234, 0x5678},
+                    form == TextForm::Fixed ? ContentForm::FixedText : ContentForm::WholeText};
+}
+
+// By text, files are compared line for line once normalised, read again in pieces larger
+// than a read: bytes that differ in line ends, trailing spaces and the areas of the fixed
+// layout do not keep them apart, a difference in the text does, and so does a failed read.
+TEST(DuplicateFiles, ComparesTextsWhereTheKeyIsMadeOfText) {
+  std::string program;
+  std::string sameText;
+  std::string otherText;
+  for (int line = 0; line < 5000; ++line) {
+    const std::string number = std::to_string(100000 + line);
+    program += number + " MOVE A TO B." + std::string(54, ' ') + "PROGA\n";
+    sameText += std::to_string(900000 - line) + " MOVE A TO B.   \r\n";
+    otherText += number + (line == 4999 ? " MOVE A TO C.\n" : " MOVE A TO B.\n");
+  }
+  Systems systems;
+  writeFile(systems.dir.path() / "a.cbl", program);
+  writeFile(systems.dir.path() / "b.cbl", otherText);
+  writeFile(systems.dir.path() / "c.cbl", sameText);
+  writeFile(systems.dir.path() / "d.cbl", sameText);
+  writeFile(systems.dir.path() / "e.cbl", "MOVE\n");
+  writeFile(systems.dir.path() / "f.cbl", "MOVE\n");
+  systems.reads.failAfter("d.cbl", 70000, EIO);
+  DuplicateFiles duplicates(systems.tree, systems.reads);
+  const auto firstOf = [&](const std::string& path, TextForm form) {
+    return duplicates.firstWithSameBytes(
+        path, collidingTextKeyOf(testing::readFileBytes(systems.dir.path() / path), form));
+  };
+  EXPECT_EQ(firstOf("a.cbl", TextForm::Fixed), "");
+  EXPECT_EQ(firstOf("b.cbl", TextForm::Fixed), "");
+  EXPECT_EQ(firstOf("c.cbl", TextForm::Fixed), "a.cbl");
+  EXPECT_EQ(firstOf("d.cbl", TextForm::Fixed), "");
+  // Whole lines keep the first columns: "MOVE" alone is no text of a.cbl's in that form.
+  EXPECT_EQ(firstOf("e.cbl", TextForm::Whole), "");
+  EXPECT_EQ(firstOf("f.cbl", TextForm::Whole), "e.cbl");
 }
 
 // Empty files need no comparison: nothing is opened for them.

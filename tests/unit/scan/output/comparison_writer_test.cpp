@@ -67,31 +67,58 @@ std::string render(const Comparison& comparison, Format format) {
 TEST(ComparisonTable, LinesOfFixedWidthsPathAndVerbsLastThenTheSummary) {
   EXPECT_EQ(
       render(sampleComparison(), Format::Table),
-      "status    lines_old lines_new     change  code_old  code_new     change  comm_old  comm_new"
-      "     change  stmt_old  stmt_new     change path  verbs\n"
-      "changed         120       132        +12       100       110        +10        20        22"
-      "         +2        40        44         +4 app/PAY.cbl  GO 3>0 MOVE 10>12\n"
-      "added             0         7         +7         0         5         +5         0         2"
-      "         +2         0         3         +3 odd/a,\"b|\\n\\xFF.cbl  STOP 0>1\n"
-      "removed           9         0         -9         9         0         -9         0         0"
-      "          0         2         0         -2 old/GONE.cbl\n"
-      "unchanged         4         4          0         3         3          0         1         1"
-      "          0         0         0          0 same.cpy\n"
-      "changed           1         1          0         1         1          0         0         0"
-      "          0 18446744073709551615         0 -18446744073709551615 z/big.cbl\n"
-      "total          5000      5100       +100      4000      4090        +90       800       790"
-      "        -10      1500      1480        -20   GO 30>27 MOVE 100>102 STOP 5>6\n"
+      "status    lines_before lines_after lines_change code_before code_after code_change "
+      "comment_before comment_after comment_change statements_before statements_after "
+      "statements_change bytes_before bytes_after bytes_change path  verbs\n"
+      "changed            120         132          +12         100        110         +10 "
+      "            20            22             +2                40               44 "
+      "               +4         5000        5400         +400 app/PAY.cbl  GO 3>0 MOVE 10>12\n"
+      "added                0           7           +7           0          5          +5 "
+      "             0             2             +2                 0                3 "
+      "               +3            0         560         +560 odd/a,\"b|\\n\\xFF.cbl  STOP 0>1\n"
+      "removed              9           0           -9           9          0          -9 "
+      "             0             0              0                 2                0 "
+      "               -2          300           0         -300 old/GONE.cbl\n"
+      "unchanged            4           4            0           3          3           0 "
+      "             1             1              0                 0                0 "
+      "                0          106         106            0 same.cpy\n"
+      "changed              1           1            0           1          1           0 "
+      "             0             0              0 18446744073709551615                0 "
+      "-18446744073709551615            1           2           +1 z/big.cbl\n"
+      "total             5000        5100         +100        4000       4090         +90 "
+      "           800           790            -10              1500             1480 "
+      "              -20       150000      153000        +3000   GO 30>27 MOVE 100>102 STOP 5>6\n"
       "files: 40 -> 45 (+5): 7 added, 2 removed, 12 changed, 24 unchanged\n");
 }
 
+// A file whose figures and verbs are all as they were changed in its bytes alone, and says so.
+TEST(ComparisonTable, AChangeInBytesAloneIsMarked) {
+  Comparison comparison;
+  ComparedFile file;
+  file.path = "seq.cbl";
+  file.status = ChangeStatus::Changed;
+  for (FigureChange& change : file.figures) {
+    change = FigureChange{7, 7};
+  }
+  file.figures[comparedIndex("bytes")] = FigureChange{560, 600};
+  comparison.files.push_back(file);
+  file.path = "code.cbl";
+  file.figures[comparedIndex("code")] = FigureChange{7, 8};
+  comparison.files.push_back(file);
+  const std::string table = render(comparison, Format::Table);
+  EXPECT_NE(table.find(" seq.cbl  (bytes only)\n"), std::string::npos) << table;
+  EXPECT_NE(table.find(" code.cbl\n"), std::string::npos) << table;
+}
+
 TEST(ComparisonTable, AnEmptyComparisonHasTheHeaderAndZeroTotals) {
-  EXPECT_EQ(
-      render(Comparison{}, Format::Table),
-      "status    lines_old lines_new     change  code_old  code_new     change  comm_old  comm_new"
-      "     change  stmt_old  stmt_new     change path  verbs\n"
-      "total             0         0          0         0         0          0         0         0"
-      "          0         0         0          0\n"
-      "files: 0 -> 0 (0): 0 added, 0 removed, 0 changed, 0 unchanged\n");
+  EXPECT_EQ(render(Comparison{}, Format::Table),
+            "status    lines_before lines_after lines_change code_before code_after code_change "
+            "comment_before comment_after comment_change statements_before statements_after "
+            "statements_change bytes_before bytes_after bytes_change path  verbs\n"
+            "total                0           0            0           0          0           0 "
+            "             0             0              0                 0                0 "
+            "                0            0           0            0\n"
+            "files: 0 -> 0 (0): 0 added, 0 removed, 0 changed, 0 unchanged\n");
 }
 
 constexpr std::string_view kCsvHeader =
@@ -148,10 +175,10 @@ TEST(ComparisonCsv, SpreadsheetSafeQuotesFormulaPathsButNeverTheChanges) {
                              ",total,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\n");
 }
 
-// `text` with each '@' as the arrow the Markdown form puts between counts, U+2192.
+// `text` with each '@' as the table's '>' between counts, which a Markdown cell escapes.
 std::string withArrows(std::string text) {
   for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
-    text.replace(at, 1, "\xE2\x86\x92");
+    text.replace(at, 1, "&gt;");
   }
   return text;
 }
@@ -167,7 +194,7 @@ TEST(ComparisonMarkdown, TheCsvColumnsAsAPipeTable) {
           "| --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | "
           "---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |\n"
           "| app/PAY.cbl | changed | 1 | 1 | 0 | 120 | 132 | +12 | 100 | 110 | +10 | 20 | 22 | "
-          "+2 | 40 | 44 | +4 | 5000 | 5400 | +400 | GO 3@0, MOVE 10@12 |\n"
+          "+2 | 40 | 44 | +4 | 5000 | 5400 | +400 | GO 3@0 MOVE 10@12 |\n"
           "| odd/a,\"b\\|\\n\\xFF.cbl | added | 0 | 1 | +1 | 0 | 7 | +7 | 0 | 5 | +5 | 0 | 2 | "
           "+2 | 0 | 3 | +3 | 0 | 560 | +560 | STOP 0@1 |\n"
           "| old/GONE.cbl | removed | 1 | 0 | -1 | 9 | 0 | -9 | 9 | 0 | -9 | 0 | 0 | 0 | 2 | 0 | "
@@ -177,7 +204,7 @@ TEST(ComparisonMarkdown, TheCsvColumnsAsAPipeTable) {
           "| z/big.cbl | changed | 1 | 1 | 0 | 1 | 1 | 0 | 1 | 1 | 0 | 0 | 0 | 0 | "
           "18446744073709551615 | 0 | -18446744073709551615 | 1 | 2 | +1 |  |\n"
           "|  | total | 40 | 45 | +5 | 5000 | 5100 | +100 | 4000 | 4090 | +90 | 800 | 790 | -10 | "
-          "1500 | 1480 | -20 | 150000 | 153000 | +3000 | GO 30@27, MOVE 100@102, STOP 5@6 |\n"));
+          "1500 | 1480 | -20 | 150000 | 153000 | +3000 | GO 30@27 MOVE 100@102 STOP 5@6 |\n"));
 }
 
 TEST(ComparisonJson, OneDocumentWithARowObjectPerLine) {

@@ -19,7 +19,7 @@ TEST(TableWriter, AlignsNumbersInFixedWidthsWithThePathLast) {
             std::string(kHeader) +
                 "    1      120       80       30       5         42       9600 program   fixed    ascii    HELLO      app/HELLO.cbl\n"
                 "    1       40       35        5       1          0       3200 copybook  free     ascii               app/cpy/CUST,REC.cpy\n"
-                "    1        7        5        2       0          3        560 program   mixed    IBM1140  CAF\xC3\x89-\\x01  lib/a\"b|c\\\\d\\n\\xFF.cbl\n"
+                "    1        7        5        2       0          3        560 program   mixed    IBM1140  CAF\xC3\x89-\\x01  lib/a\"b|c\\\\d\\n\\xFF.cbl  (duplicate of lib/first|\\xFE\\n.cbl)\n"
                 "    3      167      120       37       6         45      13360 total\n"
                 "formats: 1 fixed, 1 free, 1 mixed\n"
                 "duplicates: 1 file with the bytes of an earlier file\n");
@@ -104,7 +104,7 @@ TEST(TableWriter, CopiesAreCountedOnFileRowsOnly) {
             "files    lines     code  comment   blank statements      bytes copies kind      format   encoding program_id path\n"
             "    1      120       80       30       5         42       9600      2 program   fixed    ascii    HELLO      app/HELLO.cbl\n"
             "    1       40       35        5       1          0       3200      0 copybook  free     ascii               app/cpy/CUST,REC.cpy\n"
-            "    1        7        5        2       0          3        560      1 program   mixed    IBM1140  CAF\xC3\x89-\\x01  lib/a\"b|c\\\\d\\n\\xFF.cbl\n"
+            "    1        7        5        2       0          3        560      1 program   mixed    IBM1140  CAF\xC3\x89-\\x01  lib/a\"b|c\\\\d\\n\\xFF.cbl  (duplicate of lib/first|\\xFE\\n.cbl)\n"
             "    0        0        0        0       0          0          0        directory                              app\n"
             "    3      167      120       37       6         45      13360        total\n"
             "formats: 1 fixed, 1 free, 1 mixed\n"

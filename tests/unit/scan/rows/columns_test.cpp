@@ -223,13 +223,9 @@ TEST(ComparedColumns, EachFigureStandsUnderItsKeyInEveryFormOfAComparison) {
     const std::string old = std::to_string(1000 + column);
     const std::string now = std::to_string(5000 + 7 * column);
     const std::string key(compared.key);
-    for (const ShownCells* shown : {&csv, &markdown, &page}) {
+    for (const ShownCells* shown : {&csv, &markdown, &table, &page}) {
       EXPECT_EQ(shown->at(key + "_before"), old);
       EXPECT_EQ(shown->at(key + "_after"), now);
-    }
-    if (!compared.stem.empty()) {
-      EXPECT_EQ(table.at(std::string(compared.stem) + "_old"), old);
-      EXPECT_EQ(table.at(std::string(compared.stem) + "_new"), now);
     }
     EXPECT_EQ(document.at("files").at(0).at(key).at("before").dump(), old);
     EXPECT_EQ(document.at("totals").at(key).at("after").dump(), now);

@@ -69,33 +69,39 @@ TEST(SelectionSkipsHidden, NamesBeginningWithADotUnlessAsked) {
   EXPECT_FALSE(Selection(options).skipsHidden(".git"));
 }
 
-TEST(SelectionExcludes, ByNameOrPathWithNoFnmatchFlags) {
+TEST(SelectionExcludes, ByNamePathOrPathUnderItsRootWithNoFnmatchFlags) {
   struct Row {
     const char* name;
     const char* pattern;
     const char* entry;
     const char* path;
+    std::size_t rootLength;  // of the PATH's part of `path`
     bool excluded;
   };
   constexpr auto kRows = std::to_array<Row>({
-      {"the name", "test*", "testdata", "src/testdata", true},
-      {"the path as printed", "src/gen", "gen", "src/gen", true},
-      {"a path that is not the printed one", "gen", "x", "src/gen", false},
-      {"a star crosses slashes", "src*.cpy", "a.cpy", "src/copy/a.cpy", true},
-      {"a star matches a leading dot", "*.bak", ".x.bak", "d/.x.bak", true},
-      {"case counts", "*.CBL", "a.cbl", "a.cbl", false},
-      {"brackets", "[ab].cbl", "b.cbl", "x/b.cbl", true},
-      {"a backslash escapes", "\\*.cbl", "*.cbl", "x/*.cbl", true},
-      {"a backslash escapes, no star", "\\*.cbl", "a.cbl", "x/a.cbl", false},
-      {"the whole name, not a part", "cbl", "a.cbl", "a.cbl", false},
+      {"the name", "test*", "testdata", "src/testdata", 0, true},
+      {"the path as printed", "src/gen", "gen", "src/gen", 0, true},
+      {"a path that is not the printed one", "gen", "x", "src/gen", 0, false},
+      {"a star crosses slashes", "src*.cpy", "a.cpy", "src/copy/a.cpy", 0, true},
+      {"a star matches a leading dot", "*.bak", ".x.bak", "d/.x.bak", 0, true},
+      {"case counts", "*.CBL", "a.cbl", "a.cbl", 0, false},
+      {"brackets", "[ab].cbl", "b.cbl", "x/b.cbl", 0, true},
+      {"a backslash escapes", "\\*.cbl", "*.cbl", "x/*.cbl", 0, true},
+      {"a backslash escapes, no star", "\\*.cbl", "a.cbl", "x/a.cbl", 0, false},
+      {"the whole name, not a part", "cbl", "a.cbl", "a.cbl", 0, false},
+      {"the path under the PATH given", "gov/nist", "nist", "tests/gov/nist", 6, true},
+      {"the path under . given", "gov/nist", "nist", "./gov/nist", 2, true},
+      {"the printed path still, with . given", "./gov/nist", "nist", "./gov/nist", 2, true},
+      {"a part of the path under the PATH is not it", "nist", "x", "tests/nist/x", 6, false},
   });
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.name);
     SelectionOptions options;
     options.excludes = {"never-matches", row.pattern};
-    EXPECT_EQ(Selection(options).excludes(row.entry, row.path), row.excluded);
+    EXPECT_EQ(Selection(options).excludes(row.entry, row.path, row.path + row.rootLength),
+              row.excluded);
   }
-  EXPECT_FALSE(Selection(SelectionOptions{}).excludes("a", "a"));
+  EXPECT_FALSE(Selection(SelectionOptions{}).excludes("a", "a", "a"));
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST_F(Walk, FollowEntersLinkedDirectoriesOnceAndEndsLoops) {
                                   "F top/p/to-r/r.cbl", "D top/p/to-r", "D top/p"}));
 }
 
-TEST_F(Walk, ExcludesByNameOrByPrintedPath) {
+TEST_F(Walk, ExcludesByNameOrByPrintedPathOrPathUnderItsRoot) {
   makeTree(dir.path(),
            {"keep/a.cbl", "skip/b.cbl", "deep/skip/c.cbl", "deep/d.cbl", "x.cbl", "y.cpy"});
   WalkOptions skipping;
@@ -208,10 +208,11 @@ TEST_F(Walk, ExcludesByNameOrByPrintedPath) {
        {},
        {"deep/skip"},
        {"F deep/d.cbl", "F keep/a.cbl", "F skip/b.cbl", "F x.cbl", "F y.cpy"}},
-      {"a path as printed, with ./",
+      {"a path as printed, with ./, and the same path under the PATH",
        {"."},
        {"./deep/skip", "deep/d.cbl"},
-       {"F ./deep/d.cbl", "F ./keep/a.cbl", "F ./skip/b.cbl", "F ./x.cbl", "F ./y.cpy"}},
+       {"F ./keep/a.cbl", "F ./skip/b.cbl", "F ./x.cbl", "F ./y.cpy"}},
+      {"a path under a PATH given, as without one", {"deep"}, {"skip/c.cbl"}, {"F deep/d.cbl"}},
       {"a star crosses slashes",
        {},
        {"*/skip"},
