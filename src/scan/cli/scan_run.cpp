@@ -6,6 +6,7 @@
 #include "scan/cli/measure_trees.hpp"
 #include "scan/cli/options.hpp"
 #include "scan/output/output_file.hpp"
+#include "scan/output/scratch_file.hpp"
 #include "scan/rows/row_plan.hpp"
 #include "scan/rows/json_document.hpp"
 #include "scan/rows/row_writer.hpp"
@@ -39,23 +40,41 @@ OutputOptions outputOptionsOf(const ScanOptions& options) {
 }
 
 ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, const OutputForm& form,
-                    RunOutput& output, const std::vector<FileIdentity>& neverMeasure) {
+                    RunOutput& output, const std::vector<FileIdentity>& neverMeasure,
+                    PendingRemoval* removal) {
   RunOutputSink sink(output);
-  const MeasurementWriter writer = form.measurementWriter(outputOptionsOf(options), sink);
+  OutputOptions outputOptions = outputOptionsOf(options);
+  if (std::string here; form.needs.everyRowFirst && systems.output.resolvePath(".", here).ok()) {
+    const std::size_t slash = here.rfind('/');
+    outputOptions.currentDirectoryName = here.size() > 1 ? here.substr(slash + 1) : here;
+  }
+  // A form that holds every row sets them aside in a file; where none can be made, they are
+  // held in memory as before.
+  ScratchFile scratch(systems.output, removal);
+  if (form.needs.everyRowFirst && scratch.open(options.outputPath).ok()) {
+    outputOptions.scratch = &scratch;
+  }
+  const MeasurementWriter writer = form.measurementWriter(outputOptions, sink);
   const bool anyError =
       measureTrees(systems, options, rowPlanOf(options.grouping, form.needs), writer.output(),
-                   neverMeasure, [&sink] { return sink.failed(); });
+                   neverMeasure, [&sink, &scratch] { return sink.failed() || scratch.failed(); });
+  if (scratch.failed()) {
+    // The rows read back are not the rows measured: no page rather than a wrong one.
+    writeStandardError(systems.output,
+                       errorLine(ScanError{scratch.path(), std::strerror(scratch.error())}));
+    return ScanEnd{kFailedStatus, false};
+  }
   return finishOutput(systems, options, output, anyError ? kPartialStatus : 0);
 }
 
 // What a run makes of its PATHs: their measurement, or the comparison of the two.
 ScanEnd runOn(ScanSystems& systems, const ScanOptions& options, RunOutput& output,
-              const std::vector<FileIdentity>& neverMeasure) {
+              const std::vector<FileIdentity>& neverMeasure, PendingRemoval* removal) {
   const OutputForm& form = outputFormOf(options.format);
   if (options.compare) {
     return runComparison(systems, options, form, output, neverMeasure);
   }
-  return measureTree(systems, options, form, output, neverMeasure);
+  return measureTree(systems, options, form, output, neverMeasure, removal);
 }
 
 }  // namespace
@@ -102,7 +121,7 @@ ScanEnd runScan(ScanSystems& systems, std::span<const std::string_view> argument
 
   if (options.outputPath.empty()) {
     StandardOutput out(systems.output, systems.standardOutputIsTerminal);
-    return runOn(systems, options, out, {});
+    return runOn(systems, options, out, {}, &removal);
   }
   OutputFile file(systems.output, &removal);
   const platform::Result opened = file.open(options.outputPath, options.force);
@@ -118,7 +137,7 @@ ScanEnd runScan(ScanSystems& systems, std::span<const std::string_view> argument
                                            std::string("owner and group not kept: ") +
                                                std::strerror(file.ownerError())}));
   }
-  return runOn(systems, options, file, file.identities());
+  return runOn(systems, options, file, file.identities(), &removal);
 }
 
 }  // namespace loctaly::scan

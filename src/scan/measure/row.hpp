@@ -2,6 +2,7 @@
 
 #include "analysis/measure_file.hpp"
 #include "analysis/verb_table.hpp"
+#include "scan/text/scratch.hpp"
 #include "scan/text/text_escape.hpp"
 
 #include <array>
@@ -169,6 +170,10 @@ struct OutputOptions {
   SortKey sort = SortKey::Path;
   /// How the CSV forms write text fields (paths, names, lists); numbers are always as they are.
   CsvText csvText = CsvText::Exact;
+  /// Where a writer that holds every row until the end may set them aside; none: in memory.
+  Scratch* scratch = nullptr;
+  /// The last name of the current directory, by which a page names the root "."; may be empty.
+  std::string currentDirectoryName{};
 };
 
 /// The names of the row kinds, in RowKind order.
