@@ -281,7 +281,9 @@ void HtmlFiles::writeFilesSection(std::string& out, Sink& sink) {
 }
 
 void HtmlFiles::appendHtmlRow(std::string& out, const Row& row, std::string_view shownPath) const {
-  out += "<tr>";
+  out += "<tr data-path=\"";
+  appendHtmlEscaped(out, shownPath);
+  out += "\">";
   forEachColumn<kRowPageOrder>([&](auto at) {
     constexpr const RowColumn& kColumn = decltype(at)::kColumn;
     if (!kColumn.page.given(verbs_, false)) {

@@ -93,18 +93,26 @@ void HtmlWriter::copybook(const CopybookRow& row) {
 }
 
 void HtmlWriter::appendCopybookRow(std::string& out, const CopybookRow& row) {
-  out += "<tr data-path=\"";
+  out += "<tr data-name=\"";
   appendHtmlEscaped(out, row.name);
-  out += ' ';
+  out += "\" data-path=\"";
   appendHtmlEscaped(out, row.path);
   out += "\" data-status=\"";
   out += copybookStatusName(row.status);
   out += "\">";
   for (const CopybookColumn* column : kCopybookPageOrder) {
     switch (column->kind) {
-      case ColumnKind::Path:
-        appendPathCell(out, column->textOf(row));
+      case ColumnKind::Path: {
+        const std::string_view path = column->textOf(row);
+        std::string_view shown = path;
+        for (const std::string& root : options_.roots) {
+          if (shown.size() == path.size()) {
+            shown = HtmlFiles::relativePath(path, root);
+          }
+        }
+        appendPathCell(out, shown, path);
         break;
+      }
       case ColumnKind::Name:
         appendTextCell(out, column->textOf(row));
         break;

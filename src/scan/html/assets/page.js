@@ -87,7 +87,7 @@
     return grouped(Math.floor(tenths / 10)) + "." + (tenths % 10) + "%";
   }
 
-  // A table whose rows come as data (`<script type="application/json">`): only the rows in
+  // A table whose rows come as data (a script block of type application/json): only the rows in
   // sight of its scrolling box are drawn, between two spacers that stand for the others, so
   // that sorting or filtering a hundred thousand rows touches a few dozen elements.
   function dataTable(table, source) {
@@ -136,6 +136,7 @@
     }
     function drawRow(index) {
       var row = rows[index], tr = document.createElement("tr");
+      tr.setAttribute("data-path", row[1]);
       for (var c = 0; c < columns.length; c++) {
         var column = columns[c], value = row[c + 1], td = document.createElement("td");
         if (column.number) {
@@ -306,8 +307,9 @@
         for (var i = 0; i < rows.length; i++) {
           var row = rows[i];
           if (row.filterKey === undefined) {
-            var path = row.getAttribute("data-path");
-            row.filterKey = (path !== null ? path : row.cells[0].textContent).toLowerCase();
+            var path = row.getAttribute("data-path"), name = row.getAttribute("data-name");
+            row.filterKey = (name !== null ? name + "\n" + (path || "")
+                             : path !== null ? path : row.cells[0].textContent).toLowerCase();
           }
           var hide = query !== "" && row.filterKey.indexOf(query) < 0;
           if (row.hidden !== hide) {

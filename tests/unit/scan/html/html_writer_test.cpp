@@ -277,14 +277,21 @@ TEST(HtmlWriter, TheFileTableHoldsEveryFigureOfEveryRowEscaped) {
   EXPECT_NE(table.find("<td>IBM1140</td>"), std::string::npos);
   // A path of a quote, a pipe, a backslash, a newline and a byte that is not UTF-8, each shown
   // as the table shows it.
+  // Paths are shown relative to their root; the whole path is the cell's title.
   EXPECT_EQ(valuesOf(table, "data-path"),
-            (std::vector<std::string>{"app/HELLO.cbl", "app/cpy/CUST,REC.cpy",
-                                      "lib/a&quot;b|c\\\\d\\n\\xFF.cbl"}));
+            (std::vector<std::string>{"HELLO.cbl", "cpy/CUST,REC.cpy",
+                                      "a&quot;b|c\\\\d\\n\\xFF.cbl"}));
+  EXPECT_NE(table.find("<td class=\"path\" title=\"app/cpy/CUST,REC.cpy\"><span class=\"cut\">"
+                       "<span class=\"dir\">cpy/</span><span class=\"name\">CUST,REC.cpy</span>"
+                       "</span></td>"),
+            std::string::npos);
   // HELLO: 120 lines, 30 comment, 5 blank, two copies; MOVE 12 among its verbs.
   EXPECT_NE(table.find("<td class=\"n\" data-v=\"0.217391\" data-value=\"25\" data-of=\"115\">"
                        "21.7%</td><td></td><td class=\"n\" data-v=\"2\">2</td>"),
             std::string::npos);
-  EXPECT_NE(table.find("<td>lib/first|\\xFE\\n.cbl</td>"), std::string::npos);
+  EXPECT_NE(table.find("<td class=\"path\" title=\"lib/first|\\xFE\\n.cbl\"><span class=\"cut\">"
+                       "<span class=\"name\">first|\\xFE\\n.cbl</span></span></td>"),
+            std::string::npos);
   EXPECT_NE(table.find("<td>CAF\xC3\x89-\\x01</td>"), std::string::npos);
   EXPECT_NE(table.find("<output id=\"shown\" for=\"filter\" data-value=\"3\" data-of=\"3\""),
             std::string::npos);
@@ -298,23 +305,33 @@ TEST(HtmlWriter, CopybookRowsMakeATableOrASentence) {
   const std::string text = page(sampleRows(), htmlOptions(), sampleCopybookRows());
   const std::string some = section(text, "copybooks");
   EXPECT_NE(some.find("<table id=\"copybooks-table\" class=\"sortable\">"), std::string::npos);
+  // The missing first, then the others in their order.
   EXPECT_EQ(valuesOf(some, "data-name"),
-            (std::vector<std::string>{"REC", "OLD,ONE", "GONE\\xFF|\\n"}));
+            (std::vector<std::string>{"GONE\\xFF|\\n", "REC", "OLD,ONE"}));
   EXPECT_EQ(valuesOf(some, "data-status"),
-            (std::vector<std::string>{"found", "unused", "missing"}));
+            (std::vector<std::string>{"missing", "found", "unused"}));
+  EXPECT_NE(some.find("<input type=\"search\" id=\"copybook-filter\" aria-controls=\"copybooks-table\""),
+            std::string::npos);
+  // No copybook knows the files that copy it yet: their column is kept out of sight.
+  EXPECT_NE(some.find("<div class=\"no-users\">"), std::string::npos);
   // The found one: copied by 3, reached by 2, 40 lines, 35 code, 0 statements, 2 others.
-  EXPECT_NE(some.find("<span class=\"dir\">app/cpy/</span>REC.cpy</td><td class=\"n\" "
+  EXPECT_NE(some.find("<span class=\"dir\">cpy/</span><span class=\"name\">REC.cpy</span></span>"
+                      "</td><td class=\"n\" "
                       "data-v=\"3\">3</td><td class=\"n\" data-v=\"2\">2</td><td class=\"n\" "
                       "data-v=\"40\">40</td><td class=\"n\" data-v=\"35\">35</td><td class=\"n\" "
-                      "data-v=\"0\">0</td><td class=\"n\" data-v=\"2\">2</td></tr>"),
+                      "data-v=\"0\">0</td><td class=\"n\" data-v=\"2\">2</td><td class=\"users\">"
+                      "</td></tr>"),
             std::string::npos);
   EXPECT_NE(some.find("<td>LIB\\x01</td>"), std::string::npos);
 }
 
 TEST(HtmlWriter, MarkupInAPathNeverRuns) {
   const std::string text = page({program("<script>alert(1)</script>.cbl", 3)});
-  EXPECT_EQ(count(text, "<script"), 1U);  // the page's own
+  EXPECT_EQ(count(text, "<script"), 2U);  // the page's own and its data
+  EXPECT_EQ(count(text, "</script"), 2U);
   EXPECT_NE(text.find("&lt;script&gt;alert(1)&lt;/script&gt;.cbl"), std::string::npos);
+  EXPECT_NE(text.find("\"\\u003cscript\\u003ealert(1)\\u003c/script\\u003e.cbl\""),
+            std::string::npos);
 }
 
 // Counts the pieces a sink is given and the largest of them.
