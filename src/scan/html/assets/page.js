@@ -224,6 +224,7 @@
           }
         }
       }
+      table.dataView = view;
       if (output) {
         output.textContent = grouped(view.length) + " of " + grouped(rows.length) + " " + noun;
         output.setAttribute("data-value", String(view.length));
