@@ -80,7 +80,10 @@ return {
       const box = td.getBoundingClientRect(), name = td.querySelector(".name"),
             dir = td.querySelector(".dir"), n = name && name.getBoundingClientRect();
       return {title: attr(td, "title"), text: td.textContent, shown: shown(td),
-              nameWhole: !n || (n.left >= box.left - 1 && n.right <= box.right + 1),
+              nameWhole: !n || (n.left >= box.left - 1 && n.right <= box.right + 1
+                                && name.scrollWidth <= name.clientWidth + 1),
+              dirTrace: !dir || dir.getBoundingClientRect().width <= 3 * parseFloat(
+                  getComputedStyle(dir).fontSize),
               dirStart: !dir || dir.getBoundingClientRect().left >= box.left - 1,
               dirCut: !!dir && dir.scrollWidth > dir.clientWidth + 1};
   }),
@@ -450,7 +453,8 @@ def check_files(checks, page, run):
             if len(run.files) > PLAIN_ROWS:
                 checks.expect(more is not None and more["shown"] and
                               shows_number(more["text"], len(run.files)) and
-                              shows_number(more["text"], len(run.files) - PLAIN_ROWS),
+                              shows_number(more["text"], len(run.files) - PLAIN_ROWS) and
+                              shows_number(more["text"], PLAIN_ROWS),
                               "no line saying the script shows %s more of %s files: %s"
                               % (grouped(len(run.files) - PLAIN_ROWS), grouped(len(run.files)),
                                  more))
@@ -488,7 +492,8 @@ def check_paths(checks, page, run):
             continue
         checks.expect(cell["title"] in wholes, "a path cell titled %r, no path measured"
                       % cell["title"])
-        checks.expect(cell["nameWhole"], "path cell %r: its last name is cut" % cell["text"])
+        checks.expect(cell["nameWhole"] or cell["dirTrace"],
+                      "path cell %r: its last name is cut before its directory" % cell["text"])
         checks.expect(cell["dirStart"], "path cell %r: its start is cut" % cell["text"])
 
 
@@ -522,9 +527,10 @@ def check_copybooks(checks, page, run):
     def cells(c):
         kinds = {"name": "text", "library": "text", "status": "text", "path": "text",
                  "users": "text"}
-        roots = [r for r in run.by_file["roots"] if relative(c["path"], r) != c["path"]]
+        path = c["path"] or ""
+        roots = [r for r in run.by_file["roots"] if relative(path, r) != path]
         values = dict(c, others=len(c["others"]), users="",
-                      path=relative(c["path"], roots[0]) if roots else c["path"])
+                      path=relative(path, roots[0]) if roots else path)
         return [(k, values[k], kinds.get(k, "number")) for k in COPYBOOK_COLUMNS]
     # the missing first, then the others in their order
     rows = [c for c in rows if c["status"] == "missing"] + [c for c in rows

@@ -235,6 +235,15 @@ void HtmlFiles::writeFilesSection(std::string& out, Sink& sink) {
   appendSectionOpening(out, "files", "Files", lede);
   appendTableFilter(out, "filter", "shown", "files-table", offsets_.size(),
                     offsets_.size() == 1 ? "file" : "files");
+  // Below a wide screen the two words of how a file was read give their room to the figures;
+  // on a phone the path and the main figures stay.
+  std::vector<std::string_view> figures;
+  for (const PageTableColumn& column : columns) {
+    if (column.key != "format" && column.key != "encoding") {
+      figures.push_back(column.key);
+    }
+  }
+  appendNarrowColumns(out, "files-table", columns, figures, "1439");
   constexpr std::array<std::string_view, 4> kNarrow = {"path", "lines", "code", "statements"};
   appendNarrowColumns(out, "files-table", columns, kNarrow);
   appendTableOpening(out, "files-table", columns, true, true);
@@ -255,7 +264,7 @@ void HtmlFiles::writeFilesSection(std::string& out, Sink& sink) {
     appendGrouped(out, order.size());
     out += " files; the page's script shows the other ";
     appendGrouped(out, order.size() - plain);
-    out += ", and sorts and filters them all.</p>\n";
+    out += " and sorts and filters them all.</p>\n";
   }
   // Text in the data is escaped as the table shows it, and `<` `>` `&` as \u escapes, so no
   // name can end the block.

@@ -200,7 +200,7 @@ void appendTableOpening(std::string& out, std::string_view id,
 
 void appendNarrowColumns(std::string& out, std::string_view id,
                          std::span<const PageTableColumn> columns,
-                         std::span<const std::string_view> kept) {
+                         std::span<const std::string_view> kept, std::string_view width) {
   std::string hidden;
   for (std::size_t index = 0; index < columns.size(); ++index) {
     if (std::find(kept.begin(), kept.end(), columns[index].key) != kept.end()) {
@@ -213,7 +213,9 @@ void appendNarrowColumns(std::string& out, std::string_view id,
     hidden += ')';
   }
   if (!hidden.empty()) {
-    out += "<style>@media (max-width: 640px) { ";
+    out += "<style>@media (max-width: ";
+    out += width;
+    out += "px) { ";
     out += hidden;
     out += " { display: none; } }</style>\n";
   }

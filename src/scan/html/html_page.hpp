@@ -93,11 +93,11 @@ template <typename ColumnType>
 /// class the script sorts. `tall` boxes also scroll downwards, their header kept in sight.
 void appendTableOpening(std::string& out, std::string_view id,
                         std::span<const PageTableColumn> columns, bool sortable, bool tall);
-/// Appends a style that hides, on a page narrower than a phone's, every column of table
+/// Appends a style that hides, on a page at most `width` pixels wide, every column of table
 /// `id` but those keyed in `kept`, so that those stay readable there.
 void appendNarrowColumns(std::string& out, std::string_view id,
                          std::span<const PageTableColumn> columns,
-                         std::span<const std::string_view> kept);
+                         std::span<const std::string_view> kept, std::string_view width = "640");
 /// Closes what appendTableOpening opened.
 void appendTableClosing(std::string& out);
 

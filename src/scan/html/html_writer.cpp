@@ -110,7 +110,11 @@ void HtmlWriter::appendCopybookRow(std::string& out, const CopybookRow& row) {
             shown = HtmlFiles::relativePath(path, root);
           }
         }
-        appendPathCell(out, shown, path);
+        if (path.empty()) {
+          out += "<td></td>";
+        } else {
+          appendPathCell(out, shown, path);
+        }
         break;
       }
       case ColumnKind::Name:
