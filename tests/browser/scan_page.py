@@ -612,7 +612,7 @@ def check_data_sort(checks, browser, rows, column, kind):
                         "before)" % (column, direction, at, rows[state["view"][at]][1],
                                      rows[wanted[at]][1]))
         checks.expect(state["drawn"] == [rows[i][1] for i in wanted[:len(state["drawn"])]]
-                      and state["drawn"], "files-table by %s %s: drawn %s, not the view's first"
+                      and (state["drawn"] or not wanted), "files-table by %s %s: drawn %s, not the view's first"
                       % (column, direction, state["drawn"]))
         wanted_sorts = [direction if i == index else None for i in range(len(keys))]
         checks.expect(state["sort"] == wanted_sorts, "files-table by %s %s: aria-sort %s" % (
@@ -716,7 +716,7 @@ def check_page(browser, page_path, run, title_roots, shots, timed=False, out=Non
                             "return [t.domContentLoadedEventEnd, t.loadEventEnd];")
         out.write("load: %.0f ms to the load event in the page (DOMContentLoaded %.0f ms); "
                   "%.2f s as the driver saw it\n" % (timing[1], timing[0], seconds))
-    if not run.verb_columns:
+    if not run.verb_columns and page["filesData"] is not None:
         checks.run("wide", check_wide, checks, browser)
     height = browser.screenshot(shots + "-1280.png") if shots else None
     browser.resize(PHONE[0], PHONE[1], mobile=True)  # the same page, on a phone
