@@ -334,6 +334,103 @@ TEST(HtmlWriter, MarkupInAPathNeverRuns) {
             std::string::npos);
 }
 
+TEST(HtmlWriter, PastAThousandFilesTheRestComeAsDataAndALineSaysSo) {
+  std::vector<Row> rows;
+  for (int index = 0; index < 1003; ++index) {
+    rows.push_back(program("app/f" + std::to_string(10000 + index) + ".cbl", 10));
+    rows.back().root = "app";
+  }
+  rows.push_back(program("app/most.cbl", 99));
+  rows.back().root = "app";
+  for (const SortKey sort : {SortKey::Path, SortKey::Lines}) {
+    SCOPED_TRACE(static_cast<int>(sort));
+    const std::string files = section(page(rows, htmlOptions(sort)), "files");
+    const std::string table = files.substr(0, files.find("</table>"));
+    const std::vector<std::string> plain = valuesOf(table, "data-path");
+    ASSERT_EQ(plain.size(), kPlainFileRows);
+    EXPECT_EQ(plain.front(), sort == SortKey::Lines ? "most.cbl" : "f10000.cbl");
+    EXPECT_NE(files.find("<p class=\"note no-js\" id=\"more-files\">The table shows the first "
+                         "1,000 of 1,004 files; the page's script shows the other 4 and sorts "
+                         "and filters them all.</p>"),
+              std::string::npos);
+    // Every row as data, in the table's order: the root's number, then each column's value.
+    const std::size_t data = files.find("<script type=\"application/json\" id=\"files-data\"");
+    ASSERT_NE(data, std::string::npos);
+    EXPECT_EQ(count(files.substr(data), "\n[0,\""), rows.size() - 1);
+    EXPECT_NE(files.find(sort == SortKey::Lines ? "\"rows\":[[0,\"most.cbl\",\"program\""
+                                                : "\"rows\":[[0,\"f10000.cbl\",\"program\""),
+              std::string::npos);
+  }
+  EXPECT_EQ(section(page({program("a.cbl", 1)}), "files").find("more-files"), std::string::npos);
+}
+
+TEST(HtmlWriter, DuplicatesComeInSetsTheLargestFirst) {
+  std::vector<Row> rows = {program("app/a.cbl", 5), program("app/b.cbl", 5),
+                           program("app/c.cbl", 7), program("app/d.cbl", 7),
+                           program("app/e.cbl", 7)};
+  for (Row& row : rows) {
+    row.root = "app";
+  }
+  rows[1].duplicateOf = "app/a.cbl";
+  rows[3].duplicateOf = "app/c.cbl";
+  rows[4].duplicateOf = "app/c.cbl";
+  const std::string sets = section(page(rows), "duplicates");
+  EXPECT_EQ(valuesOf(sets, "data-files"), (std::vector<std::string>{"3", "2"}));
+  EXPECT_NE(sets.find("<li><code>c.cbl</code></li><li><code>d.cbl</code></li><li><code>e.cbl"
+                      "</code></li></ul></li>\n<li data-files=\"2\">"),
+            std::string::npos);
+  EXPECT_NE(section(page({program("a.cbl", 1)}), "duplicates").find("No two files"),
+            std::string::npos);
+}
+
+TEST(HtmlWriter, AProgramWithoutAProgramIdIsNamedByItsFile) {
+  Row named = program("app/sub/NAMED.cbl", 9);
+  named.programId = "NAMED";
+  const std::string largest = section(page({named, program("app/sub/PLAIN.cbl", 8)}), "largest");
+  EXPECT_NE(largest.find("<td>NAMED</td>"), std::string::npos);
+  EXPECT_NE(largest.find("<td class=\"unnamed\">PLAIN.cbl</td>"), std::string::npos);
+}
+
+TEST(HtmlWriter, TheTitleNamesEachTreeByItsLastName) {
+  const struct {
+    std::vector<std::string> roots;
+    std::string here;
+    std::string title;
+  } cases[] = {
+      {{"."}, "portfolio", "loctaly-scan: portfolio"},
+      {{"./"}, "portfolio", "loctaly-scan: portfolio"},
+      {{"."}, "", "loctaly-scan: ."},
+      {{"/srv/code/payroll/", "lib"}, "x", "loctaly-scan: payroll lib"},
+      {{"/"}, "x", "loctaly-scan: /"},
+  };
+  for (const auto& each : cases) {
+    FormOptions options = htmlOptions();
+    options.roots = each.roots;
+    options.currentDirectoryName = each.here;
+    const std::string text = page({}, options);
+    EXPECT_NE(text.find("<title>" + each.title + "</title>"), std::string::npos) << each.title;
+  }
+}
+
+TEST(HtmlWriter, APathIsShownRelativeToItsRoot) {
+  const struct {
+    std::string_view path;
+    std::string_view root;
+    std::string_view shown;
+  } cases[] = {
+      {"app/cbl/A.cbl", "app", "cbl/A.cbl"},
+      {"app/cbl/A.cbl", "app/", "cbl/A.cbl"},
+      {"./A.cbl", ".", "A.cbl"},
+      {"/A.cbl", "/", "A.cbl"},
+      {"TOP.CBL", "TOP.CBL", "TOP.CBL"},        // a root that is the file itself
+      {"src/TOP.CBL", "src/TOP.CBL", "TOP.CBL"},
+      {"application/A.cbl", "app", "application/A.cbl"},  // not under the root
+  };
+  for (const auto& each : cases) {
+    EXPECT_EQ(HtmlFiles::relativePath(each.path, each.root), each.shown) << each.path;
+  }
+}
+
 // Counts the pieces a sink is given and the largest of them.
 class PieceSink final : public Sink {
  public:
