@@ -746,7 +746,12 @@ def check_page(browser, page_path, run, title_roots, shots, timed=False, out=Non
     return checks
 
 
-def doc_screenshot(browser, page_path, path, width, height):
+def doc_screenshot(browser, page_path, path, width, height, at=None):
+    """A picture of the window `width` by `height`, from the top or from the section `at`."""
     browser.load(page_path, width=width, height=height, mobile=width < 600)
+    top = 0
+    if at:
+        top = browser.js("const e = document.getElementById(arguments[0]);"
+                         "return Math.max(0, e.getBoundingClientRect().top + scrollY - 8);", at)
     time.sleep(0.1)
-    return browser.screenshot(path, full_page=False, height=height)
+    return browser.screenshot(path, full_page=False, height=height, top=top)

@@ -175,12 +175,10 @@ void HtmlFiles::appendDuplicatesSection(std::string& out, Sink& sink) const {
     }
     appendCountSpan(lede, copies);
     lede += copies == 1 ? " file has" : " files have";
-    lede += " the bytes of a file before it, in ";
+    lede += " the same bytes as a file before them, in ";
     appendCountSpan(lede, duplicates_.size());
     lede += duplicates_.size() == 1 ? " set" : " sets";
-    lede +=
-        ", the largest first: each set's first file is counted as any other, the others count "
-        "in the figures too, and in Duplicates.";
+    lede += ", the largest first; each set starts with that first file.";
   }
   appendSectionOpening(out, "duplicates", "Duplicates", lede);
   if (!duplicates_.empty()) {
@@ -235,11 +233,12 @@ void HtmlFiles::writeFilesSection(std::string& out, Sink& sink) {
   appendSectionOpening(out, "files", "Files", lede);
   appendTableFilter(out, "filter", "shown", "files-table", offsets_.size(),
                     offsets_.size() == 1 ? "file" : "files");
-  // Below a wide screen the two words of how a file was read give their room to the figures;
-  // on a phone the path and the main figures stay.
+  // Below a wide screen the two words of how a file was read, and the path a duplicate has
+  // the bytes of (the section of duplicates lists them), give their room to the figures; on a
+  // phone the path and the main figures stay.
   std::vector<std::string_view> figures;
   for (const PageTableColumn& column : columns) {
-    if (column.key != "format" && column.key != "encoding") {
+    if (column.key != "format" && column.key != "encoding" && column.key != "duplicate_of") {
       figures.push_back(column.key);
     }
   }
