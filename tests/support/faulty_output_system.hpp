@@ -66,8 +66,7 @@ class FaultyOutputSystem final : public platform::OutputSystem {
   platform::Result setPermissions(int fd, std::uint32_t permissions) override;
   platform::Result setOwner(int fd, std::uint32_t owner, std::uint32_t group) override;
   platform::Result createScratchFile(const std::string& path) override;
-  platform::Result readFileAt(int fd, std::uint64_t offset, char* data,
-                              std::size_t size) override;
+  platform::Result readFileAt(int fd, std::uint64_t offset, char* data, std::size_t size) override;
   platform::Result writeFile(int fd, const char* data, std::size_t size) override;
   platform::Result closeFile(int fd) override;
   platform::Result renameFile(const std::string& from, const std::string& to) override;

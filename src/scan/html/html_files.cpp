@@ -38,8 +38,7 @@ std::string_view lastName(std::string_view path) {
 
 }  // namespace
 
-HtmlFiles::HtmlFiles(bool verbs, SortKey sort, std::span<const std::string> roots,
-                     Scratch* scratch)
+HtmlFiles::HtmlFiles(bool verbs, SortKey sort, std::span<const std::string> roots, Scratch* scratch)
     : verbs_(verbs), sort_(sort), roots_(roots), scratch_(scratch) {
   if (scratch_ == nullptr) {
     ownScratch_ = std::make_unique<MemoryScratch>();
@@ -267,7 +266,8 @@ void HtmlFiles::writeFilesSection(std::string& out, Sink& sink) {
   }
   // Text in the data is escaped as the table shows it, and `<` `>` `&` as \u escapes, so no
   // name can end the block.
-  out += "<script type=\"application/json\" id=\"files-data\" data-table=\"files-table\">{\"roots\":[";
+  out +=
+      "<script type=\"application/json\" id=\"files-data\" data-table=\"files-table\">{\"roots\":[";
   for (std::size_t index = 0; index < roots_.size(); ++index) {
     if (index != 0) {
       out += ',';
@@ -358,8 +358,7 @@ void HtmlFiles::appendDataRow(std::string& out, const Row& row, std::size_t root
       appendScriptJsonText(out, kColumn.key == std::string_view("duplicate_of") && !text.empty()
                                     ? relativePath(text, row.root)
                                     : text);
-    } else if constexpr (kColumn.kind == ColumnKind::Word ||
-                         kColumn.kind == ColumnKind::Status) {
+    } else if constexpr (kColumn.kind == ColumnKind::Word || kColumn.kind == ColumnKind::Status) {
       out += '"';
       out += kColumn.words[kColumn.word(row)];
       out += '"';

@@ -6,8 +6,8 @@
 
 #include <array>
 #include <span>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 namespace loctaly::scan {
 namespace {
@@ -27,18 +27,18 @@ std::span<const std::string> copybookUsers(const CopybookRow& /*row*/) {
   return {};
 }
 
-// How the title names a root: by its last name, "." and ".." by the name of the directory
-// they are (`here`, the current directory's name, for ".").
+// How the title names a root: by its last name, "." by `here`, the current directory's name,
+// when it is known.
 std::string rootTitle(std::string_view root, std::string_view here) {
   while (root.size() > 1 && root.back() == '/') {
     root.remove_suffix(1);
   }
-  if ((root == "." || root == "./") && !here.empty()) {
+  if (root == "." && !here.empty()) {
     return std::string(here);
   }
   const std::size_t slash = root.rfind('/');
   return std::string(slash == std::string_view::npos || root.size() == 1 ? root
-                                                                          : root.substr(slash + 1));
+                                                                         : root.substr(slash + 1));
 }
 
 constexpr std::string_view kDefinitions =
@@ -185,9 +185,8 @@ void HtmlWriter::writeCopybooks() {
     std::vector<PageTableColumn> columns(kCopybookTableColumns.begin(),
                                          kCopybookTableColumns.end());
     columns.push_back(PageTableColumn{"users", "Files that copy it", false});
-    appendTableFilter(out, "copybook-filter", "copybooks-shown", "copybooks-table",
-                      copybookCount_, copybookCount_ == 1 ? "copybook" : "copybooks",
-                      "Filter by name or path");
+    appendTableFilter(out, "copybook-filter", "copybooks-shown", "copybooks-table", copybookCount_,
+                      copybookCount_ == 1 ? "copybook" : "copybooks", "Filter by name or path");
     // The column of the files that copy each stays out of sight while no copybook has any.
     out += copybookUsersShown_ ? "<div>\n" : "<div class=\"no-users\">\n";
     constexpr std::array<std::string_view, 4> kNarrow = {"name", "status", "copied_by", "lines"};

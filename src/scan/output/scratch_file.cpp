@@ -20,7 +20,8 @@ std::string scratchName(std::string_view outputPath, std::uint64_t bits) {
   std::string_view name = "loctaly-scan";
   if (!outputPath.empty()) {
     const std::size_t slash = outputPath.rfind('/');
-    directory = slash == std::string_view::npos ? std::string_view() : outputPath.substr(0, slash + 1);
+    directory =
+        slash == std::string_view::npos ? std::string_view() : outputPath.substr(0, slash + 1);
     name = slash == std::string_view::npos ? outputPath : outputPath.substr(slash + 1);
   }
   name = name.substr(0, kNameMax - kSuffixLength - kRowsPart.size() - 1);
@@ -88,7 +89,8 @@ bool ScratchFile::read(std::uint64_t offset, std::size_t size, std::string& out)
   out.resize(size);
   std::size_t done = 0;
   while (done < size) {
-    const platform::Result got = system_->readFileAt(fd_, offset + done, out.data() + done, size - done);
+    const platform::Result got =
+        system_->readFileAt(fd_, offset + done, out.data() + done, size - done);
     if (!got.ok() || got.value == 0) {
       error_ = got.ok() ? EIO : got.error;
       out.clear();

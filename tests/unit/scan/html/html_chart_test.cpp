@@ -163,8 +163,12 @@ TEST(BarChart, LongLabelsLoseTheirMiddleAndBesideBarsLeaveTheTextItsRoom) {
   // whole.
   const std::string stem = "portfolio/" + std::string(40, 'd') + "/app/";
   const std::string two = render({bar(stem + "cpy", 2), bar(stem + "cpy-bms", 1), bar("a/b", 1)});
-  EXPECT_NE(two.find("\xE2\x80\xA6" "dddddddddddddd/app/cpy</text>"), std::string::npos);
-  EXPECT_NE(two.find("\xE2\x80\xA6" "dddddddddd/app/cpy-bms</text>"), std::string::npos);
+  EXPECT_NE(two.find("\xE2\x80\xA6"
+                     "dddddddddddddd/app/cpy</text>"),
+            std::string::npos);
+  EXPECT_NE(two.find("\xE2\x80\xA6"
+                     "dddddddddd/app/cpy-bms</text>"),
+            std::string::npos);
   EXPECT_NE(two.find(">a/b</text>"), std::string::npos);
 
   const std::string beside = render({bar("MOVE", 10), bar("IF", 5)}, LabelPlace::Beside);

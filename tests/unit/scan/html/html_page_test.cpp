@@ -203,7 +203,9 @@ TEST(HtmlPage, DataTextIsShownAsTheTableShowsItAndNeverEndsItsBlock) {
       {"</script><b>&", "\"\\u003c/script\\u003e\\u003cb\\u003e\\u0026\""},
       {"q\"\\", "\"q\\\"\\\\\\\\\""},  // the C escape of \\ is \\\\, each escaped for JSON
       {"n\n\x7F\xFF", "\"n\\\\n\\\\x7F\\\\xFF\""},
-      {"\xE2\x80\xAE" "evil", "\"\\\\xE2\\\\x80\\\\xAEevil\""},  // a bidi override
+      {"\xE2\x80\xAE"
+       "evil",
+       "\"\\\\xE2\\\\x80\\\\xAEevil\""},  // a bidi override
       {"caf\xC3\xA9", "\"caf\xC3\xA9\""},
   };
   for (const auto& each : cases) {
@@ -214,9 +216,10 @@ TEST(HtmlPage, DataTextIsShownAsTheTableShowsItAndNeverEndsItsBlock) {
 }
 
 TEST(HtmlPage, APhoneKeepsOnlyTheColumnsNamed) {
-  const std::vector<PageTableColumn> columns = {
-      {"path", "Path", false}, {"kind", "Kind", false}, {"lines", "Lines", true},
-      {"bytes", "Bytes", true}};
+  const std::vector<PageTableColumn> columns = {{"path", "Path", false},
+                                                {"kind", "Kind", false},
+                                                {"lines", "Lines", true},
+                                                {"bytes", "Bytes", true}};
   const std::array<std::string_view, 2> kept = {"path", "lines"};
   std::string out;
   appendNarrowColumns(out, "t", columns, kept);
