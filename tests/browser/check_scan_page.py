@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Runs loctaly-scan on a tree in html and in the JSON forms, then checks the page in headless
 Chromium against the JSON (see scan_page.py). Trees: empty, examples (the bundled samples),
-generated (5,000 files, written at test time). Exit 0 when every check passes, 1 when one
-fails, 77 when the machine has no browser to test with (1 then too if LOCTALY_REQUIRE_BROWSER=1).
+generated (5,000 files, written at test time), portfolio (bench/make_portfolio.py's, long
+directory names). Exit 0 when every check passes, 1 when one fails, 77 when the machine has no
+browser to test with (1 then too if LOCTALY_REQUIRE_BROWSER=1).
 
   check_scan_page.py --scan BUILD/src/loctaly-scan --tree examples --source . --work DIR
   check_scan_page.py --scan ... --screenshots doc      (the two pictures of the README)"""
@@ -146,7 +147,7 @@ def screenshots(chrome, args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--scan", required=True, help="the loctaly-scan to test")
-    parser.add_argument("--tree", choices=["empty", "examples", "generated"])
+    parser.add_argument("--tree", choices=["empty", "examples", "generated", "portfolio"])
     parser.add_argument("--source", default=os.path.dirname(os.path.dirname(HERE)),
                         help="the project's source tree (examples/, bench/)")
     parser.add_argument("--work", required=True, help="where pages and screenshots go")
