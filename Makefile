@@ -57,15 +57,17 @@ tsan:
 bench:
 	bench/run
 
-# The README's two pictures of loctaly-scan's html page, doc/scan-page-1280.png and -390.png,
-# taken in headless Chromium from the page of bench/make_codebase.py's tree.
+# The README's pictures of loctaly-scan's html page, doc/scan-page-*.png, scan-files-*.png and
+# scan-copybooks-1280.png, taken in headless Chromium from the page of bench/make_portfolio.py's
+# tree.
 screenshots: build
 	sh tests/browser/run.sh tests/browser/check_scan_page.py --scan $(BUILD)/src/loctaly-scan \
 	  --source . --work $(BUILD)/screenshots --screenshots doc
 	sh tests/browser/run.sh tests/browser/check_compare_page.py --scan $(BUILD)/src/loctaly-scan \
 	  --source . --work $(BUILD)/screenshots-compare --screenshots doc
 	@if command -v optipng >/dev/null 2>&1; then \
-	  optipng -quiet -o5 doc/scan-page-1280.png doc/scan-page-390.png doc/compare-page-1280.png; fi
+	  optipng -quiet -o5 doc/scan-page-1280.png doc/scan-page-390.png doc/scan-files-1280.png \
+	    doc/scan-files-390.png doc/scan-copybooks-1280.png doc/compare-page-1280.png; fi
 
 fuzz:
 	fuzz/run

@@ -45,6 +45,11 @@ class OutputSystem {
   virtual Result setPermissions(int fd, std::uint32_t permissions) = 0;
   /// Gives an open file the owner and group (EPERM where the process may not).
   virtual Result setOwner(int fd, std::uint32_t owner, std::uint32_t group) = 0;
+  /// Creates `path` for reading and writing by this user alone, failing with EEXIST when the
+  /// name is taken, for scratch data read back before the run ends; value: descriptor.
+  virtual Result createScratchFile(const std::string& path) = 0;
+  /// Reads up to `size` bytes of `fd` from `offset` on; value: bytes read, 0 at the end.
+  virtual Result readFileAt(int fd, std::uint64_t offset, char* data, std::size_t size) = 0;
   /// Writes up to `size` bytes to `fd` (1 is standard output); value: bytes stored.
   virtual Result writeFile(int fd, const char* data, std::size_t size) = 0;
   /// Releases the descriptor; never retried.

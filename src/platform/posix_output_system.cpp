@@ -90,6 +90,17 @@ Result PosixOutputSystem::setOwner(int fd, std::uint32_t owner, std::uint32_t gr
   return retrying([&] { return ::fchown(fd, owner, group); });
 }
 
+Result PosixOutputSystem::createScratchFile(const std::string& path) {
+  return retrying([&] {
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                  static_cast<mode_t>(0600));
+  });
+}
+
+Result PosixOutputSystem::readFileAt(int fd, std::uint64_t offset, char* data, std::size_t size) {
+  return retrying([&] { return ::pread(fd, data, size, static_cast<off_t>(offset)); });
+}
+
 Result PosixOutputSystem::writeFile(int fd, const char* data, std::size_t size) {
   return retrying([&] { return ::write(fd, data, size); });
 }

@@ -14,6 +14,8 @@ class PosixOutputSystem final : public OutputSystem {
   Result openExistingFile(const std::string& path) override;
   Result setPermissions(int fd, std::uint32_t permissions) override;
   Result setOwner(int fd, std::uint32_t owner, std::uint32_t group) override;
+  Result createScratchFile(const std::string& path) override;
+  Result readFileAt(int fd, std::uint64_t offset, char* data, std::size_t size) override;
   Result writeFile(int fd, const char* data, std::size_t size) override;
   Result closeFile(int fd) override;
   Result renameFile(const std::string& from, const std::string& to) override;

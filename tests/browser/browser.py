@@ -179,9 +179,9 @@ class Browser:
 
     # -- pictures ------------------------------------------------------------------------------
 
-    def screenshot(self, path, full_page=True, height=None):
+    def screenshot(self, path, full_page=True, height=None, top=0):
         """Writes a PNG of the page as laid out now: the whole page (cut at MAX_SHOT_HEIGHT)
-        or its first `height` px. Returns the height taken and the page's full height."""
+        or its `height` px from `top` on. Returns the height taken and the page's full height."""
         metrics = self.driver.execute_cdp_cmd("Page.getLayoutMetrics", {})
         content = metrics["cssContentSize"]
         viewport = metrics["cssLayoutViewport"]
@@ -190,7 +190,7 @@ class Browser:
                     MAX_SHOT_HEIGHT)
         shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {
             "format": "png", "captureBeyondViewport": True, "fromSurface": True,
-            "clip": {"x": 0, "y": 0, "width": viewport["clientWidth"], "height": taken,
+            "clip": {"x": 0, "y": top, "width": viewport["clientWidth"], "height": taken,
                      "scale": 1}})
         with open(path, "wb") as out:
             out.write(base64.b64decode(shot["data"]))

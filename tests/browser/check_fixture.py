@@ -102,6 +102,14 @@ FAULTS = [
      "ratios"),
     ("ties in the largest programs out of path order", swap_rows("largest-table", 1, 2),
      "largest"),
+    ("a path shown with its root", replace(
+        '<tr data-path="online/orders.cbl"><td>online/orders.cbl</td><td>program',
+        '<tr data-path="demo/online/orders.cbl"><td>demo/online/orders.cbl</td><td>program'),
+     "files"),
+    ("a set of duplicates left out", replace(
+        '<li><code>online/orders.cbl</code></li></ul></li></ol>', '</ul></li></ol>'),
+     "duplicates"),
+    ("a missing copybook after a found one", swap_rows("copybooks-table", 0, 1), "copybooks"),
     ("a copybook's status wrong", replace('data-name="OLDREC" data-status="unused"',
                                           'data-name="OLDREC" data-status="found"'), "copybooks"),
     ("an error left out", replace("<ul><li>demo/missing.cbl: No such file or directory</li></ul>",

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Runs loctaly-scan on a tree in html and in the JSON forms, then checks the page in headless
 Chromium against the JSON (see scan_page.py). Trees: empty, examples (the bundled samples),
-generated (5,000 files, written at test time). Exit 0 when every check passes, 1 when one
-fails, 77 when the machine has no browser to test with (1 then too if LOCTALY_REQUIRE_BROWSER=1).
+generated (5,000 files, written at test time), portfolio (bench/make_portfolio.py's, long
+directory names). Exit 0 when every check passes, 1 when one fails, 77 when the machine has no
+browser to test with (1 then too if LOCTALY_REQUIRE_BROWSER=1).
 
   check_scan_page.py --scan BUILD/src/loctaly-scan --tree examples --source . --work DIR
   check_scan_page.py --scan ... --screenshots doc      (the two pictures of the README)"""
@@ -58,6 +59,10 @@ def prepare(tree, source, work):
         make_tree.Tree(os.path.join(work, "tree5000"), GENERATED_FILES).build()
         # a PATH that is not there: the errors card and section have something to show
         return work, ["tree5000", "no-such-dir"]
+    if tree == "portfolio":
+        subprocess.run([sys.executable, os.path.join(source, "bench", "make_portfolio.py"),
+                        os.path.join(work, "portfolio")], check=True)
+        return work, ["portfolio"]
     if tree == "codebase":
         subprocess.run([sys.executable, os.path.join(source, "bench", "make_codebase.py"),
                         os.path.join(work, "codebase")], check=True)
@@ -120,13 +125,18 @@ def check_tree(chrome, args):
 
 
 def screenshots(chrome, args):
-    """The README's two pictures, of the page of bench/make_codebase.py's tree."""
+    """The README's pictures, of the page of bench/make_portfolio.py's tree: its top at 1280
+    and 390 pixels wide, and its file table and copybooks at each width."""
     os.makedirs(args.work, exist_ok=True)
-    cwd, paths = prepare("codebase", args.source, args.work)
-    page, _, _ = measured_run(args.scan, cwd, paths, args.work, "codebase")
-    for width, height in ((1280, 1400), (390, 1500)):
-        path = os.path.join(args.screenshots, "scan-page-%d.png" % width)
-        scan_page.doc_screenshot(chrome, page, path, width, height)
+    cwd, paths = prepare("portfolio", args.source, args.work)
+    page, _, _ = measured_run(args.scan, cwd, paths, args.work, "portfolio")
+    for width, height, name, at in ((1280, 1400, "scan-page-1280", None),
+                                    (390, 1500, "scan-page-390", None),
+                                    (1280, 900, "scan-files-1280", "files"),
+                                    (390, 1100, "scan-files-390", "files"),
+                                    (1280, 900, "scan-copybooks-1280", "duplicates")):
+        path = os.path.join(args.screenshots, name + ".png")
+        scan_page.doc_screenshot(chrome, page, path, width, height, at)
         print("wrote %s (%s bytes)" % (path, page_checks.grouped(os.path.getsize(path))))
     problems = chrome.problems()
     for problem in problems:
@@ -137,7 +147,7 @@ def screenshots(chrome, args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--scan", required=True, help="the loctaly-scan to test")
-    parser.add_argument("--tree", choices=["empty", "examples", "generated"])
+    parser.add_argument("--tree", choices=["empty", "examples", "generated", "portfolio"])
     parser.add_argument("--source", default=os.path.dirname(os.path.dirname(HERE)),
                         help="the project's source tree (examples/, bench/)")
     parser.add_argument("--work", required=True, help="where pages and screenshots go")

@@ -88,7 +88,8 @@ return {
   header: text(document.querySelector("header")),
   footer: text(document.querySelector("footer")),
   sections: all("section[id]").map(s => s.id),
-  scripts: all("script").map(s => ({src: attr(s, "src"), last: s === body.lastElementChild})),
+  scripts: all("script").filter(s => attr(s, "type") !== "application/json")
+      .map(s => ({src: attr(s, "src"), last: s === body.lastElementChild})),
   // what stays inside the page: data: URLs, and links to a fragment of it (a fragment as an
   // image's source would fetch the page again); any frame or plug-in leaves it
   outside: all("[src], [href], [srcset], [data], use, iframe, object, embed")
@@ -115,7 +116,8 @@ def check_errors_listed(checks, listed, errors):
 def check_frame(checks, browser, title, generator, names, sections):
     """The frame of a page: doctype, language, charset, viewport, the CSP that forbids every
     request, the title, the generator, a header naming `names`, a footer, the sections in
-    order, one inline script closing the body, and nothing that refers outside the page."""
+    order, one inline script closing the body (besides blocks of data), and nothing that
+    refers outside the page."""
     page = browser.js(READ_FRAME)
     checks.expect(page["doctype"] == "html", "doctype %r" % page["doctype"])
     checks.expect(page["lang"] == "en", "html lang %r" % page["lang"])

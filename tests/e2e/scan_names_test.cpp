@@ -423,9 +423,10 @@ TEST_F(ScanNames, ThePageShowsEveryPathInOneFormOfItsOwn) {
     EXPECT_TRUE(shown.emplace(value).second) << "twice: " << visible(value);
     found.insert(*path);
   }
+  // The page shows each path relative to its root, here ".".
   std::set<std::string> paths;
   for (const auto& [path, program] : names) {
-    paths.insert(path);
+    paths.insert(path.substr(2));
   }
   EXPECT_EQ(found, paths);
 }

@@ -76,6 +76,21 @@ platform::Result FaultyOutputSystem::setOwner(int fd, std::uint32_t owner, std::
   return real_.setOwner(fd, owner, group);
 }
 
+platform::Result FaultyOutputSystem::createScratchFile(const std::string& path) {
+  if (const int error = plannedError(OutputCall::CreateScratchFile)) {
+    return platform::Result{0, error};
+  }
+  return real_.createScratchFile(path);
+}
+
+platform::Result FaultyOutputSystem::readFileAt(int fd, std::uint64_t offset, char* data,
+                                                std::size_t size) {
+  if (const int error = plannedError(OutputCall::ReadAt)) {
+    return platform::Result{0, error};
+  }
+  return real_.readFileAt(fd, offset, data, size);
+}
+
 platform::Result FaultyOutputSystem::writeFile(int fd, const char* data, std::size_t size) {
   // Diagnostics are what tests look at: no planned fault reaches them, nor counts them.
   if (fd == kStandardError) {

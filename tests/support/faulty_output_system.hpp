@@ -24,6 +24,8 @@ enum class OutputCall {
   Close,
   Rename,
   Remove,
+  CreateScratchFile,
+  ReadAt,
 };
 
 /// One planned failure of `call` with `error`, from the `nth` such call on (1 = the first), for
@@ -63,6 +65,8 @@ class FaultyOutputSystem final : public platform::OutputSystem {
   platform::Result openExistingFile(const std::string& path) override;
   platform::Result setPermissions(int fd, std::uint32_t permissions) override;
   platform::Result setOwner(int fd, std::uint32_t owner, std::uint32_t group) override;
+  platform::Result createScratchFile(const std::string& path) override;
+  platform::Result readFileAt(int fd, std::uint64_t offset, char* data, std::size_t size) override;
   platform::Result writeFile(int fd, const char* data, std::size_t size) override;
   platform::Result closeFile(int fd) override;
   platform::Result renameFile(const std::string& from, const std::string& to) override;
@@ -75,7 +79,7 @@ class FaultyOutputSystem final : public platform::OutputSystem {
 
   platform::PosixOutputSystem real_;
   std::vector<OutputFault> faults_;
-  std::vector<int> counts_ = std::vector<int>(11, 0);
+  std::vector<int> counts_ = std::vector<int>(13, 0);
   std::size_t bytesWritten_ = 0;
   std::size_t writeChunkLimit_ = 0;
   std::vector<std::uint64_t> randomBits_;

@@ -6,6 +6,7 @@
 #include "scan/cli/measure_trees.hpp"
 #include "scan/cli/options.hpp"
 #include "scan/output/output_file.hpp"
+#include "scan/output/scratch_file.hpp"
 #include "scan/rows/row_plan.hpp"
 #include "scan/rows/json_document.hpp"
 #include "scan/rows/row_writer.hpp"
@@ -40,14 +41,32 @@ OutputOptions outputOptionsOf(const ScanOptions& options) {
 }
 
 ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, const OutputForm& form,
-                    RunOutput& output, const std::vector<FileIdentity>& neverMeasure) {
+                    RunOutput& output, const std::vector<FileIdentity>& neverMeasure,
+                    PendingRemoval* removal) {
   RunOutputSink sink(output);
-  const MeasurementWriter writer = form.measurementWriter(outputOptionsOf(options), sink);
+  OutputOptions outputOptions = outputOptionsOf(options);
+  if (std::string here; form.needs.everyRowFirst && systems.output.resolvePath(".", here).ok()) {
+    const std::size_t slash = here.rfind('/');
+    outputOptions.currentDirectoryName = here.size() > 1 ? here.substr(slash + 1) : here;
+  }
+  // A form that holds every row sets them aside in a file; where none can be made, they are
+  // held in memory as before.
+  ScratchFile scratch(systems.output, removal);
+  if (form.needs.everyRowFirst && scratch.open(options.outputPath).ok()) {
+    outputOptions.scratch = &scratch;
+  }
+  const MeasurementWriter writer = form.measurementWriter(outputOptions, sink);
   const TreesEnd end =
       measureTrees(systems, options, rowPlanOf(options.grouping, form.needs), writer.output(),
-                   neverMeasure, [&sink] { return sink.failed(); });
+                   neverMeasure, [&sink, &scratch] { return sink.failed() || scratch.failed(); });
   if (end == TreesEnd::OutputIsInput) {
     return ScanEnd{kFailedStatus, false};  // the -o file is given up, the input left as it was
+  }
+  if (scratch.failed()) {
+    // The rows read back are not the rows measured: no page rather than a wrong one.
+    writeStandardError(systems.output,
+                       errorLine(ScanError{scratch.path(), std::strerror(scratch.error())}));
+    return ScanEnd{kFailedStatus, false};
   }
   return finishOutput(systems, options, output,
                       end == TreesEnd::SomeNotMeasured ? kPartialStatus : 0);
@@ -55,12 +74,12 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, const Outp
 
 // What a run makes of its PATHs: their measurement, or the comparison of the two.
 ScanEnd runOn(ScanSystems& systems, const ScanOptions& options, RunOutput& output,
-              const std::vector<FileIdentity>& neverMeasure) {
+              const std::vector<FileIdentity>& neverMeasure, PendingRemoval* removal) {
   const OutputForm& form = outputFormOf(options.format);
   if (options.compare) {
     return runComparison(systems, options, form, output, neverMeasure);
   }
-  return measureTree(systems, options, form, output, neverMeasure);
+  return measureTree(systems, options, form, output, neverMeasure, removal);
 }
 
 // Whether a PATH (or standard input, as "-") is the `-o` file as it stands, whatever name or
@@ -125,7 +144,7 @@ ScanEnd runScan(ScanSystems& systems, std::span<const std::string_view> argument
 
   if (options.outputPath.empty()) {
     StandardOutput out(systems.output, systems.standardOutputIsTerminal);
-    return runOn(systems, options, out, {});
+    return runOn(systems, options, out, {}, &removal);
   }
   // Before the output is opened: a FIFO or a device would be opened in place.
   if (outputIsNamedInput(systems, options)) {
@@ -146,7 +165,7 @@ ScanEnd runScan(ScanSystems& systems, std::span<const std::string_view> argument
                                            std::string("owner and group not kept: ") +
                                                std::strerror(file.ownerError())}));
   }
-  return runOn(systems, options, file, file.identities());
+  return runOn(systems, options, file, file.identities(), &removal);
 }
 
 }  // namespace loctaly::scan

@@ -19,7 +19,8 @@ constexpr std::uint64_t kAboveLabelWidth = 7800;
 // Beside: the column of values at the right, sized for the longest value.
 constexpr int kValueMargin = 14;
 constexpr int kDigitWidth = 7;
-constexpr std::size_t kLongestAbove = 64;
+// Above: as many characters as the narrowest page's label box shows.
+constexpr std::size_t kLongestAbove = 34;
 constexpr std::size_t kLongestBeside = 16;
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 constexpr std::string_view kMinus = "\xE2\x88\x92";
@@ -45,16 +46,26 @@ void appendPercentOfWidth(std::string& out, std::uint64_t length) {
   out += '%';
 }
 
-// `label` cut to its last `longest` characters behind an ellipsis, at character boundaries;
-// the end of a path says more than its start.
-std::string_view shortened(std::string_view label, std::size_t longest, bool& cut) {
+// `label` cut to `longest` characters by an ellipsis in its middle, at character boundaries:
+// a path keeps where it starts and its last names, which tell `app/cpy` from `app/cpy-bms`,
+// and a label never loses both ends. The end gets the larger half.
+std::string shortened(std::string_view label, std::size_t longest) {
   std::vector<std::size_t> starts;
   for (std::size_t index = 0; index < label.size();) {
     starts.push_back(index);
     index += std::max<std::size_t>(utf8SequenceLength(label.substr(index)), 1);
   }
-  cut = starts.size() > longest;
-  return cut ? label.substr(starts[starts.size() - (longest - 1)]) : label;
+  std::string shown;
+  if (starts.size() <= longest) {
+    appendHtmlEscaped(shown, label);
+    return shown;
+  }
+  const std::size_t head = (longest - 1) / 3;
+  const std::size_t tail = longest - 1 - head;
+  appendHtmlEscaped(shown, label.substr(0, starts[head]));
+  shown += kEllipsis;
+  appendHtmlEscaped(shown, label.substr(starts[starts.size() - tail]));
+  return shown;
 }
 
 void appendSigned(std::string& out, const ChartBar& bar, bool signedValues) {
@@ -227,9 +238,7 @@ void appendBarChart(std::string& out, const BarChart& chart) {
     out += "</title>";
 
     // The label in a box of its own, which clips what its width cannot hold.
-    bool cut = false;
-    const std::string_view label =
-        shortened(bar.label, beside ? kLongestBeside : kLongestAbove, cut);
+    const std::string label = shortened(bar.label, beside ? kLongestBeside : kLongestAbove);
     out += "<svg class=\"label\" width=\"";
     if (beside) {
       out += std::to_string(chart.labelWidth);
@@ -241,8 +250,7 @@ void appendBarChart(std::string& out, const BarChart& chart) {
     out += beside ? "><text x=\"100%\" dx=\"-8\" text-anchor=\"end\"" : "><text x=\"0\"";
     appendNumberAttribute(out, "y", shape.labelBaseline);
     out += '>';
-    out += cut ? kEllipsis : "";
-    appendHtmlEscaped(out, label);
+    out += label;
     out += "</text></svg>";
 
     if (!beside) {

@@ -109,7 +109,7 @@ void appendDirectorySection(std::string& out, std::span<const DirectoryLines> di
   for (std::size_t rank = 0; rank < shown; ++rank) {
     const DirectoryLines& directory = directories[order[rank]];
     ChartBar bar;
-    bar.label = directory.path;
+    bar.label = directory.label.empty() ? directory.path : directory.label;
     bar.magnitude = directory.lines;
     bar.attributes.emplace_back("data-path", std::string(directory.path));
     bar.tooltip = std::string(directory.path) + ": " + counted(directory.lines, "line", "lines") +
@@ -174,9 +174,9 @@ void appendRatioSection(std::string& out, const RatioBins& ratios) {
   }
   chart.bounds.emplace_back("100%");
   appendSectionOpening(out, "ratios", "Comment ratio of programs",
-                       "How many programs have how much comment: the comment lines that are "
-                       "not blank, as a share of the lines that are not blank comment lines, "
-                       "in steps of ten points.");
+                       "How many programs have how much comment, in steps of ten points. "
+                       "Comment ratio: of the lines that are not blank, the share that are "
+                       "comment.");
   appendColumnChart(out, chart);
   if (ratios.leftOut != 0) {
     appendCountNote(out, ratios.leftOut,

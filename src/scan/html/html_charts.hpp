@@ -17,6 +17,8 @@ inline constexpr std::size_t kMostDirectoryBars = 20;
 /// A directory row as the chart of lines by directory needs it.
 struct DirectoryLines {
   std::string_view path;
+  /// The path as its bar's label shows it: relative to its root.
+  std::string_view label;
   std::uint64_t files = 0;
   std::uint64_t lines = 0;
 };

@@ -4,6 +4,7 @@
 #include "scan/text/number_text.hpp"
 #include "scan/text/text_escape.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -197,6 +198,29 @@ void appendTableOpening(std::string& out, std::string_view id,
   out += "</tr>\n</thead>\n<tbody>\n";
 }
 
+void appendNarrowColumns(std::string& out, std::string_view id,
+                         std::span<const PageTableColumn> columns,
+                         std::span<const std::string_view> kept, std::string_view width) {
+  std::string hidden;
+  for (std::size_t index = 0; index < columns.size(); ++index) {
+    if (std::find(kept.begin(), kept.end(), columns[index].key) != kept.end()) {
+      continue;
+    }
+    hidden += hidden.empty() ? "#" : ", #";
+    hidden += id;
+    hidden += " tr > :nth-child(";
+    appendNumber(hidden, index + 1);
+    hidden += ')';
+  }
+  if (!hidden.empty()) {
+    out += "<style>@media (max-width: ";
+    out += width;
+    out += "px) { ";
+    out += hidden;
+    out += " { display: none; } }</style>\n";
+  }
+}
+
 void appendTableClosing(std::string& out) {
   out += "</tbody>\n</table>\n</div>\n";
 }
@@ -235,28 +259,66 @@ void appendTextCell(std::string& out, std::string_view text) {
   out += "</td>";
 }
 
-void appendPathCell(std::string& out, std::string_view path) {
-  out += "<td class=\"path\">";
-  const std::size_t slash = path.rfind('/');
+void appendPathCell(std::string& out, std::string_view shown, std::string_view whole) {
+  out += "<td class=\"path\" title=\"";
+  appendHtmlEscaped(out, whole);
+  out += "\"><span class=\"cut\">";
+  const std::size_t slash = shown.rfind('/');
   if (slash != std::string_view::npos) {
     out += "<span class=\"dir\">";
-    appendHtmlEscaped(out, path.substr(0, slash + 1));
+    appendHtmlEscaped(out, shown.substr(0, slash + 1));
     out += "</span>";
-    path.remove_prefix(slash + 1);
+    shown.remove_prefix(slash + 1);
   }
-  appendHtmlEscaped(out, path);
-  out += "</td>";
+  out += "<span class=\"name\">";
+  appendHtmlEscaped(out, shown);
+  out += "</span></span></td>";
+}
+
+void appendPathCell(std::string& out, std::string_view shown) {
+  appendPathCell(out, shown, shown);
+}
+
+void appendScriptJsonText(std::string& out, std::string_view text) {
+  std::string shown;
+  appendCEscaped(shown, text);
+  out += '"';
+  for (const char c : shown) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '<':
+        out += "\\u003c";
+        break;
+      case '>':
+        out += "\\u003e";
+        break;
+      case '&':
+        out += "\\u0026";
+        break;
+      default:
+        out += c;
+    }
+  }
+  out += '"';
 }
 
 void appendTableFilter(std::string& out, std::string_view inputId, std::string_view outputId,
-                       std::string_view tableId, std::uint64_t count, std::string_view noun) {
+                       std::string_view tableId, std::uint64_t count, std::string_view noun,
+                       std::string_view placeholder) {
   out += "<div class=\"filter\">\n<input type=\"search\" id=\"";
   out += inputId;
   out += "\" aria-controls=\"";
   out += tableId;
-  out +=
-      "\" placeholder=\"Filter by path\" aria-label=\"Filter by path\" autocomplete=\"off\" "
-      "spellcheck=\"false\" hidden>\n";
+  out += "\" placeholder=\"";
+  out += placeholder;
+  out += "\" aria-label=\"";
+  out += placeholder;
+  out += "\" autocomplete=\"off\" spellcheck=\"false\" hidden>\n";
   out += "<output id=\"";
   out += outputId;
   out += "\" for=\"";

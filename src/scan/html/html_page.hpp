@@ -93,6 +93,11 @@ template <typename ColumnType>
 /// class the script sorts. `tall` boxes also scroll downwards, their header kept in sight.
 void appendTableOpening(std::string& out, std::string_view id,
                         std::span<const PageTableColumn> columns, bool sortable, bool tall);
+/// Appends a style that hides, on a page at most `width` pixels wide, every column of table
+/// `id` but those keyed in `kept`, so that those stay readable there.
+void appendNarrowColumns(std::string& out, std::string_view id,
+                         std::span<const PageTableColumn> columns,
+                         std::span<const std::string_view> kept, std::string_view width = "640");
 /// Closes what appendTableOpening opened.
 void appendTableClosing(std::string& out);
 
@@ -106,14 +111,24 @@ void appendRatioCell(std::string& out, std::uint64_t numerator, std::uint64_t de
 void appendStatusCell(std::string& out, std::string_view status);
 /// Appends a text cell holding `text`, escaped.
 void appendTextCell(std::string& out, std::string_view text);
-/// Appends a path cell: the directory part muted and the name after it, escaped.
-void appendPathCell(std::string& out, std::string_view path);
+/// Appends a path cell showing `shown` (a path relative to its root): the directory part
+/// muted, cut at its end when the column is narrow, and the last name after it, never cut, so
+/// a long path loses its middle; `whole` (the path as measured) is its title. Both escaped.
+void appendPathCell(std::string& out, std::string_view shown, std::string_view whole);
+/// Appends a path cell as above whose title is `shown` itself.
+void appendPathCell(std::string& out, std::string_view shown);
+
+/// Appends `text` as a JSON string for a `<script type="application/json">` block: C-escaped
+/// as the page shows names (see appendCEscaped), then `"` and `\` escaped and `<`, `>` and `&`
+/// written as \u escapes, so that no text ends the block or reads as markup.
+void appendScriptJsonText(std::string& out, std::string_view text);
 
 /// Appends a filter box for table `tableId` (`<input type="search" id="filter" hidden>`,
 /// shown by the script) and the `<output>` that says how many of the `count` rows, each one
 /// of `noun` ("files"), are shown.
 void appendTableFilter(std::string& out, std::string_view inputId, std::string_view outputId,
-                       std::string_view tableId, std::uint64_t count, std::string_view noun);
+                       std::string_view tableId, std::uint64_t count, std::string_view noun,
+                       std::string_view placeholder = "Filter by path");
 
 /// Appends a page's frame up to its header, for a page that writes a header of its own: the
 /// doctype, the head (charset, viewport, the policy that forbids every request, the icon,

@@ -51,7 +51,8 @@ void appendSummarySection(std::string& out, const Figures& totals, const Summary
   appendRatioFigure(out, ratio.comment, ratio.written);
   appendFigure(out, "statements", "Statements", f.statements);
   out +=
-      "</div>\n<div class=\"groups\">\n<div class=\"group\">\n<h3>Comment lines</h3>\n"
+      "</div>\n<p class=\"note\">Comment ratio: of the lines that are not blank, the share "
+      "that are comment.</p>\n<div class=\"groups\">\n<div class=\"group\">\n<h3>Comment lines</h3>\n"
       "<div class=\"figures\">\n";
   appendFigure(out, "comment", "All", f.comment);
   appendFigure(out, "blank", "Blank", f.blank);
@@ -59,12 +60,12 @@ void appendSummarySection(std::string& out, const Figures& totals, const Summary
   appendFigure(out, "fixed", "Fixed", f.fixedFiles);
   appendFigure(out, "free", "Free", f.freeFiles);
   appendFigure(out, "mixed", "Mixed", f.mixedFiles);
-  out += "</div>\n</div>\n<div class=\"group\">\n<h3>Copybooks</h3>\n<div class=\"figures\">\n";
+  out += "</div>\n</div>\n<div class=\"group\">\n<h3>Copybook status</h3>\n<div class=\"figures\">\n";
   appendFigure(out, "copybooks_missing", "Missing", counts.missingCopybooks,
                counts.missingCopybooks != 0 ? "bad" : "");
   appendFigure(out, "copybooks_unused", "Unused", counts.unusedCopybooks,
                counts.unusedCopybooks != 0 ? "warn" : "");
-  out += "</div>\n</div>\n<div class=\"group\">\n<h3>Files</h3>\n<div class=\"figures\">\n";
+  out += "</div>\n</div>\n<div class=\"group\">\n<h3>To look at</h3>\n<div class=\"figures\">\n";
   appendFigure(out, "duplicates", "Duplicates", f.duplicates, f.duplicates != 0 ? "warn" : "");
   appendFigure(out, "errors", "Unreadable", counts.errors, counts.errors != 0 ? "bad" : "");
   out += "</div>\n</div>\n</div>\n</section>\n";

@@ -2,6 +2,7 @@
 
 #include "scan/html/html_charts.hpp"
 #include "scan/html/html_files.hpp"
+#include "scan/measure/copybook_row.hpp"
 #include "scan/rows/row_writer.hpp"
 #include "scan/text/text_arena.hpp"
 
@@ -14,14 +15,13 @@ namespace loctaly::scan {
 
 /// The measurement as one self-contained HTML page: a summary of the totals, the lines by
 /// directory, the largest programs, the verb mix, the programs by comment ratio, the table of
-/// every file (sortable and filterable by the page's script) and the copybooks, then the inputs
-/// that could not be read.
+/// every file (sortable and filterable by the page's script), the sets of duplicates and the
+/// copybooks, then the inputs that could not be read.
 ///
 /// It is given the file rows in walk order, each directory's row after its files and the
 /// copybook rows (of --by=copybook) before `end`. What comes first on the page is known only
-/// at the end, so each file is held as one small record (its texts and figures, never its
-/// contents) until then; the file table is written in the options' sort order, its ties in
-/// walk order.
+/// at the end, so each file's table row is set aside (in the options' scratch, or in memory)
+/// until then; the file table is written in the options' sort order, its ties in walk order.
 class HtmlWriter final : public FileRowWriter, public CopybookRowTaker {
  public:
   HtmlWriter(const OutputOptions& options, Sink& sink);
@@ -37,6 +37,7 @@ class HtmlWriter final : public FileRowWriter, public CopybookRowTaker {
 
  private:
   void writeCopybooks();
+  void appendCopybookRow(std::string& out, const CopybookRow& row);
   void writeErrors(std::span<const ScanError> errors);
   void flush();
 
@@ -46,10 +47,12 @@ class HtmlWriter final : public FileRowWriter, public CopybookRowTaker {
   TextArena texts_;  // the directories' paths
   std::vector<DirectoryLines> directories_;
   RatioBins ratios_;
+  std::string missingRows_;  // the missing copybooks' table rows, which come first
   std::string copybookRows_;
   std::uint64_t copybookCount_ = 0;
   std::uint64_t missingCopybooks_ = 0;
   std::uint64_t unusedCopybooks_ = 0;
+  bool copybookUsersShown_ = false;
   std::string page_;
 };
 

@@ -147,13 +147,23 @@ void CopybookIndex::resolve() {
 
   // The files that each statement's name may mean, by name; then each named copybook's
   // candidates, its library applied.
+  // Only the names some statement gives are held: a tree of many files names few of them.
   std::unordered_map<std::string, std::vector<std::uint32_t>> byStem;
-  for (std::uint32_t file = 0; file < fileCount; ++file) {
+  for (const auto* target : targets_) {
+    byStem.try_emplace(target->first);
+  }
+  const auto addNamed = [&byStem](std::string_view name, std::uint32_t file) {
+    const auto named = byStem.find(toAsciiUpper(name));
+    if (named != byStem.end()) {
+      named->second.push_back(file);
+    }
+  };
+  for (std::uint32_t file = 0; file < fileCount && !byStem.empty(); ++file) {
     // A statement may also name the file whole, as `COPY "acctrec.cpy"` does.
     const std::string_view path = pathOf(files_[file]);
-    byStem[toAsciiUpper(stemOf(path))].push_back(file);
+    addNamed(stemOf(path), file);
     if (stemOf(path).size() != nameOf(path).size()) {
-      byStem[toAsciiUpper(nameOf(path))].push_back(file);
+      addNamed(nameOf(path), file);
     }
   }
   candidates_.assign(targets_.size(), {});

@@ -2,6 +2,7 @@
 
 #include "analysis/measure_file.hpp"
 #include "analysis/verb_table.hpp"
+#include "scan/text/scratch.hpp"
 #include "scan/text/text_escape.hpp"
 
 #include <array>
@@ -213,6 +214,10 @@ struct OutputOptions {
   CsvText csvText = CsvText::Exact;
   /// Whether the files of `duplicateOf` have the text of an earlier file rather than its bytes.
   bool duplicatesByText = false;
+  /// Where a writer that holds every row until the end may set them aside; none: in memory.
+  Scratch* scratch = nullptr;
+  /// The last name of the current directory, by which a page names the root "."; may be empty.
+  std::string currentDirectoryName{};
 };
 
 /// The names of the row kinds, in RowKind order.

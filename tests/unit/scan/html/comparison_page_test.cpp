@@ -359,7 +359,8 @@ TEST(ComparisonPage, MarkupInAPathOrASideNeverRuns) {
   // The row and the bar name it, the bar's label and tooltip show it, and the cell shows its
   // directory part apart.
   EXPECT_EQ(count(text, "&lt;script&gt;alert(2)&lt;/script&gt;.cbl"), 4U);
-  EXPECT_NE(text.find("<span class=\"dir\">&lt;script&gt;alert(2)&lt;/</span>script&gt;.cbl"),
+  EXPECT_NE(text.find("<span class=\"dir\">&lt;script&gt;alert(2)&lt;/</span><span class=\"name\">"
+                      "script&gt;.cbl</span>"),
             std::string::npos);
 }
 

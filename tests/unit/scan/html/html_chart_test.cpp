@@ -150,13 +150,26 @@ TEST(BarChart, EachBarCarriesItsValueDataAndTooltip) {
   EXPECT_NE(signedBars[2].find(">0</text>"), std::string::npos);
 }
 
-TEST(BarChart, LongLabelsKeepTheirEndAndBesideBarsLeaveTheTextItsRoom) {
+TEST(BarChart, LongLabelsLoseTheirMiddleAndBesideBarsLeaveTheTextItsRoom) {
   const std::string longPath = "app/" + std::string(100, 'x') + "/\xC3\xA9nd";
   const std::string above = render({bar(longPath, 1)});
-  // The last 63 characters behind an ellipsis, cut between characters, never inside one.
-  const std::string tail = longPath.substr(longPath.size() - 64);
-  EXPECT_NE(above.find(">\xE2\x80\xA6" + tail + "</text>"), std::string::npos);
+  // 34 characters: the first 11, an ellipsis and the last 22, cut between characters, never
+  // inside one (the last 22 characters are 23 bytes).
+  const std::string head = longPath.substr(0, 11);
+  const std::string tail = longPath.substr(longPath.size() - 23);
+  EXPECT_NE(above.find(">" + head + "\xE2\x80\xA6" + tail + "</text>"), std::string::npos);
   EXPECT_TRUE(isValidUtf8(above));
+  // Two long names that differ only at their end still read apart, and a label that fits is
+  // whole.
+  const std::string stem = "portfolio/" + std::string(40, 'd') + "/app/";
+  const std::string two = render({bar(stem + "cpy", 2), bar(stem + "cpy-bms", 1), bar("a/b", 1)});
+  EXPECT_NE(two.find("\xE2\x80\xA6"
+                     "dddddddddddddd/app/cpy</text>"),
+            std::string::npos);
+  EXPECT_NE(two.find("\xE2\x80\xA6"
+                     "dddddddddd/app/cpy-bms</text>"),
+            std::string::npos);
+  EXPECT_NE(two.find(">a/b</text>"), std::string::npos);
 
   const std::string beside = render({bar("MOVE", 10), bar("IF", 5)}, LabelPlace::Beside);
   // Labels in a column of 96 pixels; bars between it and the values' column, sized for

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -165,7 +166,9 @@ TEST(HtmlPage, TablesCarryTheirKeysTypesAndExactValues) {
   EXPECT_NE(out.find("<th data-key=\"path\" data-type=\"text\"><button type=\"button\">Path"
                      "</button></th><th class=\"n\" data-key=\"lines\" data-type=\"number\">"),
             std::string::npos);
-  EXPECT_NE(out.find("<td class=\"path\"><span class=\"dir\">app/sub/</span>&lt;x&gt;.cbl</td>"),
+  EXPECT_NE(out.find("<td class=\"path\" title=\"app/sub/&lt;x&gt;.cbl\"><span class=\"cut\">"
+                     "<span class=\"dir\">app/sub/</span><span class=\"name\">&lt;x&gt;.cbl</span>"
+                     "</span></td>"),
             std::string::npos);
   EXPECT_NE(out.find("<td class=\"n\" data-v=\"1234567\">1,234,567</td>"), std::string::npos);
   EXPECT_NE(
@@ -183,6 +186,50 @@ TEST(HtmlPage, TablesCarryTheirKeysTypesAndExactValues) {
   EXPECT_NE(filter.find("<output id=\"shown\" for=\"filter\" data-value=\"12345\" "
                         "data-of=\"12345\" data-noun=\"files\">12,345 of 12,345 files</output>"),
             std::string::npos);
+}
+
+}  // namespace
+}  // namespace loctaly::scan
+
+namespace loctaly::scan {
+namespace {
+
+TEST(HtmlPage, DataTextIsShownAsTheTableShowsItAndNeverEndsItsBlock) {
+  const struct {
+    std::string_view text;
+    std::string_view written;
+  } cases[] = {
+      {"app/a.cbl", "\"app/a.cbl\""},
+      {"</script><b>&", "\"\\u003c/script\\u003e\\u003cb\\u003e\\u0026\""},
+      {"q\"\\", "\"q\\\"\\\\\\\\\""},  // the C escape of \\ is \\\\, each escaped for JSON
+      {"n\n\x7F\xFF", "\"n\\\\n\\\\x7F\\\\xFF\""},
+      {"\xE2\x80\xAE"
+       "evil",
+       "\"\\\\xE2\\\\x80\\\\xAEevil\""},  // a bidi override
+      {"caf\xC3\xA9", "\"caf\xC3\xA9\""},
+  };
+  for (const auto& each : cases) {
+    std::string out;
+    appendScriptJsonText(out, each.text);
+    EXPECT_EQ(out, each.written) << each.text;
+  }
+}
+
+TEST(HtmlPage, APhoneKeepsOnlyTheColumnsNamed) {
+  const std::vector<PageTableColumn> columns = {{"path", "Path", false},
+                                                {"kind", "Kind", false},
+                                                {"lines", "Lines", true},
+                                                {"bytes", "Bytes", true}};
+  const std::array<std::string_view, 2> kept = {"path", "lines"};
+  std::string out;
+  appendNarrowColumns(out, "t", columns, kept);
+  EXPECT_EQ(out,
+            "<style>@media (max-width: 640px) { #t tr > :nth-child(2), #t tr > :nth-child(4) "
+            "{ display: none; } }</style>\n");
+  const std::array<std::string_view, 4> all = {"path", "kind", "lines", "bytes"};
+  out.clear();
+  appendNarrowColumns(out, "t", columns, all);
+  EXPECT_EQ(out, "");
 }
 
 }  // namespace

@@ -277,14 +277,21 @@ TEST(HtmlWriter, TheFileTableHoldsEveryFigureOfEveryRowEscaped) {
   EXPECT_NE(table.find("<td>IBM1140</td>"), std::string::npos);
   // A path of a quote, a pipe, a backslash, a newline and a byte that is not UTF-8, each shown
   // as the table shows it.
+  // Paths are shown relative to their root; the whole path is the cell's title.
   EXPECT_EQ(valuesOf(table, "data-path"),
-            (std::vector<std::string>{"app/HELLO.cbl", "app/cpy/CUST,REC.cpy",
-                                      "lib/a&quot;b|c\\\\d\\n\\xFF.cbl"}));
+            (std::vector<std::string>{"HELLO.cbl", "cpy/CUST,REC.cpy",
+                                      "a&quot;b|c\\\\d\\n\\xFF.cbl"}));
+  EXPECT_NE(table.find("<td class=\"path\" title=\"app/cpy/CUST,REC.cpy\"><span class=\"cut\">"
+                       "<span class=\"dir\">cpy/</span><span class=\"name\">CUST,REC.cpy</span>"
+                       "</span></td>"),
+            std::string::npos);
   // HELLO: 120 lines, 30 comment, 5 blank, two copies; MOVE 12 among its verbs.
   EXPECT_NE(table.find("<td class=\"n\" data-v=\"0.217391\" data-value=\"25\" data-of=\"115\">"
                        "21.7%</td><td></td><td class=\"n\" data-v=\"2\">2</td>"),
             std::string::npos);
-  EXPECT_NE(table.find("<td>lib/first|\\xFE\\n.cbl</td>"), std::string::npos);
+  EXPECT_NE(table.find("<td class=\"path\" title=\"lib/first|\\xFE\\n.cbl\"><span class=\"cut\">"
+                       "<span class=\"name\">first|\\xFE\\n.cbl</span></span></td>"),
+            std::string::npos);
   EXPECT_NE(table.find("<td>CAF\xC3\x89-\\x01</td>"), std::string::npos);
   EXPECT_NE(table.find("<output id=\"shown\" for=\"filter\" data-value=\"3\" data-of=\"3\""),
             std::string::npos);
@@ -298,23 +305,130 @@ TEST(HtmlWriter, CopybookRowsMakeATableOrASentence) {
   const std::string text = page(sampleRows(), htmlOptions(), sampleCopybookRows());
   const std::string some = section(text, "copybooks");
   EXPECT_NE(some.find("<table id=\"copybooks-table\" class=\"sortable\">"), std::string::npos);
+  // The missing first, then the others in their order.
   EXPECT_EQ(valuesOf(some, "data-name"),
-            (std::vector<std::string>{"REC", "OLD,ONE", "GONE\\xFF|\\n"}));
+            (std::vector<std::string>{"GONE\\xFF|\\n", "REC", "OLD,ONE"}));
   EXPECT_EQ(valuesOf(some, "data-status"),
-            (std::vector<std::string>{"found", "unused", "missing"}));
+            (std::vector<std::string>{"missing", "found", "unused"}));
+  EXPECT_NE(some.find("<input type=\"search\" id=\"copybook-filter\" aria-controls=\"copybooks-table\""),
+            std::string::npos);
+  // No copybook knows the files that copy it yet: their column is kept out of sight.
+  EXPECT_NE(some.find("<div class=\"no-users\">"), std::string::npos);
   // The found one: copied by 3, reached by 2, 40 lines, 35 code, 0 statements, 2 others.
-  EXPECT_NE(some.find("<span class=\"dir\">app/cpy/</span>REC.cpy</td><td class=\"n\" "
+  EXPECT_NE(some.find("<span class=\"dir\">cpy/</span><span class=\"name\">REC.cpy</span></span>"
+                      "</td><td class=\"n\" "
                       "data-v=\"3\">3</td><td class=\"n\" data-v=\"2\">2</td><td class=\"n\" "
                       "data-v=\"40\">40</td><td class=\"n\" data-v=\"35\">35</td><td class=\"n\" "
-                      "data-v=\"0\">0</td><td class=\"n\" data-v=\"2\">2</td></tr>"),
+                      "data-v=\"0\">0</td><td class=\"n\" data-v=\"2\">2</td><td class=\"users\">"
+                      "</td></tr>"),
             std::string::npos);
   EXPECT_NE(some.find("<td>LIB\\x01</td>"), std::string::npos);
 }
 
 TEST(HtmlWriter, MarkupInAPathNeverRuns) {
   const std::string text = page({program("<script>alert(1)</script>.cbl", 3)});
-  EXPECT_EQ(count(text, "<script"), 1U);  // the page's own
+  EXPECT_EQ(count(text, "<script"), 2U);  // the page's own and its data
+  EXPECT_EQ(count(text, "</script"), 2U);
   EXPECT_NE(text.find("&lt;script&gt;alert(1)&lt;/script&gt;.cbl"), std::string::npos);
+  EXPECT_NE(text.find("\"\\u003cscript\\u003ealert(1)\\u003c/script\\u003e.cbl\""),
+            std::string::npos);
+}
+
+TEST(HtmlWriter, PastAThousandFilesTheRestComeAsDataAndALineSaysSo) {
+  std::vector<Row> rows;
+  for (int index = 0; index < 1003; ++index) {
+    rows.push_back(program("app/f" + std::to_string(10000 + index) + ".cbl", 10));
+    rows.back().root = "app";
+  }
+  rows.push_back(program("app/most.cbl", 99));
+  rows.back().root = "app";
+  for (const SortKey sort : {SortKey::Path, SortKey::Lines}) {
+    SCOPED_TRACE(static_cast<int>(sort));
+    const std::string files = section(page(rows, htmlOptions(sort)), "files");
+    const std::string table = files.substr(0, files.find("</table>"));
+    const std::vector<std::string> plain = valuesOf(table, "data-path");
+    ASSERT_EQ(plain.size(), kPlainFileRows);
+    EXPECT_EQ(plain.front(), sort == SortKey::Lines ? "most.cbl" : "f10000.cbl");
+    EXPECT_NE(files.find("<p class=\"note no-js\" id=\"more-files\">The table shows the first "
+                         "1,000 of 1,004 files; the page's script shows the other 4 and sorts "
+                         "and filters them all.</p>"),
+              std::string::npos);
+    // Every row as data, in the table's order: the root's number, then each column's value.
+    const std::size_t data = files.find("<script type=\"application/json\" id=\"files-data\"");
+    ASSERT_NE(data, std::string::npos);
+    EXPECT_EQ(count(files.substr(data), "\n[0,\""), rows.size() - 1);
+    EXPECT_NE(files.find(sort == SortKey::Lines ? "\"rows\":[[0,\"most.cbl\",\"program\""
+                                                : "\"rows\":[[0,\"f10000.cbl\",\"program\""),
+              std::string::npos);
+  }
+  EXPECT_EQ(section(page({program("a.cbl", 1)}), "files").find("more-files"), std::string::npos);
+}
+
+TEST(HtmlWriter, DuplicatesComeInSetsTheLargestFirst) {
+  std::vector<Row> rows = {program("app/a.cbl", 5), program("app/b.cbl", 5),
+                           program("app/c.cbl", 7), program("app/d.cbl", 7),
+                           program("app/e.cbl", 7)};
+  for (Row& row : rows) {
+    row.root = "app";
+  }
+  rows[1].duplicateOf = "app/a.cbl";
+  rows[3].duplicateOf = "app/c.cbl";
+  rows[4].duplicateOf = "app/c.cbl";
+  const std::string sets = section(page(rows), "duplicates");
+  EXPECT_EQ(valuesOf(sets, "data-files"), (std::vector<std::string>{"3", "2"}));
+  EXPECT_NE(sets.find("<li><code>c.cbl</code></li><li><code>d.cbl</code></li><li><code>e.cbl"
+                      "</code></li></ul></li>\n<li data-files=\"2\">"),
+            std::string::npos);
+  EXPECT_NE(section(page({program("a.cbl", 1)}), "duplicates").find("No two files"),
+            std::string::npos);
+}
+
+TEST(HtmlWriter, AProgramWithoutAProgramIdIsNamedByItsFile) {
+  Row named = program("app/sub/NAMED.cbl", 9);
+  named.programId = "NAMED";
+  const std::string largest = section(page({named, program("app/sub/PLAIN.cbl", 8)}), "largest");
+  EXPECT_NE(largest.find("<td>NAMED</td>"), std::string::npos);
+  EXPECT_NE(largest.find("<td class=\"unnamed\">PLAIN.cbl</td>"), std::string::npos);
+}
+
+TEST(HtmlWriter, TheTitleNamesEachTreeByItsLastName) {
+  const struct {
+    std::vector<std::string> roots;
+    std::string here;
+    std::string title;
+  } cases[] = {
+      {{"."}, "portfolio", "loctaly-scan: portfolio"},
+      {{"./"}, "portfolio", "loctaly-scan: portfolio"},
+      {{"."}, "", "loctaly-scan: ."},
+      {{"/srv/code/payroll/", "lib"}, "x", "loctaly-scan: payroll lib"},
+      {{"/"}, "x", "loctaly-scan: /"},
+  };
+  for (const auto& each : cases) {
+    FormOptions options = htmlOptions();
+    options.roots = each.roots;
+    options.currentDirectoryName = each.here;
+    const std::string text = page({}, options);
+    EXPECT_NE(text.find("<title>" + each.title + "</title>"), std::string::npos) << each.title;
+  }
+}
+
+TEST(HtmlWriter, APathIsShownRelativeToItsRoot) {
+  const struct {
+    std::string_view path;
+    std::string_view root;
+    std::string_view shown;
+  } cases[] = {
+      {"app/cbl/A.cbl", "app", "cbl/A.cbl"},
+      {"app/cbl/A.cbl", "app/", "cbl/A.cbl"},
+      {"./A.cbl", ".", "A.cbl"},
+      {"/A.cbl", "/", "A.cbl"},
+      {"TOP.CBL", "TOP.CBL", "TOP.CBL"},        // a root that is the file itself
+      {"src/TOP.CBL", "src/TOP.CBL", "TOP.CBL"},
+      {"application/A.cbl", "app", "application/A.cbl"},  // not under the root
+  };
+  for (const auto& each : cases) {
+    EXPECT_EQ(HtmlFiles::relativePath(each.path, each.root), each.shown) << each.path;
+  }
 }
 
 // Counts the pieces a sink is given and the largest of them.
