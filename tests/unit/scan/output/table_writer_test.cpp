@@ -115,11 +115,11 @@ TEST(TableWriter, CopiesAreCountedOnFileRowsOnly) {
 TEST(TableWriter, CopybookRowsEndWithTheirCounts) {
   // clang-format off
   EXPECT_EQ(renderCopybooks(sampleOptions(Format::Table, true, true), sampleCopybookRows()),
-            "copied_by programs    lines     code statements      bytes others status  name       path\n"
-            "        3        2       40       35          0       3200      2 found   REC        app/cpy/REC.cpy\n"
-            "        1        0        4        3          0        100      0 unused  OLD,ONE    app/cpy/OLD,ONE.cpy\n"
-            "        2        2        0        0          0          0      0 missing GONE\\xFF|\\n OF LIB\\x01\n"
-            "        6        4       44       38          0       3300        total   3 copybooks: 1 found, 1 missing, 1 unused, 1 ambiguous\n");
+            "copied_by programs    lines     code statements      bytes others copiers status  name       path\n"
+            "        3        2       40       35          0       3200      2       2 found   REC        app/cpy/REC.cpy\n"
+            "        1        0        4        3          0        100      0       0 unused  OLD,ONE    app/cpy/OLD,ONE.cpy\n"
+            "        2        2        0        0          0          0      0       2 missing GONE\\xFF|\\n OF LIB\\x01\n"
+            "        6        4       44       38          0       3300                total   3 copybooks: 1 found, 1 missing, 1 unused, 1 ambiguous\n");
   // clang-format on
 }
 
