@@ -55,7 +55,8 @@ class KeptCopies : public analysis::CopySink {
  public:
   void copied(const analysis::CopyStatement& statement) override {
     found.push_back(
-        FoundCopy{std::string(statement.name), std::string(statement.library), statement.line});
+        FoundCopy{std::string(statement.name), std::string(statement.library), statement.line,
+                  statement.procedure});
   }
   std::vector<FoundCopy> found;
 };

@@ -219,6 +219,31 @@ TEST(CopyStatements, Table) {
   }
 }
 
+// A statement says whether the file's PROCEDURE DIVISION header stood before it, in either
+// layout, with the header in any case the rules take; a file read as procedure code from its
+// start says so of every statement.
+TEST(CopyStatements, SayWhetherTheyStandAfterTheProcedureDivisionHeader) {
+  const std::string fixed =
+      "       DATA DIVISION.\n"
+      "       COPY RECS.\n"
+      "       procedure division.\n"
+      "           COPY PARAS.\n"
+      "           EXEC SQL INCLUDE SQLTAB END-EXEC.\n";
+  const std::vector<FoundCopy> expected = {
+      {"RECS", "", 2, false}, {"PARAS", "", 4, true}, {"SQLTAB", "", 5, true}};
+  EXPECT_EQ(copiesEverywhere(fixed, kCodeBaseRules), expected);
+  MeasureRules free = kCodeBaseRules;
+  free.format = SourceFormat::Free;
+  EXPECT_EQ(copiesEverywhere("COPY RECS.\nPROCEDURE DIVISION.\nCOPY PARAS.\n", free),
+            (std::vector<FoundCopy>{{"RECS", "", 1, false}, {"PARAS", "", 3, true}}));
+  MeasureRules fromStart = kCodeBaseRules;
+  fromStart.procedureFromStart = true;
+  const MeasuredCopies asProcedure =
+      measureContentCopies("       COPY RECS.\n           MOVE 1 TO A.\n", {}, LineSearch::Best,
+                           fromStart);
+  EXPECT_EQ(asProcedure.copies, (std::vector<FoundCopy>{{"RECS", "", 1, true}}));
+}
+
 TEST(CopyStatements, LongNamesAreCut) {
   const std::string name(400, 'N');
   const std::vector<FoundCopy> found =
