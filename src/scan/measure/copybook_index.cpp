@@ -66,16 +66,35 @@ std::uint32_t fitting(std::uint64_t value, bool& large) {
 
 }  // namespace
 
-const char* CopybookIndex::keepPath(std::string_view path) {
+std::uint32_t CopybookIndex::keepPath(std::string_view path) {
   constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
-  if (paths_.empty() || paths_.back().capacity() - paths_.back().size() < path.size()) {
+  if (paths_.empty() || paths_.back().capacity() - paths_.back().size() < path.size() + 1) {
+    const std::uint32_t start =
+        paths_.empty() ? 0
+                       : blockStarts_.back() + static_cast<std::uint32_t>(paths_.back().capacity());
     paths_.emplace_back();
-    paths_.back().reserve(std::max(path.size(), kBlockBytes));
+    paths_.back().reserve(std::max(path.size() + 1, kBlockBytes));
+    blockStarts_.push_back(start);
   }
   std::string& block = paths_.back();
-  const std::size_t start = block.size();
+  const auto offset = blockStarts_.back() + static_cast<std::uint32_t>(block.size());
   block += path;
-  return block.data() + start;
+  block += '\0';
+  return offset;
+}
+
+std::string_view CopybookIndex::pathOf(const FileRecord& file) const {
+  const auto block = static_cast<std::size_t>(
+      std::upper_bound(blockStarts_.begin(), blockStarts_.end(), file.path) -
+      blockStarts_.begin() - 1);
+  // A path holds no NUL: the walk found it in a directory, or it was given as a PATH.
+  return paths_[block].c_str() + (file.path - blockStarts_[block]);
+}
+
+std::string_view CopybookIndex::nameOf(std::uint32_t file) const {
+  const std::string_view path = pathOf(files_[file]);
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 std::uint32_t CopybookIndex::childOf(std::uint32_t parent, std::string_view name) const {
@@ -135,7 +154,6 @@ void CopybookIndex::add(const Row& row, const std::vector<CopyReference>& unlist
   }
   FileRecord file;
   file.path = keepPath(row.path);
-  file.pathLength = static_cast<std::uint32_t>(row.path.size());
   file.program = row.kind == RowKind::Program;
   file.library = static_cast<std::uint16_t>(std::min<std::uint32_t>(library, 0xFFFF));
   std::string_view directories = row.path;
@@ -167,21 +185,26 @@ void CopybookIndex::add(const Row& row, const std::vector<CopyReference>& unlist
     }
   }
   file.directory = directoryOf(directories, top);
-  bool large = false;
   const Figures& f = row.figures;
-  file.figures = SmallFigures{fitting(f.lines, large),         fitting(f.code, large),
-                              fitting(f.comment, large),       fitting(f.blank, large),
-                              fitting(f.statements, large),    fitting(f.bytes, large),
-                              fitting(asProcedure.statements, large),
-                              fitting(asProcedure.code, large), fitting(asProcedure.comment, large)};
-  if (large) {
-    largeFigures_.push_back(LargeFigures{{f.lines, f.code, f.comment, f.blank, f.statements,
-                                          f.bytes, asProcedure.statements, asProcedure.code,
-                                          asProcedure.comment}});
-    file.large = static_cast<std::uint32_t>(largeFigures_.size());
+  bool large = f.lines != f.code + f.comment;
+  file.code = fitting(f.code, large);
+  file.comment = fitting(f.comment, large);
+  file.blank = fitting(f.blank, large);
+  file.statements = fitting(f.statements, large);
+  file.bytes = fitting(f.bytes, large);
+  if (asProcedure.measured) {
+    procedureFigures_.push_back({fitting(asProcedure.statements, large),
+                                 fitting(asProcedure.code, large),
+                                 fitting(asProcedure.comment, large)});
+    file.asProcedure = static_cast<std::uint32_t>(procedureFigures_.size());
   }
-  file.asProcedure = asProcedure.measured;
-  file.targetsBegin = static_cast<std::uint32_t>(fileTargets_.size());
+  if (large) {
+    file.large = true;
+    largeFigures_[static_cast<std::uint32_t>(files_.size())] =
+        LargeFigures{f.lines,      f.code,  f.comment, f.blank, f.statements, f.bytes,
+                     asProcedure.statements, asProcedure.code, asProcedure.comment};
+  }
+  file.relationsBegin = static_cast<std::uint32_t>(relations_.size());
   const auto addTarget = [&](const CopyReference& copy) {
     const auto [entry, added] =
         targetIds_.try_emplace(std::pair{toAsciiUpper(copy.name), toAsciiUpper(copy.library)},
@@ -190,9 +213,9 @@ void CopybookIndex::add(const Row& row, const std::vector<CopyReference>& unlist
       targets_.push_back(&entry->first);
     }
     const std::uint32_t value = entry->second | (copy.procedure ? kProcedureBit : 0);
-    const auto begin = fileTargets_.begin() + static_cast<std::ptrdiff_t>(file.targetsBegin);
-    if (std::find(begin, fileTargets_.end(), value) == fileTargets_.end()) {
-      fileTargets_.push_back(value);
+    const auto begin = relations_.begin() + static_cast<std::ptrdiff_t>(file.relationsBegin);
+    if (std::find(begin, relations_.end(), value) == relations_.end()) {
+      relations_.push_back(value);
     }
   };
   for (const CopyReference& copy : row.copies) {
@@ -217,18 +240,16 @@ std::array<std::uint32_t, 3> CopybookIndex::nearness(std::uint32_t from,
   std::uint32_t a = from;
   std::uint32_t b = to;
   std::uint32_t steps = 0;
-  std::uint32_t upFrom = 0;
-  while (a != kNoDirectory && b != kNoDirectory && directories_[a].depth > directories_[b].depth) {
+  while (directories_[a].depth > directories_[b].depth) {
     a = directories_[a].parent;
     ++steps;
-    ++upFrom;
   }
-  while (a != kNoDirectory && b != kNoDirectory && directories_[b].depth > directories_[a].depth) {
+  if (a == b) {
+    return {1, steps, 0};  // a directory above the statement's file
+  }
+  while (directories_[b].depth > directories_[a].depth) {
     b = directories_[b].parent;
     ++steps;
-  }
-  if (a == b && b != kNoDirectory && directories_[to].depth <= directories_[from].depth) {
-    return {1, upFrom, 0};  // a directory above the statement's file
   }
   while (a != b && a != kNoDirectory && b != kNoDirectory) {
     a = directories_[a].parent;
@@ -239,7 +260,7 @@ std::array<std::uint32_t, 3> CopybookIndex::nearness(std::uint32_t from,
 }
 
 void CopybookIndex::addRanked(Resolution& resolution, std::string_view base,
-                              std::uint32_t directory, std::uint32_t rank,
+                              std::uint32_t directory, std::uint32_t rank, std::uint32_t from,
                               std::string_view library) const {
   // The forms of the name: as written, then with each extension.
   for (std::size_t form = 0; form <= rules_.extensions.size(); ++form) {
@@ -248,25 +269,17 @@ void CopybookIndex::addRanked(Resolution& resolution, std::string_view base,
       name += '.';
       name += rules_.extensions[form - 1];
     }
-    const auto range = std::equal_range(
-        byName_.begin(), byName_.end(), name, [this](const auto& x, const auto& y) {
-          const auto view = [this](const auto& value) -> std::string_view {
-            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::uint32_t>) {
-              const std::string_view path = pathOf(files_[value]);
-              return path.substr(path.rfind('/') == std::string_view::npos ? 0
-                                                                           : path.rfind('/') + 1);
-            } else {
-              return value;
-            }
-          };
-          return lessIgnoringAsciiCase(view(x), view(y));
-        });
-    for (auto entry = range.first; entry != range.second; ++entry) {
+    const auto first = std::partition_point(
+        byName_.begin(), byName_.end(),
+        [&](std::uint32_t file) { return lessIgnoringAsciiCase(nameOf(file), name); });
+    for (auto entry = first;
+         entry != byName_.end() && equalsIgnoringAsciiCase(nameOf(*entry), name); ++entry) {
       const FileRecord& file = files_[*entry];
+      const std::uint32_t kind = file.program ? 1 : 0;
+      const auto formRank = static_cast<std::uint32_t>(form);
       if (directory != kNoDirectory) {
         if (file.directory == directory) {
-          resolution.ranked.push_back(
-              {{file.program ? 1U : 0U, rank, 0, 0, static_cast<std::uint32_t>(form)}, *entry});
+          resolution.ranked.push_back({{kind, rank, 0, 0, formRank}, *entry});
         }
         continue;
       }
@@ -280,10 +293,8 @@ void CopybookIndex::addRanked(Resolution& resolution, std::string_view base,
           continue;
         }
       }
-      const auto near = nearness(rank, file);
-      resolution.ranked.push_back({{file.program ? 1U : 0U, near[0], near[1], near[2],
-                                    static_cast<std::uint32_t>(form)},
-                                   *entry});
+      const auto near = nearness(from, file);
+      resolution.ranked.push_back({{kind, near[0], near[1], near[2], formRank}, *entry});
     }
   }
 }
@@ -324,10 +335,10 @@ CopybookIndex::Resolution CopybookIndex::resolveFrom(std::uint32_t from,
       resolution.libraryDropped = true;
     }
   }
-  if (nameDirectories.empty() && !libraryIsPath) {
-    addRanked(resolution, base, kNoDirectory, from, library);
+  if (nameDirectories.empty() && (library.empty() || !libraryIsPath)) {
+    addRanked(resolution, base, kNoDirectory, 0, from, library);
   } else {
-    std::string relative(libraryIsPath ? library : std::string_view());
+    std::string relative(library);
     if (!nameDirectories.empty()) {
       relative += relative.empty() ? "" : "/";
       relative += nameDirectories;
@@ -335,42 +346,12 @@ CopybookIndex::Resolution CopybookIndex::resolveFrom(std::uint32_t from,
     for (std::uint32_t rank = 0; rank < bases.size(); ++rank) {
       const std::uint32_t directory = follow(bases[rank], relative);
       if (directory != kNoDirectory) {
-        addRanked(resolution, base, directory, rank, {});
+        addRanked(resolution, base, directory, rank, from, {});
       }
     }
   }
   std::sort(resolution.ranked.begin(), resolution.ranked.end());
   return resolution;
-}
-
-CopybookFigures CopybookIndex::figuresOf(const FileRecord& file, bool procedure) const {
-  std::array<std::uint64_t, 9> values{file.figures.lines,
-                                      file.figures.code,
-                                      file.figures.comment,
-                                      file.figures.blank,
-                                      file.figures.statements,
-                                      file.figures.bytes,
-                                      file.figures.procedureStatements,
-                                      file.figures.procedureCode,
-                                      file.figures.procedureComment};
-  if (file.large != 0) {
-    values = largeFigures_[file.large - 1].values;
-  }
-  CopybookFigures figures;
-  figures.lines = values[0];
-  figures.code = values[1];
-  figures.comment = values[2];
-  figures.blank = values[3];
-  figures.statements = values[4];
-  figures.bytes = values[5];
-  if (procedure && file.asProcedure) {
-    figures.procedure = 1;
-    figures.statements = values[6];
-    figures.procedureCode = values[7];
-    figures.procedureComment = values[8];
-    figures.procedureStatements = values[6];
-  }
-  return figures;
 }
 
 void CopybookIndex::resolve() {
@@ -379,38 +360,33 @@ void CopybookIndex::resolve() {
   for (std::uint32_t file = 0; file < fileCount; ++file) {
     byName_[file] = file;
   }
-  const auto nameOfFile = [this](std::uint32_t file) {
-    const std::string_view path = pathOf(files_[file]);
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-  };
-  std::stable_sort(byName_.begin(), byName_.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return lessIgnoringAsciiCase(nameOfFile(a), nameOfFile(b));
+  std::stable_sort(byName_.begin(), byName_.end(), [this](std::uint32_t a, std::uint32_t b) {
+    return lessIgnoringAsciiCase(nameOf(a), nameOf(b));
   });
 
   // The copy graph: a node for each file, then one for each name no file resolves, numbered
-  // in the order first named; an edge from a file to each copybook it copies, each once.
+  // in the order first named; an edge from a file to each copybook it copies, each once, in
+  // place of the file's statements.
   std::vector<std::uint32_t> missingNode(targets_.size(), kNone);
   missingTargets_.clear();
   ties_.clear();
   droppedLibraries_.clear();
-  edgeBegin_.assign(std::size_t{fileCount} + 1, 0);
-  edges_.clear();
-  edges_.reserve(fileTargets_.size());
   // The files of a directory come one after another and mostly copy the same copybooks: the
   // resolutions made for one serve the next.
   std::unordered_map<std::uint32_t, Resolution> known;
   std::uint32_t knownFrom = kNoDirectory;
+  std::size_t written = 0;
   for (std::uint32_t file = 0; file < fileCount; ++file) {
-    edgeBegin_[file] = static_cast<std::uint32_t>(edges_.size());
-    const FileRecord& record = files_[file];
+    FileRecord& record = files_[file];
+    const std::size_t statementsEnd = relationsEnd(file);
+    const std::size_t edgesBegin = written;
     if (record.directory != knownFrom) {
       known.clear();
       knownFrom = record.directory;
     }
-    for (std::size_t index = record.targetsBegin; index < targetsEnd(file); ++index) {
-      const std::uint32_t target = fileTargets_[index] & kNodeBits;
-      const std::uint32_t procedure = fileTargets_[index] & kProcedureBit;
+    for (std::size_t index = record.relationsBegin; index < statementsEnd; ++index) {
+      const std::uint32_t target = relations_[index] & kNodeBits;
+      const std::uint32_t procedure = relations_[index] & kProcedureBit;
       auto [entry, added] = known.try_emplace(target);
       if (added) {
         entry->second = resolveFrom(record.directory, target);
@@ -444,22 +420,23 @@ void CopybookIndex::resolve() {
         }
       }
       bool merged = false;
-      for (std::size_t edge = edgeBegin_[file]; edge < edges_.size(); ++edge) {
-        if ((edges_[edge] & kNodeBits) == node) {
-          edges_[edge] |= procedure;
+      for (std::size_t edge = edgesBegin; edge < written; ++edge) {
+        if ((relations_[edge] & kNodeBits) == node) {
+          relations_[edge] |= procedure;
           merged = true;
         }
       }
       if (!merged) {
-        edges_.push_back(node | procedure);
+        // Never past the statement being read: a file has no more edges than statements.
+        relations_[written++] = node | procedure;
       }
     }
+    record.relationsBegin = static_cast<std::uint32_t>(edgesBegin);
   }
-  edgeBegin_[fileCount] = static_cast<std::uint32_t>(edges_.size());
+  relations_.resize(written);
   known.clear();
-  // What every statement named is in the edges now.
-  fileTargets_.clear();
-  fileTargets_.shrink_to_fit();
+  byName_.clear();
+  byName_.shrink_to_fit();
   const auto sortUnique = [](auto& pairs) {
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
@@ -468,62 +445,44 @@ void CopybookIndex::resolve() {
   sortUnique(droppedLibraries_);
   const std::size_t nodeCount = std::size_t{fileCount} + missingTargets_.size();
 
-  // Each node's copiers, the edges turned round.
-  copierBegin_.assign(nodeCount + 1, 0);
-  for (const std::uint32_t edge : edges_) {
-    ++copierBegin_[(edge & kNodeBits) + 1];
-  }
-  for (std::size_t node = 0; node < nodeCount; ++node) {
-    copierBegin_[node + 1] += copierBegin_[node];
-  }
-  copiers_.assign(edges_.size(), 0);
-  {
-    std::vector<std::uint32_t> filled(copierBegin_.begin(), copierBegin_.end() - 1);
-    for (std::uint32_t file = 0; file < fileCount; ++file) {
-      for (std::size_t edge = edgeBegin_[file]; edge < edgeBegin_[file + 1]; ++edge) {
-        copiers_[filled[edges_[edge] & kNodeBits]++] = file;
-      }
-    }
-  }
-
   // Each program's reach, walked once with a mark per node, so that a cycle ends; and the
   // copybooks reached from a statement after a PROCEDURE DIVISION header.
-  std::vector<std::uint32_t> programs(nodeCount, 0);
-  std::vector<std::uint32_t> reachedFrom(nodeCount, kNone);
+  programs_.assign(nodeCount, 0);
+  marks_.assign(nodeCount, kNone);
   std::vector<std::uint32_t> pending;
   for (std::uint32_t program = 0; program < fileCount; ++program) {
     if (!files_[program].program) {
       continue;
     }
     pending.clear();
-    for (std::size_t edge = edgeBegin_[program]; edge < edgeBegin_[program + 1]; ++edge) {
-      const std::uint32_t node = edges_[edge] & kNodeBits;
-      if (reachedFrom[node] != program) {
-        reachedFrom[node] = program;
+    for (std::size_t edge = files_[program].relationsBegin; edge < relationsEnd(program);
+         ++edge) {
+      const std::uint32_t node = relations_[edge] & kNodeBits;
+      if (marks_[node] != program) {
+        marks_[node] = program;
         pending.push_back(node);
       }
     }
     while (!pending.empty()) {
       const std::uint32_t node = pending.back();
       pending.pop_back();
-      ++programs[node];
+      ++programs_[node];
       if (node >= fileCount) {
         continue;
       }
-      for (std::size_t edge = edgeBegin_[node]; edge < edgeBegin_[node + 1]; ++edge) {
-        const std::uint32_t next = edges_[edge] & kNodeBits;
-        if (reachedFrom[next] != program) {
-          reachedFrom[next] = program;
+      for (std::size_t edge = files_[node].relationsBegin; edge < relationsEnd(node); ++edge) {
+        const std::uint32_t next = relations_[edge] & kNodeBits;
+        if (marks_[next] != program) {
+          marks_[next] = program;
           pending.push_back(next);
         }
       }
     }
   }
-  std::vector<bool> procedure(nodeCount, false);
-  pending.clear();
-  for (const std::uint32_t edge : edges_) {
-    if ((edge & kProcedureBit) != 0 && !procedure[edge & kNodeBits]) {
-      procedure[edge & kNodeBits] = true;
+  procedure_.assign(nodeCount, false);
+  for (const std::uint32_t edge : relations_) {
+    if ((edge & kProcedureBit) != 0 && !procedure_[edge & kNodeBits]) {
+      procedure_[edge & kNodeBits] = true;
       pending.push_back(edge & kNodeBits);
     }
   }
@@ -533,70 +492,152 @@ void CopybookIndex::resolve() {
     if (node >= fileCount) {
       continue;
     }
-    for (std::size_t edge = edgeBegin_[node]; edge < edgeBegin_[node + 1]; ++edge) {
-      const std::uint32_t next = edges_[edge] & kNodeBits;
-      if (!procedure[next]) {
-        procedure[next] = true;
+    for (std::size_t edge = files_[node].relationsBegin; edge < relationsEnd(node); ++edge) {
+      const std::uint32_t next = relations_[edge] & kNodeBits;
+      if (!procedure_[next]) {
+        procedure_[next] = true;
         pending.push_back(next);
       }
     }
   }
+  pending.shrink_to_fit();
+  turnEdgesRound(nodeCount);
+  marks_.assign(nodeCount, 0);
+  lastMark_ = 0;
 
   rows_.clear();
-  auto tie = ties_.begin();
   for (std::uint32_t file = 0; file < fileCount; ++file) {
     const FileRecord& record = files_[file];
-    const std::uint32_t copiedBy = copierBegin_[file + 1] - copierBegin_[file];
-    if ((record.program || record.library != 0) && copiedBy == 0) {
+    if ((record.program || record.library != 0) && copierBegin_[file + 1] == copierBegin_[file]) {
       continue;
     }
-    while (tie != ties_.end() && tie->first < file) {
-      ++tie;
-    }
-    RowEntry entry;
-    entry.node = file;
-    CopybookFigures& figures = entry.figures;
-    figures = figuresOf(record, procedure[file]);
-    const bool reached = programs[file] > 0;
-    figures.copybooks = 1;
-    figures.found = reached ? 1 : 0;
-    figures.unused = reached ? 0 : 1;
-    figures.ambiguous = tie != ties_.end() && tie->first == file ? 1 : 0;
-    figures.copiedBy = copiedBy;
-    figures.programs = programs[file];
-    rows_.push_back(entry);
+    rows_.push_back(file);
   }
   for (std::size_t missing = 0; missing < missingTargets_.size(); ++missing) {
-    RowEntry entry;
-    entry.node = fileCount + static_cast<std::uint32_t>(missing);
-    const std::string& name = targets_[missingTargets_[missing]]->first;
-    const bool system =
-        isSystemCopybook(name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1),
-                         rules_.systemCopybooks);
-    entry.figures.copybooks = 1;
-    entry.figures.missing = system ? 0 : 1;
-    entry.figures.system = system ? 1 : 0;
-    entry.figures.copiedBy = copierBegin_[entry.node + 1] - copierBegin_[entry.node];
-    entry.figures.programs = programs[entry.node];
-    rows_.push_back(entry);
+    rows_.push_back(fileCount + static_cast<std::uint32_t>(missing));
   }
-  marks_.assign(nodeCount, kNone);
+  rows_.shrink_to_fit();
+}
+
+void CopybookIndex::turnEdgesRound(std::size_t nodeCount) {
+  const auto fileCount = static_cast<std::uint32_t>(files_.size());
+  copierBegin_.assign(nodeCount + 1, 0);
+  for (std::uint32_t& edge : relations_) {
+    edge &= kNodeBits;
+    ++copierBegin_[edge + 1];
+  }
+  for (std::size_t node = 0; node < nodeCount; ++node) {
+    copierBegin_[node + 1] += copierBegin_[node];
+  }
+  // Each edge goes to the next free place of its node's copiers, and the edge found there
+  // moves on in turn, until a cycle of moves comes back to where it began: every place is
+  // written once, and what it held was taken up first.
+  std::vector<std::uint32_t> next(copierBegin_.begin(), copierBegin_.end() - 1);
+  std::vector<bool> placed(relations_.size(), false);
+  // The file whose edge first stood at `position`.
+  const auto fileAt = [this, fileCount](std::size_t position) {
+    std::uint32_t low = 0;
+    std::uint32_t high = fileCount;
+    while (high - low > 1) {
+      const std::uint32_t middle = low + (high - low) / 2;
+      if (files_[middle].relationsBegin <= position) {
+        low = middle;
+      } else {
+        high = middle;
+      }
+    }
+    return low;
+  };
+  for (std::size_t start = 0; start < relations_.size(); ++start) {
+    if (placed[start]) {
+      continue;
+    }
+    std::size_t from = start;
+    std::uint32_t node = relations_[start];
+    std::uint32_t copier = fileAt(start);
+    for (;;) {
+      const std::size_t to = next[node]++;
+      placed[to] = true;
+      if (to == start) {
+        relations_[to] = copier;
+        break;
+      }
+      const std::uint32_t displacedNode = relations_[to];
+      const std::uint32_t displacedCopier = fileAt(to);
+      relations_[to] = copier;
+      from = to;
+      node = displacedNode;
+      copier = displacedCopier;
+    }
+    static_cast<void>(from);
+  }
+  // The files' edges are gone: nothing reads relationsBegin past this point.
+}
+
+CopybookFigures CopybookIndex::figures(std::size_t index) const {
+  const std::uint32_t node = rows_[index];
+  CopybookFigures figures;
+  figures.copybooks = 1;
+  figures.copiedBy = copierBegin_[node + 1] - copierBegin_[node];
+  figures.programs = programs_[node];
+  if (node >= files_.size()) {
+    const std::string& name = targets_[missingTargets_[node - files_.size()]]->first;
+    const bool system = isSystemCopybook(
+        std::string_view(name).substr(name.rfind('/') == std::string::npos ? 0
+                                                                             : name.rfind('/') + 1),
+        rules_.systemCopybooks);
+    figures.missing = system ? 0 : 1;
+    figures.system = system ? 1 : 0;
+    return figures;
+  }
+  const FileRecord& file = files_[node];
+  LargeFigures values{std::uint64_t{file.code} + file.comment, file.code, file.comment,
+                      file.blank, file.statements, file.bytes, 0, 0, 0};
+  if (file.asProcedure != 0) {
+    const auto& procedure = procedureFigures_[file.asProcedure - 1];
+    values[6] = procedure[0];
+    values[7] = procedure[1];
+    values[8] = procedure[2];
+  }
+  if (file.large) {
+    values = largeFigures_.at(node);
+  }
+  figures.lines = values[0];
+  figures.code = values[1];
+  figures.comment = values[2];
+  figures.blank = values[3];
+  figures.statements = values[4];
+  figures.bytes = values[5];
+  if (procedure_[node] && file.asProcedure != 0) {
+    figures.procedure = 1;
+    figures.statements = values[6];
+    figures.procedureStatements = values[6];
+    figures.procedureCode = values[7];
+    figures.procedureComment = values[8];
+  }
+  const bool reached = programs_[node] > 0;
+  figures.found = reached ? 1 : 0;
+  figures.unused = reached ? 0 : 1;
+  const auto tie = std::lower_bound(ties_.begin(), ties_.end(),
+                                    std::pair<std::uint32_t, std::uint32_t>{node, 0});
+  figures.ambiguous = tie != ties_.end() && tie->first == node ? 1 : 0;
+  return figures;
 }
 
 CopybookRow CopybookIndex::row(std::size_t index) const {
-  const RowEntry& entry = rows_[index];
+  const std::uint32_t node = rows_[index];
   CopybookRow row;
-  row.figures = entry.figures;
+  row.figures = figures(index);
   // Every file that reaches the node, through the copiers of its copiers.
   std::vector<std::uint32_t> reaching;
-  std::vector<std::uint32_t> pending{entry.node};
-  const auto mark = static_cast<std::uint32_t>(index);
-  marks_[entry.node] = mark;
+  std::vector<std::uint32_t> pending{node};
+  const std::uint32_t mark = ++lastMark_;
+  marks_[node] = mark;
   while (!pending.empty()) {
-    const std::uint32_t node = pending.back();
+    const std::uint32_t at = pending.back();
     pending.pop_back();
-    for (std::size_t copier = copierBegin_[node]; copier < copierBegin_[node + 1]; ++copier) {
-      const std::uint32_t file = copiers_[copier];
+    for (std::size_t copier = copierBegin_[at]; copier < copierBegin_[at + 1]; ++copier) {
+      const std::uint32_t file = relations_[copier];
       if (marks_[file] != mark) {
         marks_[file] = mark;
         reaching.push_back(file);
@@ -608,26 +649,25 @@ CopybookRow CopybookIndex::row(std::size_t index) const {
   for (const std::uint32_t file : reaching) {
     row.copiers.emplace_back(pathOf(files_[file]));
   }
-  if (entry.node >= files_.size()) {
-    const auto& [name, library] = *targets_[missingTargets_[entry.node - files_.size()]];
-    row.status = entry.figures.system != 0 ? CopybookStatus::System : CopybookStatus::Missing;
+  if (node >= files_.size()) {
+    const auto& [name, library] = *targets_[missingTargets_[node - files_.size()]];
+    row.status = row.figures.system != 0 ? CopybookStatus::System : CopybookStatus::Missing;
     row.name = name;
     row.library = library;
     return row;
   }
-  const FileRecord& record = files_[entry.node];
-  row.status = entry.figures.found != 0 ? CopybookStatus::Found : CopybookStatus::Unused;
+  const FileRecord& record = files_[node];
+  row.status = row.figures.found != 0 ? CopybookStatus::Found : CopybookStatus::Unused;
   row.name = toAsciiUpper(stemOf(pathOf(record)));
   row.path = pathOf(record);
   const auto first = std::lower_bound(ties_.begin(), ties_.end(),
-                                      std::pair<std::uint32_t, std::uint32_t>{entry.node, 0});
-  for (auto tie = first; tie != ties_.end() && tie->first == entry.node; ++tie) {
+                                      std::pair<std::uint32_t, std::uint32_t>{node, 0});
+  for (auto tie = first; tie != ties_.end() && tie->first == node; ++tie) {
     row.others.emplace_back(pathOf(files_[tie->second]));
   }
-  const auto dropped = std::lower_bound(
-      droppedLibraries_.begin(), droppedLibraries_.end(),
-      std::pair<std::uint32_t, std::uint32_t>{entry.node, 0});
-  for (auto it = dropped; it != droppedLibraries_.end() && it->first == entry.node; ++it) {
+  const auto dropped = std::lower_bound(droppedLibraries_.begin(), droppedLibraries_.end(),
+                                        std::pair<std::uint32_t, std::uint32_t>{node, 0});
+  for (auto it = dropped; it != droppedLibraries_.end() && it->first == node; ++it) {
     row.note += row.note.empty() ? "library " : ", library ";
     row.note += targets_[it->second]->second;
     row.note += " not found, name used";

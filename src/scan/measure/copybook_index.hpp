@@ -59,45 +59,35 @@ class CopybookIndex {
   /// After `resolve`: how many rows there are, the figures of row `index`, and the whole row,
   /// made when asked so that only one row's texts are held at a time.
   [[nodiscard]] std::size_t rowCount() const { return rows_.size(); }
-  [[nodiscard]] const CopybookFigures& figures(std::size_t index) const {
-    return rows_[index].figures;
-  }
+  [[nodiscard]] CopybookFigures figures(std::size_t index) const;
   [[nodiscard]] CopybookRow row(std::size_t index) const;
 
   /// The files taken so far.
   [[nodiscard]] std::size_t files() const { return files_.size(); }
 
  private:
-  // A file's figures as a copybook row shows them, 32 bits each: one that does not fit is
-  // kept whole in `largeFigures_`, and `large` says where.
-  struct SmallFigures {
-    std::uint32_t lines = 0;
+  // One file in 40 bytes, as a tree may hold millions: its path (NUL-ended, in `paths_`), its
+  // directory, where its statements begin in `relations_`, and its figures as a copybook row
+  // shows them, 32 bits each (lines are code and comment lines together); a file whose figures
+  // do not fit is kept whole in `largeFigures_`. Figures read as procedure code are kept apart,
+  // for the files that have them.
+  struct FileRecord {
+    std::uint32_t path = 0;
+    std::uint32_t directory = 0;
+    std::uint32_t relationsBegin = 0;
     std::uint32_t code = 0;
     std::uint32_t comment = 0;
     std::uint32_t blank = 0;
     std::uint32_t statements = 0;
     std::uint32_t bytes = 0;
-    std::uint32_t procedureStatements = 0;
-    std::uint32_t procedureCode = 0;
-    std::uint32_t procedureComment = 0;
-  };
-  struct FileRecord {
-    const char* path = nullptr;
-    std::uint32_t pathLength = 0;
-    std::uint32_t directory = 0;
-    // This file's named copybooks in `fileTargets_`, each once, in the order first named, up to
-    // the next file's.
-    std::uint32_t targetsBegin = 0;
-    std::uint32_t large = 0;  // 1 + the index in largeFigures_, or 0
+    std::uint32_t asProcedure = 0;  // 1 + the index in procedureFigures_, or 0
     std::uint16_t library = 0;
     bool program = false;
-    bool asProcedure = false;  // its procedure figures were measured
-    SmallFigures figures;
+    bool large = false;
   };
-  // The full figures of a file whose figures do not fit SmallFigures, procedure ones after.
-  struct LargeFigures {
-    std::array<std::uint64_t, 9> values{};
-  };
+  static_assert(sizeof(FileRecord) == 40);
+  // lines, code, comment, blank, statements, bytes, then the three read as procedure code.
+  using LargeFigures = std::array<std::uint64_t, 9>;
   // A directory the files' paths name, folded to ASCII upper case: `parent` is kNoDirectory for
   // the top (the working directory of relative paths) and for each copy path's root.
   struct Directory {
@@ -105,45 +95,48 @@ class CopybookIndex {
     std::uint32_t depth = 0;
     std::string name;
   };
-  // A row: its node (a file, or fileCount + the number of a missing name) and its figures.
-  struct RowEntry {
-    std::uint32_t node = 0;
-    CopybookFigures figures;
-  };
-  // How a statement resolves from one directory: the file taken, the files tied with it, and
-  // whether its library was dropped for naming no directory.
+  // How a statement resolves from one directory: the candidates by preference, each with the
+  // key it was ranked by, and whether its library was dropped for naming no directory.
   struct Resolution {
     std::vector<std::pair<std::array<std::uint32_t, 5>, std::uint32_t>> ranked;
     bool libraryDropped = false;
   };
 
-  static std::string_view pathOf(const FileRecord& file) { return {file.path, file.pathLength}; }
-  [[nodiscard]] std::size_t targetsEnd(std::size_t file) const {
-    return file + 1 < files_.size() ? files_[file + 1].targetsBegin : fileTargets_.size();
+  [[nodiscard]] std::string_view pathOf(const FileRecord& file) const;
+  [[nodiscard]] std::string_view nameOf(std::uint32_t file) const;
+  [[nodiscard]] std::size_t relationsEnd(std::size_t file) const {
+    return file + 1 < files_.size() ? files_[file + 1].relationsBegin : relations_.size();
   }
-  // A lasting copy of `path`, in the blocks of `paths_`.
-  const char* keepPath(std::string_view path);
+  // A lasting copy of `path`, NUL-ended, in the blocks of `paths_`; its offset.
+  std::uint32_t keepPath(std::string_view path);
   // The directory of `path` under the node `top`, made where new.
   std::uint32_t directoryOf(std::string_view directories, std::uint32_t top);
-  // The child `name` of `parent`, or kNoDirectory; "." and ".." as a path means them.
+  // The child `name` of `parent`, or kNoDirectory.
   [[nodiscard]] std::uint32_t childOf(std::uint32_t parent, std::string_view name) const;
   // The directory `relative` leads to from `from`, or kNoDirectory.
   [[nodiscard]] std::uint32_t follow(std::uint32_t from, std::string_view relative) const;
   [[nodiscard]] Resolution resolveFrom(std::uint32_t from, std::uint32_t target) const;
+  // Adds the files named `base` in one of its forms: those in `directory` at `rank`, or, with
+  // no directory, those anywhere (in a directory `library` names, when given) ranked by their
+  // nearness to `from`.
   void addRanked(Resolution& resolution, std::string_view base, std::uint32_t directory,
-                 std::uint32_t rank, std::string_view library) const;
+                 std::uint32_t rank, std::uint32_t from, std::string_view library) const;
   [[nodiscard]] std::array<std::uint32_t, 3> nearness(std::uint32_t from,
                                                       const FileRecord& file) const;
-  [[nodiscard]] CopybookFigures figuresOf(const FileRecord& file, bool procedure) const;
+  // The copy graph's edges each way: from `relations_` (each file's edges) to the same room
+  // holding each node's copiers, moved in place so that the graph never needs twice its room.
+  void turnEdgesRound(std::size_t nodeCount);
 
   CopyRules rules_;
   // Deques, which grow without moving what they hold, so that the records of many files never
   // need twice their room.
   std::deque<FileRecord> files_;
-  std::vector<LargeFigures> largeFigures_;
-  // The paths, one after another in blocks, each filled only up to the room it was given so
-  // that what it holds never moves.
+  std::map<std::uint32_t, LargeFigures> largeFigures_;
+  std::deque<std::array<std::uint32_t, 3>> procedureFigures_;
+  // The paths one after another in blocks, each filled only up to the room it was given so
+  // that what it holds never moves; `blockStarts_` gives each block's first offset.
   std::deque<std::string> paths_;
+  std::vector<std::uint32_t> blockStarts_;
   std::vector<Directory> directories_;
   // By the parent's number and the name: the directory's number.
   std::unordered_map<std::string, std::uint32_t> directoryIds_;
@@ -151,23 +144,26 @@ class CopybookIndex {
   // The copybooks named, by name and library in ASCII upper case, each numbered once.
   std::map<std::pair<std::string, std::string>, std::uint32_t> targetIds_;
   std::vector<const std::pair<std::string, std::string>*> targets_;
-  // Each statement's target, its top bit set for a statement after a PROCEDURE DIVISION header.
-  std::deque<std::uint32_t> fileTargets_;
-  // The files by name in ASCII upper case, made by resolve().
-  std::vector<std::uint32_t> byName_;
-  // What resolve() finds: the copy graph's edges each way (a file's, then a node's copiers),
-  // the missing targets in the order first named, the pairs of a chosen node and a file tied
-  // with it, the nodes a library was dropped for, and the rows.
-  std::vector<std::uint32_t> edgeBegin_;
-  std::vector<std::uint32_t> edges_;
+  // 4 bytes per copy relation, used three ways in turn: each file's statements (its targets,
+  // the top bit set for a statement after a PROCEDURE DIVISION header), then each file's edges
+  // (nodes: the files, then fileCount + the number of a missing name), then each node's
+  // copiers (from copierBegin_).
+  std::deque<std::uint32_t> relations_;
   std::vector<std::uint32_t> copierBegin_;
-  std::vector<std::uint32_t> copiers_;
+  // The files by name in ASCII upper case, while resolve() runs.
+  std::vector<std::uint32_t> byName_;
+  // What resolve() finds besides: the missing targets in the order first named, the pairs of a
+  // chosen node and a file tied with it, the nodes a library was dropped for, the programs
+  // reaching each node, the nodes reached from procedure code, and the rows' nodes.
   std::vector<std::uint32_t> missingTargets_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ties_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> droppedLibraries_;
-  std::vector<RowEntry> rows_;
-  // The walk of one row's copiers marks the nodes it saw with the row's number.
+  std::vector<std::uint32_t> programs_;
+  std::vector<bool> procedure_;
+  std::vector<std::uint32_t> rows_;
+  // The walk of one row's copiers marks the nodes it saw with a number of its own.
   mutable std::vector<std::uint32_t> marks_;
+  mutable std::uint32_t lastMark_ = 0;
 };
 
 }  // namespace loctaly::scan
