@@ -17,6 +17,11 @@ constexpr std::uint32_t kNoDirectory = kNone;
 // DIVISION header.
 constexpr std::uint32_t kProcedureBit = std::uint32_t{1} << 31;
 constexpr std::uint32_t kNodeBits = kProcedureBit - 1;
+// The top bits of a file's `relations`: a program, figures kept whole; a tree would need
+// billions of copy statements, and far more memory than it has, to reach them.
+constexpr std::uint32_t kProgramFlag = std::uint32_t{1} << 31;
+constexpr std::uint32_t kLargeFlag = std::uint32_t{1} << 30;
+constexpr std::uint32_t kRelationBits = kLargeFlag - 1;
 
 // The file's name: everything after its path's last '/'.
 std::string_view nameOf(std::string_view path) {
@@ -66,35 +71,42 @@ std::uint32_t fitting(std::uint64_t value, bool& large) {
 
 }  // namespace
 
-std::uint32_t CopybookIndex::keepPath(std::string_view path) {
+std::uint32_t CopybookIndex::keepName(std::string_view name) {
   constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
-  if (paths_.empty() || paths_.back().capacity() - paths_.back().size() < path.size() + 1) {
+  if (names_.empty() || names_.back().capacity() - names_.back().size() < name.size() + 1) {
     const std::uint32_t start =
-        paths_.empty() ? 0
-                       : blockStarts_.back() + static_cast<std::uint32_t>(paths_.back().capacity());
-    paths_.emplace_back();
-    paths_.back().reserve(std::max(path.size() + 1, kBlockBytes));
+        names_.empty() ? 0
+                       : blockStarts_.back() + static_cast<std::uint32_t>(names_.back().capacity());
+    names_.emplace_back();
+    names_.back().reserve(std::max(name.size() + 1, kBlockBytes));
     blockStarts_.push_back(start);
   }
-  std::string& block = paths_.back();
+  std::string& block = names_.back();
   const auto offset = blockStarts_.back() + static_cast<std::uint32_t>(block.size());
-  block += path;
+  block += name;
   block += '\0';
   return offset;
 }
 
-std::string_view CopybookIndex::pathOf(const FileRecord& file) const {
+std::string_view CopybookIndex::nameOf(std::uint32_t file) const {
+  const std::uint32_t offset = files_[file].name;
   const auto block = static_cast<std::size_t>(
-      std::upper_bound(blockStarts_.begin(), blockStarts_.end(), file.path) -
-      blockStarts_.begin() - 1);
-  // A path holds no NUL: the walk found it in a directory, or it was given as a PATH.
-  return paths_[block].c_str() + (file.path - blockStarts_[block]);
+      std::upper_bound(blockStarts_.begin(), blockStarts_.end(), offset) - blockStarts_.begin() -
+      1);
+  // A name holds no NUL: the walk found it in a directory, or it was given as a PATH.
+  return names_[block].c_str() + (offset - blockStarts_[block]);
 }
 
-std::string_view CopybookIndex::nameOf(std::uint32_t file) const {
-  const std::string_view path = pathOf(files_[file]);
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+std::string CopybookIndex::pathOf(std::uint32_t file) const {
+  return printedDirectories_[files_[file].directory].path + std::string(nameOf(file));
+}
+
+bool CopybookIndex::isProgram(std::uint32_t file) const {
+  return (files_[file].relations & kProgramFlag) != 0;
+}
+
+std::size_t CopybookIndex::relationsBegin(std::size_t file) const {
+  return files_[file].relations & kRelationBits;
 }
 
 std::uint32_t CopybookIndex::childOf(std::uint32_t parent, std::string_view name) const {
@@ -152,39 +164,49 @@ void CopybookIndex::add(const Row& row, const std::vector<CopyReference>& unlist
   if (directories_.empty()) {
     directories_.push_back(Directory{kNoDirectory, 0, {}});
   }
+  const auto fileNumber = static_cast<std::uint32_t>(files_.size());
   FileRecord file;
-  file.path = keepPath(row.path);
-  file.program = row.kind == RowKind::Program;
-  file.library = static_cast<std::uint16_t>(std::min<std::uint32_t>(library, 0xFFFF));
-  std::string_view directories = row.path;
-  const std::size_t slash = directories.rfind('/');
-  directories = slash == std::string_view::npos ? std::string_view() : directories.substr(0, slash);
-  std::uint32_t top = 0;
-  if (file.library != 0) {
-    // A copy path's files are placed under a root of its own, named as the path's last part,
-    // so that a name relative to the copy path is followed from there.
-    while (copyPathRoots_.size() < file.library) {
-      copyPathRoots_.push_back(kNoDirectory);
-    }
-    std::uint32_t& root = copyPathRoots_[file.library - 1];
-    if (root == kNoDirectory) {
-      root = static_cast<std::uint32_t>(directories_.size());
-      std::string_view last = row.root;
-      while (last.size() > 1 && last.ends_with('/')) {
-        last.remove_suffix(1);
+  const std::size_t slash = row.path.rfind('/');
+  const std::string_view path = row.path;
+  const std::string_view printed =
+      slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+  file.name = keepName(path.substr(printed.size()));
+  const auto copyPath = static_cast<std::uint16_t>(std::min<std::uint32_t>(library, 0xFFFF));
+  std::string key(reinterpret_cast<const char*>(&copyPath), sizeof copyPath);
+  key += printed;
+  const auto [known, added] = printedIds_.try_emplace(
+      std::move(key), static_cast<std::uint32_t>(printedDirectories_.size()));
+  file.directory = known->second;
+  if (added) {
+    std::string_view directories = printed;
+    std::uint32_t top = 0;
+    if (copyPath != 0) {
+      // A copy path's files are placed under a root of its own, named as the path's last
+      // part, so that a name relative to the copy path is followed from there.
+      while (copyPathRoots_.size() < copyPath) {
+        copyPathRoots_.push_back(kNoDirectory);
       }
-      last = last.substr(last.rfind('/') == std::string_view::npos ? 0 : last.rfind('/') + 1);
-      directories_.push_back(Directory{kNoDirectory, 0, toAsciiUpper(last)});
-    }
-    top = root;
-    if (directories.starts_with(row.root)) {
-      directories.remove_prefix(row.root.size());
-      while (directories.starts_with('/')) {
-        directories.remove_prefix(1);
+      std::uint32_t& root = copyPathRoots_[copyPath - 1];
+      if (root == kNoDirectory) {
+        root = static_cast<std::uint32_t>(directories_.size());
+        std::string_view last = row.root;
+        while (last.size() > 1 && last.ends_with('/')) {
+          last.remove_suffix(1);
+        }
+        last = last.substr(last.rfind('/') == std::string_view::npos ? 0 : last.rfind('/') + 1);
+        directories_.push_back(Directory{kNoDirectory, 0, toAsciiUpper(last)});
+      }
+      top = root;
+      if (directories.starts_with(row.root)) {
+        directories.remove_prefix(row.root.size());
+        while (directories.starts_with('/')) {
+          directories.remove_prefix(1);
+        }
       }
     }
+    const std::uint32_t node = directoryOf(directories, top);
+    printedDirectories_.push_back(PrintedDirectory{node, copyPath, std::string(printed)});
   }
-  file.directory = directoryOf(directories, top);
   const Figures& f = row.figures;
   bool large = f.lines != f.code + f.comment;
   file.code = fitting(f.code, large);
@@ -193,18 +215,19 @@ void CopybookIndex::add(const Row& row, const std::vector<CopyReference>& unlist
   file.statements = fitting(f.statements, large);
   file.bytes = fitting(f.bytes, large);
   if (asProcedure.measured) {
-    procedureFigures_.push_back({fitting(asProcedure.statements, large),
-                                 fitting(asProcedure.code, large),
-                                 fitting(asProcedure.comment, large)});
-    file.asProcedure = static_cast<std::uint32_t>(procedureFigures_.size());
+    procedureFigures_.emplace_back(
+        fileNumber, std::array<std::uint32_t, 3>{fitting(asProcedure.statements, large),
+                                                 fitting(asProcedure.code, large),
+                                                 fitting(asProcedure.comment, large)});
   }
   if (large) {
-    file.large = true;
-    largeFigures_[static_cast<std::uint32_t>(files_.size())] =
+    largeFigures_[fileNumber] =
         LargeFigures{f.lines,      f.code,  f.comment, f.blank, f.statements, f.bytes,
                      asProcedure.statements, asProcedure.code, asProcedure.comment};
   }
-  file.relationsBegin = static_cast<std::uint32_t>(relations_.size());
+  const auto begin = static_cast<std::uint32_t>(relations_.size());
+  file.relations = begin | (row.kind == RowKind::Program ? kProgramFlag : 0) |
+                   (large ? kLargeFlag : 0);
   const auto addTarget = [&](const CopyReference& copy) {
     const auto [entry, added] =
         targetIds_.try_emplace(std::pair{toAsciiUpper(copy.name), toAsciiUpper(copy.library)},
@@ -213,8 +236,8 @@ void CopybookIndex::add(const Row& row, const std::vector<CopyReference>& unlist
       targets_.push_back(&entry->first);
     }
     const std::uint32_t value = entry->second | (copy.procedure ? kProcedureBit : 0);
-    const auto begin = relations_.begin() + static_cast<std::ptrdiff_t>(file.relationsBegin);
-    if (std::find(begin, relations_.end(), value) == relations_.end()) {
+    const auto from = relations_.begin() + static_cast<std::ptrdiff_t>(begin);
+    if (std::find(from, relations_.end(), value) == relations_.end()) {
       relations_.push_back(value);
     }
   };
@@ -228,11 +251,11 @@ void CopybookIndex::add(const Row& row, const std::vector<CopyReference>& unlist
 }
 
 std::array<std::uint32_t, 3> CopybookIndex::nearness(std::uint32_t from,
-                                                     const FileRecord& file) const {
-  if (file.library != 0) {
-    return {3, file.library, directories_[file.directory].depth};
+                                                     std::uint32_t file) const {
+  const std::uint32_t to = directoryNodeOf(file);
+  if (libraryOf(file) != 0) {
+    return {3, libraryOf(file), directories_[to].depth};
   }
-  const std::uint32_t to = file.directory;
   if (to == from) {
     return {0, 0, 0};
   }
@@ -274,18 +297,18 @@ void CopybookIndex::addRanked(Resolution& resolution, std::string_view base,
         [&](std::uint32_t file) { return lessIgnoringAsciiCase(nameOf(file), name); });
     for (auto entry = first;
          entry != byName_.end() && equalsIgnoringAsciiCase(nameOf(*entry), name); ++entry) {
-      const FileRecord& file = files_[*entry];
-      const std::uint32_t kind = file.program ? 1 : 0;
+      const std::uint32_t file = *entry;
+      const std::uint32_t kind = isProgram(file) ? 1 : 0;
       const auto formRank = static_cast<std::uint32_t>(form);
       if (directory != kNoDirectory) {
-        if (file.directory == directory) {
+        if (directoryNodeOf(file) == directory) {
           resolution.ranked.push_back({{kind, rank, 0, 0, formRank}, *entry});
         }
         continue;
       }
       if (!library.empty()) {
         bool named = false;
-        for (std::uint32_t part = file.directory; part != kNoDirectory && !named;
+        for (std::uint32_t part = directoryNodeOf(file); part != kNoDirectory && !named;
              part = directories_[part].parent) {
           named = directories_[part].name == library;
         }
@@ -377,19 +400,20 @@ void CopybookIndex::resolve() {
   std::uint32_t knownFrom = kNoDirectory;
   std::size_t written = 0;
   for (std::uint32_t file = 0; file < fileCount; ++file) {
-    FileRecord& record = files_[file];
+    const std::uint32_t from = directoryNodeOf(file);
+    const std::size_t statementsBegin = relationsBegin(file);
     const std::size_t statementsEnd = relationsEnd(file);
     const std::size_t edgesBegin = written;
-    if (record.directory != knownFrom) {
+    if (from != knownFrom) {
       known.clear();
-      knownFrom = record.directory;
+      knownFrom = from;
     }
-    for (std::size_t index = record.relationsBegin; index < statementsEnd; ++index) {
+    for (std::size_t index = statementsBegin; index < statementsEnd; ++index) {
       const std::uint32_t target = relations_[index] & kNodeBits;
       const std::uint32_t procedure = relations_[index] & kProcedureBit;
       auto [entry, added] = known.try_emplace(target);
       if (added) {
-        entry->second = resolveFrom(record.directory, target);
+        entry->second = resolveFrom(from, target);
       }
       const Resolution& resolution = entry->second;
       // A file copies itself only when no other file has the name.
@@ -431,7 +455,8 @@ void CopybookIndex::resolve() {
         relations_[written++] = node | procedure;
       }
     }
-    record.relationsBegin = static_cast<std::uint32_t>(edgesBegin);
+    files_[file].relations =
+        (files_[file].relations & ~kRelationBits) | static_cast<std::uint32_t>(edgesBegin);
   }
   relations_.resize(written);
   known.clear();
@@ -451,11 +476,11 @@ void CopybookIndex::resolve() {
   marks_.assign(nodeCount, kNone);
   std::vector<std::uint32_t> pending;
   for (std::uint32_t program = 0; program < fileCount; ++program) {
-    if (!files_[program].program) {
+    if (!isProgram(program)) {
       continue;
     }
     pending.clear();
-    for (std::size_t edge = files_[program].relationsBegin; edge < relationsEnd(program);
+    for (std::size_t edge = relationsBegin(program); edge < relationsEnd(program);
          ++edge) {
       const std::uint32_t node = relations_[edge] & kNodeBits;
       if (marks_[node] != program) {
@@ -470,7 +495,7 @@ void CopybookIndex::resolve() {
       if (node >= fileCount) {
         continue;
       }
-      for (std::size_t edge = files_[node].relationsBegin; edge < relationsEnd(node); ++edge) {
+      for (std::size_t edge = relationsBegin(node); edge < relationsEnd(node); ++edge) {
         const std::uint32_t next = relations_[edge] & kNodeBits;
         if (marks_[next] != program) {
           marks_[next] = program;
@@ -492,7 +517,7 @@ void CopybookIndex::resolve() {
     if (node >= fileCount) {
       continue;
     }
-    for (std::size_t edge = files_[node].relationsBegin; edge < relationsEnd(node); ++edge) {
+    for (std::size_t edge = relationsBegin(node); edge < relationsEnd(node); ++edge) {
       const std::uint32_t next = relations_[edge] & kNodeBits;
       if (!procedure_[next]) {
         procedure_[next] = true;
@@ -501,14 +526,15 @@ void CopybookIndex::resolve() {
     }
   }
   pending.shrink_to_fit();
+  marks_.clear();
+  marks_.shrink_to_fit();
   turnEdgesRound(nodeCount);
   marks_.assign(nodeCount, 0);
   lastMark_ = 0;
 
   rows_.clear();
   for (std::uint32_t file = 0; file < fileCount; ++file) {
-    const FileRecord& record = files_[file];
-    if ((record.program || record.library != 0) && copierBegin_[file + 1] == copierBegin_[file]) {
+    if ((isProgram(file) || libraryOf(file) != 0) && copierBegin_[file + 1] == copierBegin_[file]) {
       continue;
     }
     rows_.push_back(file);
@@ -532,7 +558,9 @@ void CopybookIndex::turnEdgesRound(std::size_t nodeCount) {
   // Each edge goes to the next free place of its node's copiers, and the edge found there
   // moves on in turn, until a cycle of moves comes back to where it began: every place is
   // written once, and what it held was taken up first.
-  std::vector<std::uint32_t> next(copierBegin_.begin(), copierBegin_.end() - 1);
+  // Each node's next free place is kept where its beginning is, which ends as the next node's
+  // beginning: shifted back once every edge is placed.
+  std::vector<std::uint32_t>& next = copierBegin_;
   std::vector<bool> placed(relations_.size(), false);
   // The file whose edge first stood at `position`.
   const auto fileAt = [this, fileCount](std::size_t position) {
@@ -540,7 +568,7 @@ void CopybookIndex::turnEdgesRound(std::size_t nodeCount) {
     std::uint32_t high = fileCount;
     while (high - low > 1) {
       const std::uint32_t middle = low + (high - low) / 2;
-      if (files_[middle].relationsBegin <= position) {
+      if (relationsBegin(middle) <= position) {
         low = middle;
       } else {
         high = middle;
@@ -571,6 +599,10 @@ void CopybookIndex::turnEdgesRound(std::size_t nodeCount) {
     }
     static_cast<void>(from);
   }
+  for (std::size_t node = nodeCount; node > 0; --node) {
+    copierBegin_[node] = copierBegin_[node - 1];
+  }
+  copierBegin_[0] = 0;
   // The files' edges are gone: nothing reads relationsBegin past this point.
 }
 
@@ -593,13 +625,16 @@ CopybookFigures CopybookIndex::figures(std::size_t index) const {
   const FileRecord& file = files_[node];
   LargeFigures values{std::uint64_t{file.code} + file.comment, file.code, file.comment,
                       file.blank, file.statements, file.bytes, 0, 0, 0};
-  if (file.asProcedure != 0) {
-    const auto& procedure = procedureFigures_[file.asProcedure - 1];
-    values[6] = procedure[0];
-    values[7] = procedure[1];
-    values[8] = procedure[2];
+  const auto measured = std::lower_bound(
+      procedureFigures_.begin(), procedureFigures_.end(), node,
+      [](const auto& entry, std::uint32_t number) { return entry.first < number; });
+  const bool asProcedure = measured != procedureFigures_.end() && measured->first == node;
+  if (asProcedure) {
+    values[6] = measured->second[0];
+    values[7] = measured->second[1];
+    values[8] = measured->second[2];
   }
-  if (file.large) {
+  if ((file.relations & kLargeFlag) != 0) {
     values = largeFigures_.at(node);
   }
   figures.lines = values[0];
@@ -608,7 +643,7 @@ CopybookFigures CopybookIndex::figures(std::size_t index) const {
   figures.blank = values[3];
   figures.statements = values[4];
   figures.bytes = values[5];
-  if (procedure_[node] && file.asProcedure != 0) {
+  if (procedure_[node] && asProcedure) {
     figures.procedure = 1;
     figures.statements = values[6];
     figures.procedureStatements = values[6];
@@ -647,7 +682,7 @@ CopybookRow CopybookIndex::row(std::size_t index) const {
   }
   std::sort(reaching.begin(), reaching.end());
   for (const std::uint32_t file : reaching) {
-    row.copiers.emplace_back(pathOf(files_[file]));
+    row.copiers.push_back(pathOf(file));
   }
   if (node >= files_.size()) {
     const auto& [name, library] = *targets_[missingTargets_[node - files_.size()]];
@@ -656,14 +691,13 @@ CopybookRow CopybookIndex::row(std::size_t index) const {
     row.library = library;
     return row;
   }
-  const FileRecord& record = files_[node];
   row.status = row.figures.found != 0 ? CopybookStatus::Found : CopybookStatus::Unused;
-  row.name = toAsciiUpper(stemOf(pathOf(record)));
-  row.path = pathOf(record);
+  row.name = toAsciiUpper(stemOf(nameOf(node)));
+  row.path = pathOf(node);
   const auto first = std::lower_bound(ties_.begin(), ties_.end(),
                                       std::pair<std::uint32_t, std::uint32_t>{node, 0});
   for (auto tie = first; tie != ties_.end() && tie->first == node; ++tie) {
-    row.others.emplace_back(pathOf(files_[tie->second]));
+    row.others.push_back(pathOf(tie->second));
   }
   const auto dropped = std::lower_bound(droppedLibraries_.begin(), droppedLibraries_.end(),
                                         std::pair<std::uint32_t, std::uint32_t>{node, 0});

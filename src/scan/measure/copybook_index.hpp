@@ -66,26 +66,30 @@ class CopybookIndex {
   [[nodiscard]] std::size_t files() const { return files_.size(); }
 
  private:
-  // One file in 40 bytes, as a tree may hold millions: its path (NUL-ended, in `paths_`), its
-  // directory, where its statements begin in `relations_`, and its figures as a copybook row
-  // shows them, 32 bits each (lines are code and comment lines together); a file whose figures
-  // do not fit is kept whole in `largeFigures_`. Figures read as procedure code are kept apart,
-  // for the files that have them.
+  // One file in 32 bytes, as a tree may hold millions: its name (NUL-ended, in `names_`), the
+  // directory it was printed in, where its statements begin in `relations_` (with two flags in
+  // the top bits), and its figures as a copybook row shows them, 32 bits each (lines are code
+  // and comment lines together); a file whose figures do not fit is kept whole in
+  // `largeFigures_`. Figures read as procedure code are kept apart, for the files that have
+  // them.
   struct FileRecord {
-    std::uint32_t path = 0;
+    std::uint32_t name = 0;
     std::uint32_t directory = 0;
-    std::uint32_t relationsBegin = 0;
+    std::uint32_t relations = 0;
     std::uint32_t code = 0;
     std::uint32_t comment = 0;
     std::uint32_t blank = 0;
     std::uint32_t statements = 0;
     std::uint32_t bytes = 0;
-    std::uint32_t asProcedure = 0;  // 1 + the index in procedureFigures_, or 0
-    std::uint16_t library = 0;
-    bool program = false;
-    bool large = false;
   };
-  static_assert(sizeof(FileRecord) == 40);
+  static_assert(sizeof(FileRecord) == 32);
+  // A directory as the files' paths print it, up to and with its last '/', once for each copy
+  // path it is found under: the folded directory it is, and the copy path's number.
+  struct PrintedDirectory {
+    std::uint32_t node = 0;
+    std::uint16_t library = 0;
+    std::string path;
+  };
   // lines, code, comment, blank, statements, bytes, then the three read as procedure code.
   using LargeFigures = std::array<std::uint64_t, 9>;
   // A directory the files' paths name, folded to ASCII upper case: `parent` is kNoDirectory for
@@ -102,13 +106,21 @@ class CopybookIndex {
     bool libraryDropped = false;
   };
 
-  [[nodiscard]] std::string_view pathOf(const FileRecord& file) const;
+  [[nodiscard]] std::string pathOf(std::uint32_t file) const;
   [[nodiscard]] std::string_view nameOf(std::uint32_t file) const;
-  [[nodiscard]] std::size_t relationsEnd(std::size_t file) const {
-    return file + 1 < files_.size() ? files_[file + 1].relationsBegin : relations_.size();
+  [[nodiscard]] std::uint32_t directoryNodeOf(std::uint32_t file) const {
+    return printedDirectories_[files_[file].directory].node;
   }
-  // A lasting copy of `path`, NUL-ended, in the blocks of `paths_`; its offset.
-  std::uint32_t keepPath(std::string_view path);
+  [[nodiscard]] std::uint16_t libraryOf(std::uint32_t file) const {
+    return printedDirectories_[files_[file].directory].library;
+  }
+  [[nodiscard]] bool isProgram(std::uint32_t file) const;
+  [[nodiscard]] std::size_t relationsBegin(std::size_t file) const;
+  [[nodiscard]] std::size_t relationsEnd(std::size_t file) const {
+    return file + 1 < files_.size() ? relationsBegin(file + 1) : relations_.size();
+  }
+  // A lasting copy of `name`, NUL-ended, in the blocks of `names_`; its offset.
+  std::uint32_t keepName(std::string_view name);
   // The directory of `path` under the node `top`, made where new.
   std::uint32_t directoryOf(std::string_view directories, std::uint32_t top);
   // The child `name` of `parent`, or kNoDirectory.
@@ -122,7 +134,7 @@ class CopybookIndex {
   void addRanked(Resolution& resolution, std::string_view base, std::uint32_t directory,
                  std::uint32_t rank, std::uint32_t from, std::string_view library) const;
   [[nodiscard]] std::array<std::uint32_t, 3> nearness(std::uint32_t from,
-                                                      const FileRecord& file) const;
+                                                      std::uint32_t file) const;
   // The copy graph's edges each way: from `relations_` (each file's edges) to the same room
   // holding each node's copiers, moved in place so that the graph never needs twice its room.
   void turnEdgesRound(std::size_t nodeCount);
@@ -132,11 +144,15 @@ class CopybookIndex {
   // need twice their room.
   std::deque<FileRecord> files_;
   std::map<std::uint32_t, LargeFigures> largeFigures_;
-  std::deque<std::array<std::uint32_t, 3>> procedureFigures_;
-  // The paths one after another in blocks, each filled only up to the room it was given so
+  // By file, in file order: statements, code and comment lines read as procedure code.
+  std::vector<std::pair<std::uint32_t, std::array<std::uint32_t, 3>>> procedureFigures_;
+  // The names one after another in blocks, each filled only up to the room it was given so
   // that what it holds never moves; `blockStarts_` gives each block's first offset.
-  std::deque<std::string> paths_;
+  std::deque<std::string> names_;
   std::vector<std::uint32_t> blockStarts_;
+  std::vector<PrintedDirectory> printedDirectories_;
+  // By the copy path's number and the printed directory: its number.
+  std::unordered_map<std::string, std::uint32_t> printedIds_;
   std::vector<Directory> directories_;
   // By the parent's number and the name: the directory's number.
   std::unordered_map<std::string, std::uint32_t> directoryIds_;
