@@ -383,8 +383,11 @@ void CopybookIndex::resolve() {
   for (std::uint32_t file = 0; file < fileCount; ++file) {
     byName_[file] = file;
   }
-  std::stable_sort(byName_.begin(), byName_.end(), [this](std::uint32_t a, std::uint32_t b) {
-    return lessIgnoringAsciiCase(nameOf(a), nameOf(b));
+  // Ties in file order without the buffer of a stable sort.
+  std::sort(byName_.begin(), byName_.end(), [this](std::uint32_t a, std::uint32_t b) {
+    const std::string_view x = nameOf(a);
+    const std::string_view y = nameOf(b);
+    return lessIgnoringAsciiCase(x, y) || (!lessIgnoringAsciiCase(y, x) && a < b);
   });
 
   // The copy graph: a node for each file, then one for each name no file resolves, numbered
@@ -470,40 +473,8 @@ void CopybookIndex::resolve() {
   sortUnique(droppedLibraries_);
   const std::size_t nodeCount = std::size_t{fileCount} + missingTargets_.size();
 
-  // Each program's reach, walked once with a mark per node, so that a cycle ends; and the
-  // copybooks reached from a statement after a PROCEDURE DIVISION header.
-  programs_.assign(nodeCount, 0);
-  marks_.assign(nodeCount, kNone);
+  // The copybooks reached from a statement after a PROCEDURE DIVISION header.
   std::vector<std::uint32_t> pending;
-  for (std::uint32_t program = 0; program < fileCount; ++program) {
-    if (!isProgram(program)) {
-      continue;
-    }
-    pending.clear();
-    for (std::size_t edge = relationsBegin(program); edge < relationsEnd(program);
-         ++edge) {
-      const std::uint32_t node = relations_[edge] & kNodeBits;
-      if (marks_[node] != program) {
-        marks_[node] = program;
-        pending.push_back(node);
-      }
-    }
-    while (!pending.empty()) {
-      const std::uint32_t node = pending.back();
-      pending.pop_back();
-      ++programs_[node];
-      if (node >= fileCount) {
-        continue;
-      }
-      for (std::size_t edge = relationsBegin(node); edge < relationsEnd(node); ++edge) {
-        const std::uint32_t next = relations_[edge] & kNodeBits;
-        if (marks_[next] != program) {
-          marks_[next] = program;
-          pending.push_back(next);
-        }
-      }
-    }
-  }
   procedure_.assign(nodeCount, false);
   for (const std::uint32_t edge : relations_) {
     if ((edge & kProcedureBit) != 0 && !procedure_[edge & kNodeBits]) {
@@ -526,8 +497,6 @@ void CopybookIndex::resolve() {
     }
   }
   pending.shrink_to_fit();
-  marks_.clear();
-  marks_.shrink_to_fit();
   turnEdgesRound(nodeCount);
   marks_.assign(nodeCount, 0);
   lastMark_ = 0;
@@ -537,12 +506,19 @@ void CopybookIndex::resolve() {
     if ((isProgram(file) || libraryOf(file) != 0) && copierBegin_[file + 1] == copierBegin_[file]) {
       continue;
     }
-    rows_.push_back(file);
+    rows_.emplace_back(file, 0);
   }
   for (std::size_t missing = 0; missing < missingTargets_.size(); ++missing) {
-    rows_.push_back(fileCount + static_cast<std::uint32_t>(missing));
+    rows_.emplace_back(fileCount + static_cast<std::uint32_t>(missing), 0);
   }
   rows_.shrink_to_fit();
+  // The programs that reach each row's copybook, walked back through the copiers once the
+  // graph is turned round, so that no count is held for a node that has no row.
+  for (auto& [node, programs] : rows_) {
+    eachReaching(node, [this, &programs](std::uint32_t file) {
+      programs += isProgram(file) ? 1U : 0U;
+    });
+  }
 }
 
 void CopybookIndex::turnEdgesRound(std::size_t nodeCount) {
@@ -606,12 +582,32 @@ void CopybookIndex::turnEdgesRound(std::size_t nodeCount) {
   // The files' edges are gone: nothing reads relationsBegin past this point.
 }
 
+template <typename Each>
+void CopybookIndex::eachReaching(std::uint32_t node, Each each) const {
+  // Every file that reaches the node, through the copiers of its copiers, each once; the node
+  // itself where a cycle leads back to it.
+  std::vector<std::uint32_t> pending{node};
+  const std::uint32_t mark = ++lastMark_;
+  while (!pending.empty()) {
+    const std::uint32_t at = pending.back();
+    pending.pop_back();
+    for (std::size_t copier = copierBegin_[at]; copier < copierBegin_[at + 1]; ++copier) {
+      const std::uint32_t file = relations_[copier];
+      if (marks_[file] != mark) {
+        marks_[file] = mark;
+        each(file);
+        pending.push_back(file);
+      }
+    }
+  }
+}
+
 CopybookFigures CopybookIndex::figures(std::size_t index) const {
-  const std::uint32_t node = rows_[index];
+  const auto [node, programs] = rows_[index];
   CopybookFigures figures;
   figures.copybooks = 1;
   figures.copiedBy = copierBegin_[node + 1] - copierBegin_[node];
-  figures.programs = programs_[node];
+  figures.programs = programs;
   if (node >= files_.size()) {
     const std::string& name = targets_[missingTargets_[node - files_.size()]]->first;
     const bool system = isSystemCopybook(
@@ -650,7 +646,7 @@ CopybookFigures CopybookIndex::figures(std::size_t index) const {
     figures.procedureCode = values[7];
     figures.procedureComment = values[8];
   }
-  const bool reached = programs_[node] > 0;
+  const bool reached = programs > 0;
   figures.found = reached ? 1 : 0;
   figures.unused = reached ? 0 : 1;
   const auto tie = std::lower_bound(ties_.begin(), ties_.end(),
@@ -660,26 +656,15 @@ CopybookFigures CopybookIndex::figures(std::size_t index) const {
 }
 
 CopybookRow CopybookIndex::row(std::size_t index) const {
-  const std::uint32_t node = rows_[index];
+  const std::uint32_t node = rows_[index].first;
   CopybookRow row;
   row.figures = figures(index);
-  // Every file that reaches the node, through the copiers of its copiers.
   std::vector<std::uint32_t> reaching;
-  std::vector<std::uint32_t> pending{node};
-  const std::uint32_t mark = ++lastMark_;
-  marks_[node] = mark;
-  while (!pending.empty()) {
-    const std::uint32_t at = pending.back();
-    pending.pop_back();
-    for (std::size_t copier = copierBegin_[at]; copier < copierBegin_[at + 1]; ++copier) {
-      const std::uint32_t file = relations_[copier];
-      if (marks_[file] != mark) {
-        marks_[file] = mark;
-        reaching.push_back(file);
-        pending.push_back(file);
-      }
+  eachReaching(node, [&reaching, node](std::uint32_t file) {
+    if (file != node) {
+      reaching.push_back(file);
     }
-  }
+  });
   std::sort(reaching.begin(), reaching.end());
   for (const std::uint32_t file : reaching) {
     row.copiers.push_back(pathOf(file));

@@ -138,6 +138,9 @@ class CopybookIndex {
   // The copy graph's edges each way: from `relations_` (each file's edges) to the same room
   // holding each node's copiers, moved in place so that the graph never needs twice its room.
   void turnEdgesRound(std::size_t nodeCount);
+  // Calls `each` with every file that reaches `node` through copy statements, once each.
+  template <typename Each>
+  void eachReaching(std::uint32_t node, Each each) const;
 
   CopyRules rules_;
   // Deques, which grow without moving what they hold, so that the records of many files never
@@ -169,14 +172,14 @@ class CopybookIndex {
   // The files by name in ASCII upper case, while resolve() runs.
   std::vector<std::uint32_t> byName_;
   // What resolve() finds besides: the missing targets in the order first named, the pairs of a
-  // chosen node and a file tied with it, the nodes a library was dropped for, the programs
-  // reaching each node, the nodes reached from procedure code, and the rows' nodes.
+  // chosen node and a file tied with it, the nodes a library was dropped for, the nodes
+  // reached from procedure code, and the rows.
   std::vector<std::uint32_t> missingTargets_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ties_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> droppedLibraries_;
-  std::vector<std::uint32_t> programs_;
   std::vector<bool> procedure_;
-  std::vector<std::uint32_t> rows_;
+  // Each row's node and the programs that reach it.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> rows_;
   // The walk of one row's copiers marks the nodes it saw with a number of its own.
   mutable std::vector<std::uint32_t> marks_;
   mutable std::uint32_t lastMark_ = 0;
