@@ -56,7 +56,6 @@ struct FoundCopy {
   std::string name;
   std::string library;
   std::uint64_t line = 0;
-  bool procedure = false;
 
   friend bool operator==(const FoundCopy&, const FoundCopy&) = default;
 };
@@ -69,6 +68,13 @@ struct MeasuredCopies {
 
 /// `content` measured as `measureContent` does, with a sink that keeps every copy statement.
 [[nodiscard]] MeasuredCopies measureContentCopies(
+    std::string_view content, const ReadPlan& plan = {},
+    analysis::LineSearch search = analysis::LineSearch::Best,
+    const analysis::MeasureRules& rules = analysis::kCodeBaseRules);
+
+/// For each copy statement of `content`, measured as `measureContentCopies` does, whether it
+/// stood after the PROCEDURE DIVISION header.
+[[nodiscard]] std::vector<bool> copiesAfterHeader(
     std::string_view content, const ReadPlan& plan = {},
     analysis::LineSearch search = analysis::LineSearch::Best,
     const analysis::MeasureRules& rules = analysis::kCodeBaseRules);

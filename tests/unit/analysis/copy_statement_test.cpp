@@ -223,25 +223,37 @@ TEST(CopyStatements, Table) {
 // layout, with the header in any case the rules take; a file read as procedure code from its
 // start says so of every statement.
 TEST(CopyStatements, SayWhetherTheyStandAfterTheProcedureDivisionHeader) {
-  const std::string fixed =
-      "       DATA DIVISION.\n"
-      "       COPY RECS.\n"
-      "       procedure division.\n"
-      "           COPY PARAS.\n"
-      "           EXEC SQL INCLUDE SQLTAB END-EXEC.\n";
-  const std::vector<FoundCopy> expected = {
-      {"RECS", "", 2, false}, {"PARAS", "", 4, true}, {"SQLTAB", "", 5, true}};
-  EXPECT_EQ(copiesEverywhere(fixed, kCodeBaseRules), expected);
   MeasureRules free = kCodeBaseRules;
   free.format = SourceFormat::Free;
-  EXPECT_EQ(copiesEverywhere("COPY RECS.\nPROCEDURE DIVISION.\nCOPY PARAS.\n", free),
-            (std::vector<FoundCopy>{{"RECS", "", 1, false}, {"PARAS", "", 3, true}}));
   MeasureRules fromStart = kCodeBaseRules;
   fromStart.procedureFromStart = true;
-  const MeasuredCopies asProcedure =
-      measureContentCopies("       COPY RECS.\n           MOVE 1 TO A.\n", {}, LineSearch::Best,
-                           fromStart);
-  EXPECT_EQ(asProcedure.copies, (std::vector<FoundCopy>{{"RECS", "", 1, true}}));
+  struct Case {
+    const char* name;
+    std::string content;
+    MeasureRules rules;
+    std::vector<bool> afterHeader;
+  };
+  const std::vector<Case> cases = {
+      {"fixed, the header in lower case, COPY and EXEC SQL INCLUDE",
+       "       DATA DIVISION.\n"
+       "       COPY RECS.\n"
+       "       procedure division.\n"
+       "           COPY PARAS.\n"
+       "           EXEC SQL INCLUDE SQLTAB END-EXEC.\n",
+       kCodeBaseRules,
+       {false, true, true}},
+      {"free", "COPY RECS.\nPROCEDURE DIVISION.\nCOPY PARAS.\n", free, {false, true}},
+      {"read as procedure code from the start", "       COPY RECS.\n", fromStart, {true}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    for (const LineSearch search : kSearches) {
+      if (!lineSearchAvailable(search)) {
+        continue;
+      }
+      EXPECT_EQ(testing::copiesAfterHeader(row.content, {}, search, row.rules), row.afterHeader);
+    }
+  }
 }
 
 TEST(CopyStatements, LongNamesAreCut) {
