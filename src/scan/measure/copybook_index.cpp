@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <limits>
 #include <map>
-#include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace loctaly::scan {
 namespace {
@@ -349,9 +349,7 @@ CopybookIndex::Resolution CopybookIndex::resolveFrom(std::uint32_t from,
         known = known || follow(start, library) != kNoDirectory;
       }
     } else {
-      for (const Directory& directory : directories_) {
-        known = known || directory.name == library;
-      }
+      known = directoryNames_.contains(library);
     }
     if (!known) {
       library = {};
@@ -382,6 +380,10 @@ void CopybookIndex::resolve() {
   byName_.resize(fileCount);
   for (std::uint32_t file = 0; file < fileCount; ++file) {
     byName_[file] = file;
+  }
+  directoryNames_.clear();
+  for (const Directory& directory : directories_) {
+    directoryNames_.insert(directory.name);
   }
   // Ties in file order without the buffer of a stable sort.
   std::sort(byName_.begin(), byName_.end(), [this](std::uint32_t a, std::uint32_t b) {
@@ -465,6 +467,7 @@ void CopybookIndex::resolve() {
   known.clear();
   byName_.clear();
   byName_.shrink_to_fit();
+  directoryNames_ = {};
   const auto sortUnique = [](auto& pairs) {
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -169,8 +170,9 @@ class CopybookIndex {
   // copiers (from copierBegin_).
   std::deque<std::uint32_t> relations_;
   std::vector<std::uint32_t> copierBegin_;
-  // The files by name in ASCII upper case, while resolve() runs.
+  // The files by name in ASCII upper case, and the directories' names, while resolve() runs.
   std::vector<std::uint32_t> byName_;
+  std::unordered_set<std::string_view> directoryNames_;
   // What resolve() finds besides: the missing targets in the order first named, the pairs of a
   // chosen node and a file tied with it, the nodes a library was dropped for, the nodes
   // reached from procedure code, and the rows.
