@@ -372,6 +372,17 @@ CopybookIndex::Resolution CopybookIndex::resolveFrom(std::uint32_t from,
     }
   }
   std::sort(resolution.ranked.begin(), resolution.ranked.end());
+  // A statement takes from the best candidates, or from the next best where the best is one
+  // file alone, which may be its own: the rest can never be chosen nor tie.
+  auto& ranked = resolution.ranked;
+  std::size_t kept = 0;
+  for (int group = 0; group < 2 && kept < ranked.size() && (group == 0 || kept == 1); ++group) {
+    const auto key = ranked[kept].first;
+    while (kept < ranked.size() && ranked[kept].first == key) {
+      ++kept;
+    }
+  }
+  ranked.erase(ranked.begin() + static_cast<std::ptrdiff_t>(kept), ranked.end());
   return resolution;
 }
 
