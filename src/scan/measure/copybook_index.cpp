@@ -215,10 +215,13 @@ void CopybookIndex::add(const Row& row, const std::vector<CopyReference>& unlist
   file.statements = fitting(f.statements, large);
   file.bytes = fitting(f.bytes, large);
   if (asProcedure.measured) {
-    procedureFigures_.emplace_back(
-        fileNumber, std::array<std::uint32_t, 3>{fitting(asProcedure.statements, large),
-                                                 fitting(asProcedure.code, large),
-                                                 fitting(asProcedure.comment, large)});
+    procedureFigures_.push_back(ProcedureEntry{
+        fileNumber,
+        {fitting(asProcedure.statements, large), fitting(asProcedure.code, large),
+         fitting(asProcedure.comment, large)},
+        static_cast<std::uint32_t>(procedureVerbs_.size())});
+    procedureVerbs_.insert(procedureVerbs_.end(), asProcedure.verbs.begin(),
+                           asProcedure.verbs.end());
   }
   if (large) {
     largeFigures_[fileNumber] =
@@ -637,12 +640,12 @@ CopybookFigures CopybookIndex::figures(std::size_t index) const {
                       file.blank, file.statements, file.bytes, 0, 0, 0};
   const auto measured = std::lower_bound(
       procedureFigures_.begin(), procedureFigures_.end(), node,
-      [](const auto& entry, std::uint32_t number) { return entry.first < number; });
-  const bool asProcedure = measured != procedureFigures_.end() && measured->first == node;
+      [](const ProcedureEntry& entry, std::uint32_t number) { return entry.file < number; });
+  const bool asProcedure = measured != procedureFigures_.end() && measured->file == node;
   if (asProcedure) {
-    values[6] = measured->second[0];
-    values[7] = measured->second[1];
-    values[8] = measured->second[2];
+    values[6] = measured->figures[0];
+    values[7] = measured->figures[1];
+    values[8] = measured->figures[2];
   }
   if ((file.relations & kLargeFlag) != 0) {
     values = largeFigures_.at(node);
@@ -659,6 +662,12 @@ CopybookFigures CopybookIndex::figures(std::size_t index) const {
     figures.procedureStatements = values[6];
     figures.procedureCode = values[7];
     figures.procedureComment = values[8];
+    const std::size_t verbsEnd = measured + 1 == procedureFigures_.end()
+                                     ? procedureVerbs_.size()
+                                     : (measured + 1)->verbsBegin;
+    for (std::size_t verb = measured->verbsBegin; verb < verbsEnd; ++verb) {
+      figures.verbs[procedureVerbs_[verb].first] = procedureVerbs_[verb].second;
+    }
   }
   const bool reached = programs > 0;
   figures.found = reached ? 1 : 0;

@@ -148,8 +148,15 @@ class CopybookIndex {
   // need twice their room.
   std::deque<FileRecord> files_;
   std::map<std::uint32_t, LargeFigures> largeFigures_;
-  // By file, in file order: statements, code and comment lines read as procedure code.
-  std::vector<std::pair<std::uint32_t, std::array<std::uint32_t, 3>>> procedureFigures_;
+  // By file, in file order: statements, code and comment lines read as procedure code, and
+  // where the file's verbs begin in procedureVerbs_ (its verb and statements, those that occur).
+  struct ProcedureEntry {
+    std::uint32_t file = 0;
+    std::array<std::uint32_t, 3> figures{};
+    std::uint32_t verbsBegin = 0;
+  };
+  std::vector<ProcedureEntry> procedureFigures_;
+  std::deque<std::pair<std::uint8_t, std::uint64_t>> procedureVerbs_;
   // The names one after another in blocks, each filled only up to the room it was given so
   // that what it holds never moves; `blockStarts_` gives each block's first offset.
   std::deque<std::string> names_;

@@ -20,6 +20,9 @@ void CopybookFigures::add(const CopybookFigures& other) {
   procedureCode += other.procedureCode;
   procedureComment += other.procedureComment;
   procedureStatements += other.procedureStatements;
+  for (std::size_t verb = 0; verb < verbs.size(); ++verb) {
+    verbs[verb] += other.verbs[verb];
+  }
   bytes += other.bytes;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/verb_table.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -46,6 +48,8 @@ struct CopybookFigures {
   /// `statements` again on a procedure copybook's row, 0 on any other: the totals say how many
   /// statements such copybooks hold.
   std::uint64_t procedureStatements = 0;
+  /// A procedure copybook's statements by verb, in verb order; none on any other row.
+  std::array<std::uint64_t, analysis::kVerbCount> verbs{};
 
   /// Adds every figure of `other` to this one.
   void add(const CopybookFigures& other);

@@ -303,6 +303,11 @@ ProcedureFigures FileMeasurer::measureAsProcedure(const WalkItem& item, int dire
   figures.statements = measurement.statements;
   figures.code = measurement.procedureValidLines;
   figures.comment = measurement.procedureCommentLines;
+  for (std::size_t verb = 0; verb < analysis::kVerbCount; ++verb) {
+    if (measurement.verbCounts[verb] != 0) {
+      figures.verbs.emplace_back(static_cast<std::uint8_t>(verb), measurement.verbCounts[verb]);
+    }
+  }
   return figures;
 }
 

@@ -87,6 +87,8 @@ struct ProcedureFigures {
   std::uint64_t statements = 0;
   std::uint64_t code = 0;
   std::uint64_t comment = 0;
+  /// The verbs that occur, each with its statements, in verb order.
+  std::vector<std::pair<std::uint8_t, std::uint64_t>> verbs;
 };
 
 /// One output row. `path` and `programId` are bytes exactly as found (any bytes, the writers

@@ -142,6 +142,13 @@ inline constexpr auto kCopybookColumns = std::to_array<CopybookColumn>({
      .csv = kWithCopies,
      .json = kShown,
      .paths = &CopybookRow::copiers},
+    // A procedure copybook's statements by verb.
+    {.key = "verbs",
+     .kind = ColumnKind::Verbs,
+     .width = 6,
+     .table = kWithVerbs,
+     .csv = kWithVerbs,
+     .json = kShown},
     // What the resolution assumed, such as a library that names no directory.
     {.key = "note",
      .title = "Note",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -325,12 +326,16 @@ TEST(CopybookIndex, ACopybookCopiedAfterAProcedureDivisionHeaderCountsAsProcedur
   CopybookIndex index;
   index.add(rowOf({"P.cbl", P, {"DATA", "+PARAS"}}, 40));
   index.add(rowOf({"Q.cbl", P, {"PARAS", "DATA"}}, 40));
-  const ProcedureFigures asProcedure{true, 7, 9, 2};
+  const auto verb = [](std::string_view name) {
+    return static_cast<std::uint8_t>(
+        std::find(kVerbNames.begin(), kVerbNames.end(), name) - kVerbNames.begin());
+  };
+  const ProcedureFigures asProcedure{true, 7, 9, 2, {{verb("MOVE"), 7}}};
   index.add(rowOf({"cpy/DATA.cpy", C, {}}, 12), {}, asProcedure);
-  index.add(rowOf({"cpy/MORE.cpy", C, {}}, 6), {}, ProcedureFigures{true, 3, 5, 1});
+  index.add(rowOf({"cpy/MORE.cpy", C, {}}, 6), {}, ProcedureFigures{true, 3, 5, 1, {{verb("DISPLAY"), 3}}});
   // Nested in a procedure copybook, so procedure code too, though its statement is not after a
   // header of its own file.
-  index.add(rowOf({"cpy/PARAS.cpy", C, {"MORE"}}, 11), {}, ProcedureFigures{true, 4, 10, 1});
+  index.add(rowOf({"cpy/PARAS.cpy", C, {"MORE"}}, 11), {}, ProcedureFigures{true, 4, 10, 1, {{verb("MOVE"), 3}, {verb("PERFORM"), 1}}});
   const std::vector<CopybookRow> rows = rowsOf(index);
   ASSERT_EQ(rows.size(), 3U);
   CopybookFigures totals;
@@ -341,6 +346,7 @@ TEST(CopybookIndex, ACopybookCopiedAfterAProcedureDivisionHeaderCountsAsProcedur
   EXPECT_EQ(rows[0].figures.procedure, 0U);
   EXPECT_EQ(rows[0].figures.statements, 0U);
   EXPECT_EQ(rows[0].figures.procedureCode, 0U);
+  EXPECT_EQ(rows[0].figures.verbs[verb("MOVE")], 0U);
   EXPECT_EQ(rows[1].path, "cpy/MORE.cpy");
   EXPECT_EQ(rows[1].figures.procedure, 1U);
   EXPECT_EQ(rows[1].figures.statements, 3U);
@@ -350,6 +356,10 @@ TEST(CopybookIndex, ACopybookCopiedAfterAProcedureDivisionHeaderCountsAsProcedur
   EXPECT_EQ(rows[2].figures.procedureCode, 10U);
   EXPECT_EQ(rows[2].figures.procedureComment, 1U);
   EXPECT_EQ(rows[2].figures.lines, 11U);  // the file's own lines stay
+  EXPECT_EQ(rows[1].figures.verbs[verb("DISPLAY")], 3U);
+  EXPECT_EQ(rows[2].figures.verbs[verb("MOVE")], 3U);
+  EXPECT_EQ(rows[2].figures.verbs[verb("PERFORM")], 1U);
+  EXPECT_EQ(totals.verbs[verb("MOVE")], 3U);
   EXPECT_EQ(totals.procedure, 2U);
   EXPECT_EQ(totals.procedureStatements, 7U);
 }

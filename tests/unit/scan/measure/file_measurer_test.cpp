@@ -179,13 +179,20 @@ TEST(FileMeasurer, ReadsACopybookAgainAsProcedureCode) {
     bool collectCopies;
     ProcedureFigures expected;
   };
+  const auto verb = [](std::string_view name) {
+    return static_cast<std::uint8_t>(
+        std::find(analysis::kVerbNames.begin(), analysis::kVerbNames.end(), name) -
+        analysis::kVerbNames.begin());
+  };
+  const std::uint8_t kCopy = verb("COPY");
+  const std::uint8_t kMove = verb("MOVE");
   const std::string paragraphs =
       "       PARA-1.\n"
       "           MOVE 1 TO A\n"
       "      * NOTE\n"
       "           COPY MORE.\n";
   const std::vector<Row> rows = {
-      {"a copybook of paragraphs", paragraphs, true, {true, 2, 3, 1}},
+      {"a copybook of paragraphs", paragraphs, true, {true, 2, 3, 1, {{kCopy, 1}, {kMove, 1}}}},
       {"not where statements are not looked for", paragraphs, false, {}},
       {"a program", "       PROGRAM-ID. P.\n           MOVE 1 TO A.\n", true, {}},
       {"comments alone", "      * NOTE\n", true, {}},
@@ -206,6 +213,7 @@ TEST(FileMeasurer, ReadsACopybookAgainAsProcedureCode) {
     EXPECT_EQ(outcome.asProcedure.statements, row.expected.statements);
     EXPECT_EQ(outcome.asProcedure.code, row.expected.code);
     EXPECT_EQ(outcome.asProcedure.comment, row.expected.comment);
+    EXPECT_EQ(outcome.asProcedure.verbs, row.expected.verbs);
     // The file's own figures are those of its first reading.
     EXPECT_EQ(outcome.row.figures.statements, 0U);
   }

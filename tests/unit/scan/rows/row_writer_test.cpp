@@ -122,7 +122,7 @@ TEST(RowWriter, NoCopybookGivesTheHeaderAndZeroTotals) {
        "\"ambiguous\": 0, \"system\": 0, \"procedure\": 0, \"copied_by\": 0, \"programs\": 0, "
        "\"lines\": 0, \"code\": 0, \"comment\": 0, \"blank\": 0, \"statements\": 0, "
        "\"procedure_code\": 0, \"procedure_comment\": 0, \"procedure_statements\": 0, "
-       "\"bytes\": 0},\n"
+       "\"bytes\": 0, \"verbs\": {}},\n"
        "  \"errors\": []\n"
        "}\n"},
   };
