@@ -515,8 +515,7 @@ void CopybookIndex::resolve() {
   }
   pending.shrink_to_fit();
   turnEdgesRound(nodeCount);
-  marks_.assign(nodeCount, 0);
-  lastMark_ = 0;
+  seen_.assign(nodeCount, false);
 
   rows_.clear();
   for (std::uint32_t file = 0; file < fileCount; ++file) {
@@ -603,19 +602,24 @@ template <typename Each>
 void CopybookIndex::eachReaching(std::uint32_t node, Each each) const {
   // Every file that reaches the node, through the copiers of its copiers, each once; the node
   // itself where a cycle leads back to it.
+  // A bit a node, cleared after each walk through the nodes it saw.
   std::vector<std::uint32_t> pending{node};
-  const std::uint32_t mark = ++lastMark_;
+  std::vector<std::uint32_t> seen;
   while (!pending.empty()) {
     const std::uint32_t at = pending.back();
     pending.pop_back();
     for (std::size_t copier = copierBegin_[at]; copier < copierBegin_[at + 1]; ++copier) {
       const std::uint32_t file = relations_[copier];
-      if (marks_[file] != mark) {
-        marks_[file] = mark;
+      if (!seen_[file]) {
+        seen_[file] = true;
+        seen.push_back(file);
         each(file);
         pending.push_back(file);
       }
     }
+  }
+  for (const std::uint32_t file : seen) {
+    seen_[file] = false;
   }
 }
 

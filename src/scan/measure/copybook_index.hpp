@@ -155,7 +155,7 @@ class CopybookIndex {
     std::array<std::uint32_t, 3> figures{};
     std::uint32_t verbsBegin = 0;
   };
-  std::vector<ProcedureEntry> procedureFigures_;
+  std::deque<ProcedureEntry> procedureFigures_;
   std::deque<std::pair<std::uint8_t, std::uint64_t>> procedureVerbs_;
   // The names one after another in blocks, each filled only up to the room it was given so
   // that what it holds never moves; `blockStarts_` gives each block's first offset.
@@ -189,9 +189,8 @@ class CopybookIndex {
   std::vector<bool> procedure_;
   // Each row's node and the programs that reach it.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> rows_;
-  // The walk of one row's copiers marks the nodes it saw with a number of its own.
-  mutable std::vector<std::uint32_t> marks_;
-  mutable std::uint32_t lastMark_ = 0;
+  // The nodes the walk of one row's copiers has seen.
+  mutable std::vector<bool> seen_;
 };
 
 }  // namespace loctaly::scan
