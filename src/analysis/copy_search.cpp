@@ -270,7 +270,8 @@ void CopySearch::period() {
 }
 
 void CopySearch::hand(std::string_view library) {
-  sink_.copied(CopyStatement{name_.view(), library, nameLine_});
+  sink_.copied(CopyStatement{name_.view(), library, nameLine_,
+                             inProcedure_ != nullptr && *inProcedure_});
 }
 
 bool CopySearch::is(const Text& word, std::string_view keyword) const {

@@ -20,7 +20,10 @@ namespace loctaly::analysis {
 /// of its line follows.
 class CopySearch {
  public:
-  CopySearch(CopySink& sink, KeywordCase keywords) : sink_(sink), keywords_(keywords) {}
+  /// `inProcedure`, when given, tells whether the scan has passed a PROCEDURE DIVISION header;
+  /// each statement handed on says what it told when the statement was handed.
+  CopySearch(CopySink& sink, KeywordCase keywords, const bool* inProcedure = nullptr)
+      : sink_(sink), keywords_(keywords), inProcedure_(inProcedure) {}
 
   /// Whether a statement begun on an earlier line waits for more words: the next lines must be
   /// read even when they name neither COPY nor EXEC.
@@ -93,6 +96,7 @@ class CopySearch {
 
   CopySink& sink_;
   KeywordCase keywords_;
+  const bool* inProcedure_;
   State state_ = State::Idle;
   std::uint64_t line_ = 0;
   // Within the line.

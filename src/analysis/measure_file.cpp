@@ -169,9 +169,12 @@ Measurement measureWith(textio::TextRecordFile& source, const MeasureRules& rule
                         LineSearch search) {
   const LineTakers takers = lineTakersFor<Rules>(search);
   Scan scan;
+  if (rules.procedureFromStart) {
+    scan.tally.enterProcedureDivision();
+  }
   std::optional<CopySearch> copies;
   if constexpr (Rules.copies) {
-    copies.emplace(*sink, Rules.keywords);
+    copies.emplace(*sink, Rules.keywords, &scan.tally.inProcedureDivision);
     scan.copies = &*copies;
   }
   textio::FileStatus ending;

@@ -116,6 +116,10 @@ struct MeasureRules {
   CommentRule comments = CommentRule::Star;
   UnitRule units = UnitRule::ProgramId;
   DetectionRule detection = DetectionRule::Indicators;
+  /// Whether the file is read as if a PROCEDURE DIVISION header stood before its first line,
+  /// as the text of a copybook copied after such a header is: every line counts in the
+  /// procedure division and its verbs as statements, and `procedureDivision` is true.
+  bool procedureFromStart = false;
 
   friend constexpr bool operator==(const MeasureRules&, const MeasureRules&) = default;
 };
@@ -227,6 +231,8 @@ struct CopyStatement {
   std::string_view name;
   std::string_view library;
   std::uint64_t line = 0;
+  /// Whether the statement stands after the file's PROCEDURE DIVISION header.
+  bool procedure = false;
 };
 
 /// Takes the copy statements of a file in the order they stand.

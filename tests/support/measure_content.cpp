@@ -76,6 +76,27 @@ MeasuredCopies measureContentCopies(std::string_view content, const ReadPlan& pl
   return MeasuredCopies{measured, copies.found};
 }
 
+std::vector<bool> copiesAfterHeader(std::string_view content, const ReadPlan& plan,
+                                    analysis::LineSearch search,
+                                    const analysis::MeasureRules& rules) {
+  class AfterHeader final : public analysis::CopySink {
+   public:
+    void copied(const analysis::CopyStatement& statement) override {
+      found.push_back(statement.procedure);
+    }
+    std::vector<bool> found;
+  };
+  AfterHeader copies;
+  static_cast<void>(
+      onFakeFile(content, plan, [search, &rules, &copies](textio::TextRecordFile& source) {
+        std::optional<analysis::Measurement> m =
+            analysis::measureFileWith(search, source, rules, &copies);
+        EXPECT_TRUE(m.has_value()) << "line search " << static_cast<int>(search);
+        return m.value_or(analysis::Measurement{});
+      }));
+  return copies.found;
+}
+
 std::string describe(const std::vector<FoundCopy>& copies) {
   std::string text;
   for (const FoundCopy& copy : copies) {

@@ -72,6 +72,13 @@ struct MeasuredCopies {
     analysis::LineSearch search = analysis::LineSearch::Best,
     const analysis::MeasureRules& rules = analysis::kCodeBaseRules);
 
+/// For each copy statement of `content`, measured as `measureContentCopies` does, whether it
+/// stood after the PROCEDURE DIVISION header.
+[[nodiscard]] std::vector<bool> copiesAfterHeader(
+    std::string_view content, const ReadPlan& plan = {},
+    analysis::LineSearch search = analysis::LineSearch::Best,
+    const analysis::MeasureRules& rules = analysis::kCodeBaseRules);
+
 /// The copy statements of `copies` in one line, for failure messages.
 [[nodiscard]] std::string describe(const std::vector<FoundCopy>& copies);
 

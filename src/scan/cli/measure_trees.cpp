@@ -3,6 +3,7 @@
 #include "scan/measure/duplicate_files.hpp"
 #include "scan/measure/file_measurer.hpp"
 #include "scan/measure/ordered_pool.hpp"
+#include "scan/cli/output_forms.hpp"
 #include "scan/cli/progress.hpp"
 #include "scan/rows/row_assembly.hpp"
 #include "scan/cli/run_end.hpp"
@@ -47,6 +48,10 @@ using BatchOutcome = std::vector<StepOutcome>;
 WalkOptions walkOptionsOf(const ScanOptions& options, std::vector<FileIdentity> neverMeasure) {
   WalkOptions walk;
   walk.paths = options.paths;
+  // Only copybook rows use a copy path's files.
+  if (rowPlanOf(options.grouping, outputFormOf(options.format).needs).copybooks) {
+    walk.copyPaths = options.copyPaths;
+  }
   if (!options.extensions.empty()) {
     walk.selection.extensions = options.extensions;
   }
@@ -135,8 +140,11 @@ TreesEnd measureTrees(ScanSystems& systems, const ScanOptions& options, const Ro
                       const RowOutput& output, const std::vector<FileIdentity>& neverMeasure,
                       const std::function<bool()>& outputFailed) {
   // The rows' roots, which the measurers only point at.
-  const std::vector<std::string> roots =
+  std::vector<std::string> roots =
       options.paths.empty() ? std::vector<std::string>{"."} : options.paths;
+  const std::size_t copyPathsFrom = roots.size();
+  const WalkOptions walkOptions = walkOptionsOf(options, neverMeasure);
+  roots.insert(roots.end(), walkOptions.copyPaths.begin(), walkOptions.copyPaths.end());
 
   const std::optional<FileIdentity> outputFile = outputIdentity(systems, options);
   const bool showProgress =
@@ -161,10 +169,11 @@ TreesEnd measureTrees(ScanSystems& systems, const ScanOptions& options, const Ro
       plan, options.sort, output,
       [&progress](const ScanError& error) { progress.showLine(errorLine(error)); },
       duplicates ? &*duplicates : nullptr, options.unique);
+  assembly.useCopyRules(CopyRules{options.copyExtensions, options.systemCopybooks});
 
-  WalkOptions walkOptions = walkOptionsOf(options, neverMeasure);
-  walkOptions.outputFile = outputFile;
-  Walker walker(systems.tree, std::move(walkOptions));
+  WalkOptions walkerOptions = walkOptions;
+  walkerOptions.outputFile = outputFile;
+  Walker walker(systems.tree, std::move(walkerOptions));
   const std::size_t jobs = std::max<std::size_t>(options.jobs, 1);
   // The code page's table is made once and copied into each worker's decoder.
   const FileReading reading = fileReadingOf(options);
@@ -182,6 +191,7 @@ TreesEnd measureTrees(ScanSystems& systems, const ScanOptions& options, const Ro
     if (outputFile) {
       measurers.back().refuseOutput(*outputFile);
     }
+    measurers.back().takeCopyPathsFrom(copyPathsFrom);
   }
 
   bool anyNoText = false;

@@ -48,11 +48,14 @@ enum LongOnly : int {
   Compare,
   AllRows,
   CsvSafe,
+  CopyPath,
+  CopyExt,
+  SystemCopybook,
   Help,
   Version,
 };
 
-constexpr std::array<option, 25> kLongOptions = {{
+constexpr std::array<option, 28> kLongOptions = {{
     {"ext", required_argument, nullptr, Ext},
     {"all", no_argument, nullptr, All},
     {"hidden", no_argument, nullptr, Hidden},
@@ -75,6 +78,9 @@ constexpr std::array<option, 25> kLongOptions = {{
     {"compare", no_argument, nullptr, Compare},
     {"all-rows", no_argument, nullptr, AllRows},
     {"csv-safe", no_argument, nullptr, CsvSafe},
+    {"copy-path", required_argument, nullptr, CopyPath},
+    {"copy-ext", required_argument, nullptr, CopyExt},
+    {"system-copybook", required_argument, nullptr, SystemCopybook},
     {"help", no_argument, nullptr, Help},
     {"version", no_argument, nullptr, Version},
     {nullptr, 0, nullptr, 0},
@@ -312,7 +318,7 @@ std::string choicesOf(int code) {
 
 // Applies one recognised option; an error when its value is not accepted.
 std::optional<OptionError> applyOption(int code, std::string_view value, ScanOptions& options,
-                                       bool& extensionsGiven) {
+                                       bool& extensionsGiven, bool& copyExtensionsGiven) {
   bool accepted = true;
   switch (code) {
     case Ext:
@@ -397,6 +403,21 @@ std::optional<OptionError> applyOption(int code, std::string_view value, ScanOpt
     case CsvSafe:
       options.csvText = CsvText::SpreadsheetSafe;
       break;
+    case CopyPath:
+      accepted = !value.empty();
+      options.copyPaths.emplace_back(value);
+      break;
+    case CopyExt:
+      if (!copyExtensionsGiven) {
+        options.copyExtensions.clear();
+        copyExtensionsGiven = true;
+      }
+      accepted = addExtensions(value, options.copyExtensions);
+      break;
+    case SystemCopybook:
+      accepted = !value.empty();
+      options.systemCopybooks.emplace_back(value);
+      break;
     default:
       break;
   }
@@ -431,6 +452,9 @@ std::optional<OptionError> conflictOf(const ScanOptions& options) {
       return errorLine("--sort=" + std::string(key) +
                        " is not taken with --compare, which compares no such figure");
     }
+    if (!options.copyPaths.empty()) {
+      return errorLine("--copy-path is not taken with --compare");
+    }
   } else if (options.allRows) {
     return errorLine("--all-rows is taken only with --compare");
   }
@@ -454,6 +478,7 @@ ParsedOptions parseScanOptions(std::span<const std::string_view> arguments,
   options.extensions.assign(kDefaultExtensions.begin(), kDefaultExtensions.end());
   options.jobs = std::clamp<std::size_t>(defaultJobs, 1, kMaxJobs);
   bool extensionsGiven = false;
+  bool copyExtensionsGiven = false;
 
   // getopt_long reorders its array: it gets copies, never the caller's strings.
   std::vector<std::string> words;
@@ -504,7 +529,7 @@ ParsedOptions parseScanOptions(std::span<const std::string_view> arguments,
     }
     const std::string_view value =
         optarg != nullptr ? std::string_view(optarg) : std::string_view();
-    if (auto error = applyOption(code, value, options, extensionsGiven)) {
+    if (auto error = applyOption(code, value, options, extensionsGiven, copyExtensionsGiven)) {
       return *std::move(error);
     }
   }

@@ -2,6 +2,7 @@
 
 #include "analysis/measure_file.hpp"
 #include "textio/ebcdic_decoder.hpp"
+#include "scan/measure/copy_rules.hpp"
 #include "scan/measure/row.hpp"
 #include "scan/walk/selection.hpp"
 
@@ -73,8 +74,17 @@ struct ScanOptions {
   std::string codePage = std::string(kDefaultCodePage);
   /// The length of the records of an EBCDIC file whose records have no line ends.
   std::size_t recordLength = textio::kDefaultFixedRecordLength;
-  /// The copybooks each file names, in the CSV and Markdown forms (JSON always has them).
+  /// The copybooks each file names, in the CSV and Markdown forms (JSON always has them); with
+  /// copybook rows, the files that copy each one.
   bool copies = false;
+  /// Directories searched for copybooks after the PATHs, in order; their files are measured
+  /// for the copybook rows alone.
+  std::vector<std::string> copyPaths;
+  /// The extensions a copy statement's name is tried with, in order (see CopyRules).
+  std::vector<std::string> copyExtensions{kDefaultCopyExtensions.begin(),
+                                          kDefaultCopyExtensions.end()};
+  /// Patterns of further system copybooks.
+  std::vector<std::string> systemCopybooks;
   /// Each group of files with the same bytes counted once in the totals.
   bool unique = false;
   /// What files with the same content are told by, and whether `--duplicates` asked for them,

@@ -8,6 +8,8 @@ void CopybookFigures::add(const CopybookFigures& other) {
   missing += other.missing;
   unused += other.unused;
   ambiguous += other.ambiguous;
+  system += other.system;
+  procedure += other.procedure;
   copiedBy += other.copiedBy;
   programs += other.programs;
   lines += other.lines;
@@ -15,6 +17,12 @@ void CopybookFigures::add(const CopybookFigures& other) {
   comment += other.comment;
   blank += other.blank;
   statements += other.statements;
+  procedureCode += other.procedureCode;
+  procedureComment += other.procedureComment;
+  procedureStatements += other.procedureStatements;
+  for (std::size_t verb = 0; verb < verbs.size(); ++verb) {
+    verbs[verb] += other.verbs[verb];
+  }
   bytes += other.bytes;
 }
 

@@ -27,16 +27,20 @@ class CopyCollector final : public analysis::CopySink {
   void copied(const analysis::CopyStatement& statement) override {
     if (copies_.size() < kMostCopiesListed) {
       copies_.push_back(CopyReference{std::string(statement.name), std::string(statement.library),
-                                      statement.line});
+                                      statement.line, statement.procedure});
       return;
     }
     // Past the list every copybook still counts as used, but each is kept once, so that a file
     // repeating the same few statements holds no more than their names.
     ++leftOut_;
-    std::string key = std::string(statement.name).append(1, '\0').append(statement.library);
+    std::string key = std::string(statement.name)
+                          .append(1, '\0')
+                          .append(statement.library)
+                          .append(1, statement.procedure ? 'P' : 'D');
     if (seen_.insert(std::move(key)).second) {
-      unlisted_.push_back(CopyReference{std::string(statement.name), std::string(statement.library),
-                                        statement.line});
+      unlisted_.push_back(CopyReference{std::string(statement.name),
+                                        std::string(statement.library), statement.line,
+                                        statement.procedure});
     }
   }
 
@@ -323,10 +327,18 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   } else if (digestContent_ && !item.stream) {
     outcome.content = ContentKey{bytes, digester_.hash.digest()};
   }
+  if (collectCopies_ && text && !item.stream && !measurement.procedureDivision &&
+      measurement.programIdLines == 0 && measurement.validLines > 0) {
+    outcome.asProcedure = measureAsProcedure(item, static_cast<int>(directory.value),
+                                             ebcdic ? &recognised : nullptr);
+  }
   outcome.row.figures = figuresOf(measurement, bytes);
   outcome.row.kind = outcome.row.figures.copybooks != 0 ? RowKind::Copybook : RowKind::Program;
   outcome.row.path = std::move(item.path);
   outcome.row.root = item.root < roots_.size() ? roots_[item.root] : std::string(".");
+  if (item.root >= copyPathsFrom_) {
+    outcome.library = static_cast<std::uint32_t>(item.root - copyPathsFrom_ + 1);
+  }
   outcome.row.programId = std::string(measurement.programName.view());
   outcome.row.format = measurement.format;
   outcome.row.variable = measurement.variableCodeLines > 0;
@@ -351,6 +363,40 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
     compareEarly(outcome);
   }
   return outcome;
+}
+
+ProcedureFigures FileMeasurer::measureAsProcedure(const WalkItem& item, int directory,
+                                                  const textio::RecognisedEncoding* ebcdic) {
+  // Read again rather than counted beside the first reading, so that the core's line scan
+  // does no work for it on any other file. A file that cannot be read again keeps no such
+  // figures: its row shows those it was measured with.
+  const platform::Result opened = item.openFileIn(directory);
+  if (!opened.ok() || !textio::openInputDescriptor(file_, static_cast<int>(opened.value))
+                           .isSuccess()) {
+    return ProcedureFigures{};
+  }
+  if (ebcdic != nullptr) {
+    decoder_->setRecords(ebcdic->records, reading_.recordLength);
+    file_.readBuffer().decodeReads(*decoder_);
+  }
+  analysis::MeasureRules rules = rules_;
+  rules.procedureFromStart = true;
+  const analysis::Measurement measurement = analysis::measureFile(file_, rules);
+  (void)textio::closeFile(file_);
+  if (!measurement.readToEnd()) {
+    return ProcedureFigures{};
+  }
+  ProcedureFigures figures;
+  figures.measured = true;
+  figures.statements = measurement.statements;
+  figures.code = measurement.procedureValidLines;
+  figures.comment = measurement.procedureCommentLines;
+  for (std::size_t verb = 0; verb < analysis::kVerbCount; ++verb) {
+    if (measurement.verbCounts[verb] != 0) {
+      figures.verbs.emplace_back(static_cast<std::uint8_t>(verb), measurement.verbCounts[verb]);
+    }
+  }
+  return figures;
 }
 
 void FileMeasurer::compareEarly(StepOutcome& outcome) {

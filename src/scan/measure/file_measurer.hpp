@@ -11,6 +11,7 @@
 #include "scan/walk/walk.hpp"
 #include "textio/code_page.hpp"
 #include "textio/ebcdic_decoder.hpp"
+#include "textio/encoding_recognition.hpp"
 #include "textio/text_record_file.hpp"
 
 #include <memory>
@@ -53,6 +54,12 @@ struct StepOutcome {
   /// The copybooks named only past the listed statements, once each: resolved with the listed
   /// ones, written nowhere.
   std::vector<CopyReference> unlistedCopies;
+  /// Measured, where copy statements are looked for, for a file with code lines but neither a
+  /// PROCEDURE DIVISION header nor a PROGRAM-ID line: its figures read as procedure code.
+  ProcedureFigures asProcedure;
+  /// Measured: 0 for a file of the PATHs, k + 1 for one of the k-th copy path's tree (which
+  /// counts in no file row and no total).
+  std::uint32_t library = 0;
   std::string path;
   int error = 0;
   std::shared_ptr<const WalkDirectory> directory;
@@ -125,6 +132,9 @@ class FileMeasurer {
   /// still known by its bytes.
   void digestText();
 
+  /// The roots from `first` on are copy paths: their outcomes carry the copy path's number.
+  void takeCopyPathsFrom(std::size_t first) { copyPathsFrom_ = first; }
+
   /// The outcome of one walk step. A file is opened relative to its directory, checked to be a
   /// regular file after the open (it may have been replaced since it was listed) and read to
   /// its end, past where the measurement stops (a 0x1A, say), for its digest; a read that fails
@@ -133,6 +143,8 @@ class FileMeasurer {
 
  private:
   [[nodiscard]] StepOutcome measure(WalkItem& item);
+  [[nodiscard]] ProcedureFigures measureAsProcedure(const WalkItem& item, int directory,
+                                                    const textio::RecognisedEncoding* ebcdic);
   void compareEarly(StepOutcome& outcome);
   // The descriptor to open the item's file in: the walk's own, or this thread's copy of it.
   [[nodiscard]] platform::Result directoryFor(const WalkItem& item);
@@ -177,6 +189,7 @@ class FileMeasurer {
   std::weak_ptr<const DirectoryHandle> copiedDirectory_;
   int copiedFd_ = -1;
   SharedContents* contents_ = nullptr;
+  std::size_t copyPathsFrom_ = static_cast<std::size_t>(-1);
   // Made at the first comparison, so that a worker without one never holds its buffers.
   std::optional<ByteComparer> comparer_;
 };

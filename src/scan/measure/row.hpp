@@ -72,8 +72,24 @@ struct CopyReference {
   std::string name;
   std::string library;
   std::uint64_t line = 0;
+  /// Whether the statement stands after its file's PROCEDURE DIVISION header: shown nowhere,
+  /// and no part of a statement's identity.
+  bool procedure = false;
 
-  friend bool operator==(const CopyReference&, const CopyReference&) = default;
+  friend bool operator==(const CopyReference& a, const CopyReference& b) {
+    return a.name == b.name && a.library == b.library && a.line == b.line;
+  }
+};
+
+/// A copybook's figures read as the text of a procedure division (see
+/// analysis::MeasureRules::procedureFromStart): its statements and its procedure lines.
+struct ProcedureFigures {
+  bool measured = false;
+  std::uint64_t statements = 0;
+  std::uint64_t code = 0;
+  std::uint64_t comment = 0;
+  /// The verbs that occur, each with its statements, in verb order.
+  std::vector<std::pair<std::uint8_t, std::uint64_t>> verbs;
 };
 
 /// One output row. `path` and `programId` are bytes exactly as found (any bytes, the writers

@@ -224,6 +224,11 @@ void TableWriter::copybook(const CopybookRow& row) {
     name_ += " OF ";
     appendCEscaped(name_, row.library);
   }
+  if (!row.note.empty()) {
+    name_ += " (";
+    appendCEscaped(name_, row.note);
+    name_ += ')';
+  }
   writeCopybookLine(row, name_);
 }
 
@@ -240,6 +245,19 @@ void TableWriter::end(const CopybookRow& totals, std::span<const ScanError> /*er
   counts += " unused, ";
   appendNumber(counts, figures.ambiguous);
   counts += " ambiguous";
+  // Said only where there are any, so that a tree of neither reads as before.
+  if (figures.system != 0) {
+    counts += ", ";
+    appendNumber(counts, figures.system);
+    counts += " system";
+  }
+  if (figures.procedure != 0) {
+    counts += "; ";
+    appendNumber(counts, figures.procedureStatements);
+    counts += plural(figures.procedureStatements, " statement in ", " statements in ");
+    appendNumber(counts, figures.procedure);
+    counts += plural(figures.procedure, " procedure copybook", " procedure copybooks");
+  }
   CopybookRow row;
   row.status = CopybookStatus::Total;
   row.figures = figures;

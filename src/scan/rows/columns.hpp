@@ -146,6 +146,9 @@ struct Column {
 [[nodiscard]] inline std::span<const std::uint64_t> verbCountsOf(const Row& row) {
   return row.figures.verbs;
 }
+[[nodiscard]] inline std::span<const std::uint64_t> verbCountsOf(const CopybookRow& row) {
+  return row.figures.verbs;
+}
 template <typename RowType>
 [[nodiscard]] std::span<const std::uint64_t> verbCountsOf(const RowType& /*row*/) {
   return {};

@@ -62,6 +62,13 @@ void RowAssembly::take(StepOutcome& outcome) {
     case StepOutcome::Kind::Measured:
       break;
   }
+  if (outcome.library != 0) {
+    // A copy path's file is there to be copied: it counts in no file row and no total.
+    if (plan_.copybooks) {
+      copybooks_.add(outcome.row, outcome.unlistedCopies, outcome.asProcedure, outcome.library);
+    }
+    return;
+  }
   if (duplicates_ != nullptr && !outcome.stream) {
     outcome.row.duplicateOf = duplicates_->firstWithSameBytes(outcome.row.path, outcome.content,
                                                               outcome.sequence, outcome.compared);
@@ -73,7 +80,7 @@ void RowAssembly::take(StepOutcome& outcome) {
     totals_.figures.add(outcome.row.figures);
   }
   if (plan_.copybooks) {
-    copybooks_.add(outcome.row, outcome.unlistedCopies);
+    copybooks_.add(outcome.row, outcome.unlistedCopies, outcome.asProcedure);
   }
   if (plan_.directories && outcome.directory) {
     auto [entry, added] = openDirectories_.try_emplace(outcome.directory->id);

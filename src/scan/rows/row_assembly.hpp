@@ -39,6 +39,9 @@ class RowAssembly {
               bool unique = false)
       : RowAssembly(rowPlanOf(by), sort, output, std::move(showError), duplicates, unique) {}
 
+  /// Resolves copy statements by `rules` rather than the default ones; before the first take.
+  void useCopyRules(CopyRules rules) { copybooks_ = CopybookIndex(std::move(rules)); }
+
   /// Writes the beginning of the output.
   void begin();
   /// Takes the next outcome in walk order.

@@ -50,7 +50,9 @@ Walker::Walker(TreeSystem& system, WalkOptions options)
       implicitRoot_(options_.paths.empty()),
       roots_(implicitRoot_ ? std::vector<std::string>{"."} : options_.paths),
       workingDirectory_(
-          std::make_shared<DirectoryHandle>(system, TreeSystem::kWorkingDirectory, false)) {}
+          std::make_shared<DirectoryHandle>(system, TreeSystem::kWorkingDirectory, false)) {
+  roots_.insert(roots_.end(), options_.copyPaths.begin(), options_.copyPaths.end());
+}
 
 Walker::~Walker() = default;
 
@@ -120,7 +122,7 @@ bool Walker::startRoot(WalkItem& item) {
     case Entering::Entered:
       break;
   }
-  RootForm form = rootForm(given, implicitRoot_);
+  RootForm form = rootForm(given, implicitRoot_ && currentRoot_ == 0);
   path_ = std::move(form.prefix);
   stack_.back().pathLength = path_.size();
   rootPrefixLength_ = path_.size();

@@ -21,6 +21,8 @@ struct WalkOptions {
   /// The PATHs in the order given. None: "." is walked and its entries are printed without a
   /// leading "./".
   std::vector<std::string> paths;
+  /// Walked after the PATHs, as further PATHs whose items' `root` numbers go on from theirs.
+  std::vector<std::string> copyPaths;
   SelectionOptions selection;
   /// Enters symbolic links to directories, and then never enters one directory twice.
   bool follow = false;

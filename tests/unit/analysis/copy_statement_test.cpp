@@ -219,6 +219,43 @@ TEST(CopyStatements, Table) {
   }
 }
 
+// A statement says whether the file's PROCEDURE DIVISION header stood before it, in either
+// layout, with the header in any case the rules take; a file read as procedure code from its
+// start says so of every statement.
+TEST(CopyStatements, SayWhetherTheyStandAfterTheProcedureDivisionHeader) {
+  MeasureRules free = kCodeBaseRules;
+  free.format = SourceFormat::Free;
+  MeasureRules fromStart = kCodeBaseRules;
+  fromStart.procedureFromStart = true;
+  struct Case {
+    const char* name;
+    std::string content;
+    MeasureRules rules;
+    std::vector<bool> afterHeader;
+  };
+  const std::vector<Case> cases = {
+      {"fixed, the header in lower case, COPY and EXEC SQL INCLUDE",
+       "       DATA DIVISION.\n"
+       "       COPY RECS.\n"
+       "       procedure division.\n"
+       "           COPY PARAS.\n"
+       "           EXEC SQL INCLUDE SQLTAB END-EXEC.\n",
+       kCodeBaseRules,
+       {false, true, true}},
+      {"free", "COPY RECS.\nPROCEDURE DIVISION.\nCOPY PARAS.\n", free, {false, true}},
+      {"read as procedure code from the start", "       COPY RECS.\n", fromStart, {true}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    for (const LineSearch search : kSearches) {
+      if (!lineSearchAvailable(search)) {
+        continue;
+      }
+      EXPECT_EQ(testing::copiesAfterHeader(row.content, {}, search, row.rules), row.afterHeader);
+    }
+  }
+}
+
 TEST(CopyStatements, LongNamesAreCut) {
   const std::string name(400, 'N');
   const std::vector<FoundCopy> found =

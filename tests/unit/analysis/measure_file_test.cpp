@@ -210,6 +210,37 @@ TEST(MeasureFile, Table) {
 }
 
 // The cut to loctaly's five digits happens where the report is built; here nothing wraps.
+// A copybook of paragraphs read as if copied after a PROCEDURE DIVISION header: its verbs are
+// statements and all its lines procedure lines, by every rules and every line search; read as
+// itself, it has neither.
+TEST(MeasureFile, ReadAsProcedureCodeFromTheStart) {
+  const std::string content =
+      "       PARA-1.\n"
+      "           MOVE 1 TO A\n"
+      "      * NOTE\n"
+      "           DISPLAY A.\n";
+  for (MeasureRules rules : {kReportRules, kCodeBaseRules, kCompilerRules}) {
+    SCOPED_TRACE(static_cast<int>(rules.format));
+    const Measurement plain = testing::measureContent(content, {}, LineSearch::Best, rules);
+    EXPECT_EQ(plain.statements, 0U);
+    EXPECT_FALSE(plain.procedureDivision);
+    rules.procedureFromStart = true;
+    for (const LineSearch search : testing::kEverySearch) {
+      if (!lineSearchAvailable(search)) {
+        continue;
+      }
+      const Measurement m = testing::measureContent(content, {}, search, rules);
+      EXPECT_TRUE(m.procedureDivision);
+      EXPECT_EQ(m.statements, 2U);
+      const auto move = std::find(kVerbNames.begin(), kVerbNames.end(), "MOVE");
+      EXPECT_EQ(m.verbCounts[static_cast<std::size_t>(move - kVerbNames.begin())], 1U);
+      EXPECT_EQ(m.procedureValidLines, 3U);
+      EXPECT_EQ(m.procedureCommentLines, 1U);
+      EXPECT_EQ(m.allLines, plain.allLines);
+    }
+  }
+}
+
 TEST(MeasureFile, CountsNeverWrap) {
   const Measurement blank = measureContent(repeated("\n", 100001));
   expectCounts(blank, {.all = 100001, .comment = 100001});

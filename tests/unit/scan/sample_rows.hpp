@@ -114,16 +114,22 @@ inline std::vector<CopybookRow> sampleCopybookRows() {
                     "",
                     "app/cpy/REC.cpy",
                     {"lib/REC.cpy", "x;y\\z/REC"},
-                    CopybookFigures{1, 1, 0, 0, 1, 3, 2, 40, 35, 5, 1, 0, 3200}};
+                    CopybookFigures{1, 1, 0, 0, 1, 3, 2, 40, 35, 5, 1, 0, 3200},
+                    {"app/P.cbl", "a;b\\c.cbl"},
+                    ""};
   CopybookRow unused{
       CopybookStatus::Unused, "OLD,ONE", "",
-      "app/cpy/OLD,ONE.cpy",  {},        CopybookFigures{1, 0, 0, 1, 0, 1, 0, 4, 3, 1, 0, 0, 100}};
+      "app/cpy/OLD,ONE.cpy",  {},        CopybookFigures{1, 0, 0, 1, 0, 1, 0, 4, 3, 1, 0, 0, 100},
+      {},
+      ""};
   CopybookRow missing{CopybookStatus::Missing,
                       "GONE\xFF|\n",
                       "LIB\x01",
                       "",
                       {},
-                      CopybookFigures{1, 0, 1, 0, 0, 2, 2, 0, 0, 0, 0, 0, 0}};
+                      CopybookFigures{1, 0, 1, 0, 0, 2, 2, 0, 0, 0, 0, 0, 0},
+                      {"app/P.cbl", "app/Q.cbl"},
+                      ""};
   return {found, unused, missing};
 }
 

@@ -137,6 +137,17 @@ TEST(ParseScanOptions, AcceptsEveryOptionInEveryForm) {
        [](ScanOptions& o) {
          o.extensions = {"cbl", "cob"};
        }},
+      {"--copy-path repeats, in order; --copy-ext replaces its list, then adds",
+       {"--copy-path=lib", "--copy-path", "/opt/copy", "--copy-ext=INC,.cpy", "--copy-ext", "x"},
+       [](ScanOptions& o) {
+         o.copyPaths = {"lib", "/opt/copy"};
+         o.copyExtensions = {"inc", "cpy", "x"};
+       }},
+      {"--system-copybook repeats, as given",
+       {"--system-copybook=ABC*", "--system-copybook", "x?"},
+       [](ScanOptions& o) {
+         o.systemCopybooks = {"ABC*", "x?"};
+       }},
       {"-j N", {"-j", "4"}, [](ScanOptions& o) { o.jobs = 4; }},
       {"-jN", {"-j15"}, [](ScanOptions& o) { o.jobs = 15; }},
       {"--jobs=1", {"--jobs=1"}, [](ScanOptions& o) { o.jobs = 1; }},
@@ -299,6 +310,11 @@ TEST(ParseScanOptions, RejectsEveryBadOptionAndValueNamingIt) {
       {{"--jobs="},
        "loctaly-scan: invalid argument '' for '--jobs': a number of jobs from 1 to 1024"},
       {{"--ext="}, "loctaly-scan: invalid argument '' for '--ext'"},
+      {{"--copy-ext=cpy,"}, "loctaly-scan: invalid argument 'cpy,' for '--copy-ext'"},
+      {{"--copy-path="}, "loctaly-scan: invalid argument '' for '--copy-path'"},
+      {{"--system-copybook="}, "loctaly-scan: invalid argument '' for '--system-copybook'"},
+      {{"--compare", "a", "b", "--copy-path=lib"},
+       "loctaly-scan: --copy-path is not taken with --compare"},
       {{"--ext=cbl,,cob"}, "loctaly-scan: invalid argument 'cbl,,cob' for '--ext'"},
       {{"--ext=cbl,"}, "loctaly-scan: invalid argument 'cbl,' for '--ext'"},
       {{"--ext=."}, "loctaly-scan: invalid argument '.' for '--ext'"},
@@ -477,6 +493,9 @@ TEST(HelpText, ListsEveryOptionWithinEightyColumns) {
                                         "--verbs",
                                         "--sort=KEY",
                                         "--copies",
+                                        "--copy-path=DIR",
+                                        "--copy-ext=LIST",
+                                        "--system-copybook=GLOB",
                                         "--unique",
                                         "--csv-safe",
                                         "--source-format=LAYOUT",

@@ -381,11 +381,12 @@ TEST_F(ScanRun, CopybookRowsFollowTheWholeWalk) {
   EXPECT_EQ(run.end.status, 1);
   EXPECT_EQ(run.err, "loctaly-scan: b.cbl: Permission denied\n");
   EXPECT_EQ(run.out,
-            "name,library,status,path,copybooks,found,missing,unused,ambiguous,copied_by,programs,"
-            "lines,code,comment,blank,statements,bytes,others\n"
-            "Z,,unused,z.cpy,1,0,0,1,0,0,0,1,1,0,0,0,22,\n"
-            "Y,,unused,sub/y.cpy,1,0,0,1,0,0,0,1,0,1,0,0,16,\n"
-            ",,total,,2,0,0,2,0,0,0,2,1,1,0,0,38,\n");
+            "name,library,status,path,copybooks,found,missing,unused,ambiguous,system,procedure,"
+            "copied_by,programs,lines,code,comment,blank,statements,procedure_code,"
+            "procedure_comment,procedure_statements,bytes,others,note\n"
+            "Z,,unused,z.cpy,1,0,0,1,0,0,0,0,0,1,1,0,0,0,0,0,0,22,,\n"
+            "Y,,unused,sub/y.cpy,1,0,0,1,0,0,0,0,0,1,0,1,0,0,0,0,0,16,,\n"
+            ",,total,,2,0,0,2,0,0,0,0,0,2,1,1,0,0,0,0,0,38,,\n");
 }
 
 // The rules for an existing -o file, as a run tells them: one line naming the file (or, when

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,9 @@ namespace loctaly::scan {
 namespace {
 
 // A measured file: its path, whether it is a program, and the copy statements it holds, each
-// as "NAME" or "NAME OF LIBRARY".
+// as "NAME" or "NAME OF LIBRARY", after a '+' when it stands after a PROCEDURE DIVISION
+// header. A path beginning "@lib/" (or "@lib2/") is a file of the first (second) copy path,
+// whose root is "@lib" ("@lib2").
 struct FileSpec {
   std::string_view path;
   bool program;
@@ -29,16 +32,31 @@ Row rowOf(const FileSpec& spec, std::uint64_t lines) {
   row.figures.code = lines / 2;
   row.figures.bytes = 80 * lines;
   std::uint64_t line = 0;
-  for (const std::string_view copy : spec.copies) {
+  for (std::string_view copy : spec.copies) {
+    const bool procedure = copy.starts_with('+');
+    copy.remove_prefix(procedure ? 1 : 0);
     const std::size_t of = copy.find(" OF ");
     row.copies.push_back(CopyReference{
         std::string(copy.substr(0, of)),
-        of == std::string_view::npos ? std::string() : std::string(copy.substr(of + 4)), ++line});
+        of == std::string_view::npos ? std::string() : std::string(copy.substr(of + 4)), ++line,
+        procedure});
   }
   return row;
 }
 
-// "status NAME[ OF LIBRARY] path-or-dash copied_by programs[ others,...]"
+// The copy path a spec's file is in (0 for none), its row's root set.
+std::uint32_t libraryOf(const FileSpec& spec, Row& row) {
+  for (const auto& [root, library] :
+       {std::pair<std::string_view, std::uint32_t>{"@lib/", 1}, {"@lib2/", 2}}) {
+    if (spec.path.starts_with(root)) {
+      row.root = std::string(root.substr(0, root.size() - 1));
+      return library;
+    }
+  }
+  return 0;
+}
+
+// "status NAME[ OF LIBRARY] path-or-dash copied_by programs[ others,...][ (note)]"
 std::string describe(const CopybookRow& row) {
   std::string text = std::string(copybookStatusName(row.status)) + " " + row.name;
   if (!row.library.empty()) {
@@ -48,6 +66,9 @@ std::string describe(const CopybookRow& row) {
           std::to_string(row.figures.copiedBy) + " " + std::to_string(row.figures.programs);
   for (const std::string& other : row.others) {
     text += (&other == row.others.data() ? " " : ",") + other;
+  }
+  if (!row.note.empty()) {
+    text += " (" + row.note + ")";
   }
   return text;
 }
@@ -62,42 +83,83 @@ std::vector<CopybookRow> rowsOf(CopybookIndex& index) {
   return rows;
 }
 
-std::vector<CopybookRow> resolveAll(const std::vector<FileSpec>& files) {
-  CopybookIndex index;
+std::vector<CopybookRow> resolveAll(const std::vector<FileSpec>& files,
+                                    CopyRules rules = CopyRules{}) {
+  CopybookIndex index(std::move(rules));
   std::uint64_t lines = 10;
   for (const FileSpec& file : files) {
-    index.add(rowOf(file, lines++));
+    Row row = rowOf(file, lines++);
+    const std::uint32_t library = libraryOf(file, row);
+    index.add(row, {}, ProcedureFigures{}, library);
   }
   return rowsOf(index);
 }
 
 struct ResolutionCase {
   const char* name;
-  std::vector<FileSpec> files;  // in path order
+  std::vector<FileSpec> files;  // in path order, the copy paths' after the PATHs'
   std::vector<std::string> rows;
 };
 
+void expectRows(const std::vector<ResolutionCase>& cases, const CopyRules& rules = CopyRules{}) {
+  for (const ResolutionCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    const std::vector<CopybookRow> rows = resolveAll(row.files, rules);
+    std::vector<std::string> described;
+    for (const CopybookRow& copybook : rows) {
+      described.push_back(describe(copybook));
+      const CopybookFigures& figures = copybook.figures;
+      EXPECT_EQ(figures.copybooks, 1U);
+      EXPECT_EQ(figures.found, copybook.status == CopybookStatus::Found ? 1U : 0U);
+      EXPECT_EQ(figures.missing, copybook.status == CopybookStatus::Missing ? 1U : 0U);
+      EXPECT_EQ(figures.unused, copybook.status == CopybookStatus::Unused ? 1U : 0U);
+      EXPECT_EQ(figures.system, copybook.status == CopybookStatus::System ? 1U : 0U);
+      EXPECT_EQ(figures.ambiguous, copybook.others.empty() ? 0U : 1U);
+    }
+    EXPECT_EQ(described, row.rows);
+  }
+}
+
 TEST(CopybookIndex, ResolvesEachStatementAsTheRulesSay) {
   const std::vector<ResolutionCase> cases = {
-      {"the same directory first; the others listed, in path order",
+      {"the same directory first, which decides: no tie",
        {{"REC.cpy", C, {}}, {"a/P.cbl", P, {"REC"}}, {"a/REC.cpy", C, {}}, {"b/REC.cpy", C, {}}},
-       {"unused REC REC.cpy 0 0", "found REC a/REC.cpy 1 1 REC.cpy,b/REC.cpy",
-        "unused REC b/REC.cpy 0 0"}},
-      {"the fewest steps up then down; a tie goes to the first in path order",
-       {{"w/REC.cpy", C, {}},
+       {"unused REC REC.cpy 0 0", "found REC a/REC.cpy 1 1", "unused REC b/REC.cpy 0 0"}},
+      {"then a directory above, the nearer first, before any other directory",
+       {{"REC.cpy", C, {}},
         {"x/REC.cpy", C, {}},
         {"x/y/P.cbl", P, {"REC"}},
-        {"x/y/z/REC.cpy", C, {}},
-        {"x/y/z/q/REC.cpy", C, {}}},
-       {"unused REC w/REC.cpy 0 0",
-        "found REC x/REC.cpy 1 1 w/REC.cpy,x/y/z/REC.cpy,x/y/z/q/REC.cpy",
-        "unused REC x/y/z/REC.cpy 0 0", "unused REC x/y/z/q/REC.cpy 0 0"}},
+        {"x/y/z/REC.cpy", C, {}}},
+       {"unused REC REC.cpy 0 0", "found REC x/REC.cpy 1 1", "unused REC x/y/z/REC.cpy 0 0"}},
+      {"then the fewest steps up and then down",
+       {{"a/b/c/REC.cpy", C, {}}, {"a/d/REC.cpy", C, {}}, {"a/p/P.cbl", P, {"REC"}}},
+       {"unused REC a/b/c/REC.cpy 0 0", "found REC a/d/REC.cpy 1 1"}},
+      {"a tie at every rule: the first in path order, the others listed",
+       {{"lib1/REC.cpy", C, {}}, {"lib2/REC.cpy", C, {}}, {"src/P.cbl", P, {"REC"}}},
+       {"found REC lib1/REC.cpy 1 1 lib2/REC.cpy", "unused REC lib2/REC.cpy 0 0"}},
+      {"names differing only in case in one directory tie",
+       {{"P.cbl", P, {"REC"}}, {"REC.cpy", C, {}}, {"rec.cpy", C, {}}},
+       {"found REC REC.cpy 1 1 rec.cpy", "unused REC rec.cpy 0 0"}},
       {"each includer takes its own nearest",
        {{"a/P.cbl", P, {"REC"}},
         {"a/REC.cpy", C, {}},
         {"b/Q.cbl", P, {"REC"}},
         {"b/REC.cpy", C, {}}},
-       {"found REC a/REC.cpy 1 1 b/REC.cpy", "found REC b/REC.cpy 1 1 a/REC.cpy"}},
+       {"found REC a/REC.cpy 1 1", "found REC b/REC.cpy 1 1"}},
+      {"in one place, the name as written, then the extensions in order",
+       {{"P.cbl", P, {"REC", "ACCT"}},
+        {"ACCT", C, {}},
+        {"ACCT.cpy", C, {}},
+        {"REC.cbl", C, {}},
+        {"REC.cpy", C, {}}},
+       {"found ACCT ACCT 1 1", "unused ACCT ACCT.cpy 0 0", "unused REC REC.cbl 0 0",
+        "found REC REC.cpy 1 1"}},
+      {"but a nearer place before an earlier extension",
+       {{"P.cbl", P, {"REC"}}, {"REC.cob", C, {}}, {"lib/REC.cpy", C, {}}},
+       {"found REC REC.cob 1 1", "unused REC lib/REC.cpy 0 0"}},
+      {"an extension not tried is no candidate",
+       {{"P.cbl", P, {"REC"}}, {"REC.txt", C, {}}},
+       {"unused REC REC.txt 0 0", "missing REC - 1 1"}},
       {"a library is a directory anywhere on the path, in any case; others do not count",
        {{"P.cbl", P, {"REC OF CopyLib"}},
         {"REC.cpy", C, {}},
@@ -105,9 +167,49 @@ TEST(CopybookIndex, ResolvesEachStatementAsTheRulesSay) {
         {"lib1/REC.cpy", C, {}}},
        {"unused REC REC.cpy 0 0", "found REC copylib/old/REC.cpy 1 1",
         "unused REC lib1/REC.cpy 0 0"}},
-      {"a library that no candidate's path holds leaves the name missing, with its library",
-       {{"P.cbl", P, {"REC OF nope", "REC"}}, {"REC.cpy", C, {}}},
-       {"found REC REC.cpy 1 1", "missing REC OF NOPE - 1 1"}},
+      {"a library that names a directory without the name leaves it missing, with its library",
+       {{"P.cbl", P, {"REC OF lib", "REC"}}, {"REC.cpy", C, {}}, {"lib/OTHER.cpy", C, {}}},
+       {"found REC REC.cpy 1 1", "unused OTHER lib/OTHER.cpy 0 0", "missing REC OF LIB - 1 1"}},
+      {"a library that names no directory falls back to the name alone, and says so",
+       {{"src/P.cbl", P, {"ALTLB OF XXXXX047"}}, {"src/ALTLB.CPY", C, {}}},
+       {"found ALTLB src/ALTLB.CPY 1 1 (library XXXXX047 not found, name used)"}},
+      {"a relative name from the file's directory",
+       {{"src/P.cbl", P, {"copy_files/z-constants.cpy"}},
+        {"copy_files/z-constants.cpy", C, {}},
+        {"src/copy_files/z-constants.cpy", C, {}}},
+       {"unused Z-CONSTANTS copy_files/z-constants.cpy 0 0",
+        "found Z-CONSTANTS src/copy_files/z-constants.cpy 1 1"}},
+      {"a relative name from a directory above, where not beside the file",
+       {{"app/src/P.cbl", P, {"sub/I.cpy"}}, {"app/sub/I.cpy", C, {}}},
+       {"found I app/sub/I.cpy 1 1"}},
+      {"a relative name is never looked for elsewhere, nor by its last part alone",
+       {{"src/P.cbl", P, {"sub/I"}}, {"other/sub/I.cpy", C, {}}, {"src/I.cpy", C, {}}},
+       {"unused I other/sub/I.cpy 0 0", "unused I src/I.cpy 0 0", "missing SUB/I - 1 1"}},
+      {"a library that is a relative path, with '..'",
+       {{"app/src/P.cbl", P, {"X OF ../COPYBOOKS"}},
+        {"app/COPYBOOKS/X.cpy", C, {}},
+        {"app/src/COPYBOOKS/X.cpy", C, {}}},
+       {"found X app/COPYBOOKS/X.cpy 1 1", "unused X app/src/COPYBOOKS/X.cpy 0 0"}},
+      {"a copy path after the tree; its files have rows only where copied",
+       {{"P.cbl", P, {"REC", "OTHER"}},
+        {"cpy/REC.cpy", C, {}},
+        {"@lib/OTHER.cpy", C, {}},
+        {"@lib/REC.cpy", C, {}},
+        {"@lib/UNUSED.cpy", C, {}}},
+       {"found REC cpy/REC.cpy 1 1", "found OTHER @lib/OTHER.cpy 1 1"}},
+      {"copy paths in order, a file nearer each one's root first",
+       {{"P.cbl", P, {"A", "B"}},
+        {"@lib/deep/B.cpy", C, {}},
+        {"@lib2/A.cpy", C, {}},
+        {"@lib2/B.cpy", C, {}},
+        {"@lib/deep/er/A.cpy", C, {}}},
+       {"found B @lib/deep/B.cpy 1 1", "found A @lib/deep/er/A.cpy 1 1"}},
+      {"a relative name from a copy path's root; a copy path's files copy too",
+       {{"src/P.cbl", P, {"sub/I"}}, {"@lib/sub/I.cpy", C, {"J"}}, {"@lib/sub/J.cpy", C, {}}},
+       {"found I @lib/sub/I.cpy 1 1", "found J @lib/sub/J.cpy 1 1"}},
+      {"a library named as a copy path's root",
+       {{"P.cbl", P, {"X OF @LIB"}}, {"X.cpy", C, {}}, {"@lib/X.cpy", C, {}}},
+       {"unused X X.cpy 0 0", "found X @lib/X.cpy 1 1"}},
       {"missing names in the order first named, each once, any case",
        {{"P1.cbl", P, {"b", "A"}}, {"P2.cbl", P, {"a", "c"}}},
        {"missing B - 1 1", "missing A - 2 2", "missing C - 1 1"}},
@@ -147,15 +249,12 @@ TEST(CopybookIndex, ResolvesEachStatementAsTheRulesSay) {
       {"a file is no other candidate of its own statement",
        {{"P.cbl", P, {"P"}}, {"a/P.cpy", C, {}}, {"b/P.cpy", C, {}}},
        {"found P a/P.cpy 1 1 b/P.cpy", "unused P b/P.cpy 0 0"}},
-      {"but it is one of another file's statement to the same choice",
-       {{"P.cbl", P, {"P"}}, {"a/P.cpy", C, {}}, {"b/P.cpy", C, {}}, {"c/Q.cbl", P, {"P"}}},
-       {"found P a/P.cpy 2 2 P.cbl,b/P.cpy", "unused P b/P.cpy 0 0"}},
       {"files of one directory choose alike, but for a file that has the name itself",
        {{"A.cbl", P, {"A"}}, {"B.cbl", P, {"A"}}, {"C.cbl", P, {"A"}}, {"c/A.cpy", C, {}}},
-       {"found A c/A.cpy 3 3 A.cbl"}},
+       {"found A c/A.cpy 3 3"}},
       {"a copybook before a program of the same name, however near",
        {{"X.cbl", P, {}}, {"Y.cbl", P, {"X"}}, {"far/away/X.cpy", C, {}}},
-       {"found X far/away/X.cpy 1 1 X.cbl"}},
+       {"found X far/away/X.cpy 1 1"}},
       {"a program some statement resolves to is a copybook row",
        {{"MAIN.cbl", P, {"SUB"}}, {"SUB.cbl", P, {"REC"}}, {"REC.cpy", C, {}}},
        {"found SUB SUB.cbl 1 1", "found REC REC.cpy 1 2"}},
@@ -164,21 +263,105 @@ TEST(CopybookIndex, ResolvesEachStatementAsTheRulesSay) {
        {"found REC cpy/REC.cpy 1 1"}},
       {"no file, no row", {}, {}},
   };
-  for (const ResolutionCase& row : cases) {
-    SCOPED_TRACE(row.name);
-    const std::vector<CopybookRow> rows = resolveAll(row.files);
-    std::vector<std::string> described;
-    for (const CopybookRow& copybook : rows) {
-      described.push_back(describe(copybook));
-      const CopybookFigures& figures = copybook.figures;
-      EXPECT_EQ(figures.copybooks, 1U);
-      EXPECT_EQ(figures.found, copybook.status == CopybookStatus::Found ? 1U : 0U);
-      EXPECT_EQ(figures.missing, copybook.status == CopybookStatus::Missing ? 1U : 0U);
-      EXPECT_EQ(figures.unused, copybook.status == CopybookStatus::Unused ? 1U : 0U);
-      EXPECT_EQ(figures.ambiguous, copybook.others.empty() ? 0U : 1U);
+  expectRows(cases);
+}
+
+TEST(CopybookIndex, TakesTheExtensionsAndSystemCopybooksItIsGiven) {
+  const CopyRules rules{{"inc", "cpy"}, {"my*", "SITE?"}};
+  expectRows(
+      {
+          {"the extensions given, in their order",
+           {{"P.cbl", P, {"REC"}}, {"REC.cbl", C, {}}, {"REC.cpy", C, {}}, {"REC.inc", C, {}}},
+           {"unused REC REC.cbl 0 0", "unused REC REC.cpy 0 0", "found REC REC.inc 1 1"}},
+          {"built-in system copybooks and those asked for; missing ones stay missing",
+           {{"P.cbl", P, {"DFHAID", "dfhbmsca", "CMQV", "CEEIGZCT", "MyLib", "SITE1", "SITE12",
+                          "GONE"}}},
+           {"system DFHAID - 1 1", "system DFHBMSCA - 1 1", "system CMQV - 1 1",
+            "system CEEIGZCT - 1 1", "system MYLIB - 1 1", "system SITE1 - 1 1",
+            "missing SITE12 - 1 1", "missing GONE - 1 1"}},
+          {"a system copybook the tree holds is found; its library decides nothing",
+           {{"P.cbl", P, {"DFHAID", "DFHEIBLK OF NOWHERE", "CMQMDV OF LIB"}},
+            {"cpy/DFHAID.cpy", C, {}},
+            {"lib/X.cpy", C, {}}},
+           {"found DFHAID cpy/DFHAID.cpy 1 1", "unused X lib/X.cpy 0 0",
+            "system DFHEIBLK OF NOWHERE - 1 1", "system CMQMDV OF LIB - 1 1"}},
+      },
+      rules);
+}
+
+// "path: copier,copier" for each row.
+std::vector<std::string> copiersOf(const std::vector<CopybookRow>& rows) {
+  std::vector<std::string> listed;
+  for (const CopybookRow& row : rows) {
+    std::string text = (row.path.empty() ? row.name : row.path) + ":";
+    for (const std::string& copier : row.copiers) {
+      text += (&copier == row.copiers.data() ? " " : ",") + copier;
     }
-    EXPECT_EQ(described, row.rows);
+    listed.push_back(text);
   }
+  return listed;
+}
+
+TEST(CopybookIndex, ListsTheFilesThatCopyEachCopybookDirectlyOrNot) {
+  const std::vector<CopybookRow> rows = resolveAll({
+      {"P1.cbl", P, {"A", "GONE"}},
+      {"P2.cbl", P, {"B"}},
+      {"cpy/A.cpy", C, {"B", "A"}},
+      {"cpy/B.cpy", C, {"C", "GONE"}},
+      {"cpy/C.cpy", C, {"B"}},
+      {"cpy/U.cpy", C, {}},
+  });
+  // Through nested copybooks, a cycle and a self-copy, each file once and in path order; a
+  // missing name lists the files that name it and those that reach them.
+  EXPECT_EQ(copiersOf(rows), (std::vector<std::string>{
+                                 "cpy/A.cpy: P1.cbl",
+                                 "cpy/B.cpy: P1.cbl,P2.cbl,cpy/A.cpy,cpy/C.cpy",
+                                 "cpy/C.cpy: P1.cbl,P2.cbl,cpy/A.cpy,cpy/B.cpy",
+                                 "cpy/U.cpy:",
+                                 "GONE: P1.cbl,P2.cbl,cpy/A.cpy,cpy/B.cpy,cpy/C.cpy",
+                             }));
+}
+
+TEST(CopybookIndex, ACopybookCopiedAfterAProcedureDivisionHeaderCountsAsProcedureCode) {
+  CopybookIndex index;
+  index.add(rowOf({"P.cbl", P, {"DATA", "+PARAS"}}, 40));
+  index.add(rowOf({"Q.cbl", P, {"PARAS", "DATA"}}, 40));
+  const auto verb = [](std::string_view name) {
+    return static_cast<std::uint8_t>(
+        std::find(kVerbNames.begin(), kVerbNames.end(), name) - kVerbNames.begin());
+  };
+  const ProcedureFigures asProcedure{true, 7, 9, 2, {{verb("MOVE"), 7}}};
+  index.add(rowOf({"cpy/DATA.cpy", C, {}}, 12), {}, asProcedure);
+  index.add(rowOf({"cpy/MORE.cpy", C, {}}, 6), {}, ProcedureFigures{true, 3, 5, 1, {{verb("DISPLAY"), 3}}});
+  // Nested in a procedure copybook, so procedure code too, though its statement is not after a
+  // header of its own file.
+  index.add(rowOf({"cpy/PARAS.cpy", C, {"MORE"}}, 11), {}, ProcedureFigures{true, 4, 10, 1, {{verb("MOVE"), 3}, {verb("PERFORM"), 1}}});
+  const std::vector<CopybookRow> rows = rowsOf(index);
+  ASSERT_EQ(rows.size(), 3U);
+  CopybookFigures totals;
+  for (const CopybookRow& row : rows) {
+    totals.add(row.figures);
+  }
+  EXPECT_EQ(rows[0].path, "cpy/DATA.cpy");
+  EXPECT_EQ(rows[0].figures.procedure, 0U);
+  EXPECT_EQ(rows[0].figures.statements, 0U);
+  EXPECT_EQ(rows[0].figures.procedureCode, 0U);
+  EXPECT_EQ(rows[0].figures.verbs[verb("MOVE")], 0U);
+  EXPECT_EQ(rows[1].path, "cpy/MORE.cpy");
+  EXPECT_EQ(rows[1].figures.procedure, 1U);
+  EXPECT_EQ(rows[1].figures.statements, 3U);
+  EXPECT_EQ(rows[2].path, "cpy/PARAS.cpy");
+  EXPECT_EQ(rows[2].figures.procedure, 1U);
+  EXPECT_EQ(rows[2].figures.statements, 4U);
+  EXPECT_EQ(rows[2].figures.procedureCode, 10U);
+  EXPECT_EQ(rows[2].figures.procedureComment, 1U);
+  EXPECT_EQ(rows[2].figures.lines, 11U);  // the file's own lines stay
+  EXPECT_EQ(rows[1].figures.verbs[verb("DISPLAY")], 3U);
+  EXPECT_EQ(rows[2].figures.verbs[verb("MOVE")], 3U);
+  EXPECT_EQ(rows[2].figures.verbs[verb("PERFORM")], 1U);
+  EXPECT_EQ(totals.verbs[verb("MOVE")], 3U);
+  EXPECT_EQ(totals.procedure, 2U);
+  EXPECT_EQ(totals.procedureStatements, 7U);
 }
 
 TEST(CopybookIndex, RowsCarryTheCopybookFilesOwnFigures) {
@@ -230,16 +413,16 @@ TEST(CopybookIndex, ResolvesALargeTreeByName) {
   }
   index.resolve();
   ASSERT_EQ(index.rowCount(), std::size_t{kGroups} * kPerGroup);
-  // Every name is in every group: each program takes its own group's member, the other
-  // groups' members are its others.
+  // Every name is in every group: each program takes its own group's member, nearer than any
+  // other group's, so that no choice is a tie.
   const CopybookRow first = index.row(0);
   EXPECT_EQ(first.path, "g0/copy/C0.cpy");
-  EXPECT_EQ(first.others.size(), std::size_t{kGroups} - 1);
+  EXPECT_TRUE(first.others.empty());
   std::uint64_t copied = 0;
   for (std::size_t row = 0; row < index.rowCount(); ++row) {
     copied += index.figures(row).copiedBy;
     EXPECT_EQ(index.figures(row).copiedBy, index.figures(row).programs);
-    EXPECT_EQ(index.figures(row).ambiguous, 1U);
+    EXPECT_EQ(index.figures(row).ambiguous, 0U);
   }
   EXPECT_EQ(copied, std::uint64_t{kGroups} * kPerGroup * 5);
 }

@@ -233,5 +233,55 @@ TEST(FileMeasurer, ReadsAStreamOnceToItsEndWithoutAContentKey) {
   }
 }
 
+// Where copy statements are looked for, a file with code lines but no PROCEDURE DIVISION header
+// and no PROGRAM-ID line is read again as procedure code; a program, a file of comments alone
+// and any file when statements are not looked for are not.
+TEST(FileMeasurer, ReadsACopybookAgainAsProcedureCode) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    bool collectCopies;
+    ProcedureFigures expected;
+  };
+  const auto verb = [](std::string_view name) {
+    return static_cast<std::uint8_t>(
+        std::find(analysis::kVerbNames.begin(), analysis::kVerbNames.end(), name) -
+        analysis::kVerbNames.begin());
+  };
+  const std::uint8_t kCopy = verb("COPY");
+  const std::uint8_t kMove = verb("MOVE");
+  const std::string paragraphs =
+      "       PARA-1.\n"
+      "           MOVE 1 TO A\n"
+      "      * NOTE\n"
+      "           COPY MORE.\n";
+  const std::vector<Row> rows = {
+      {"a copybook of paragraphs", paragraphs, true, {true, 2, 3, 1, {{kCopy, 1}, {kMove, 1}}}},
+      {"not where statements are not looked for", paragraphs, false, {}},
+      {"a program", "       PROGRAM-ID. P.\n           MOVE 1 TO A.\n", true, {}},
+      {"comments alone", "      * NOTE\n", true, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Systems systems;
+    writeFile(systems.dir.path() / "x.cpy", row.bytes);
+    const std::vector<std::string> roots = {"."};
+    FileMeasurer measurer(systems.reads, systems.tree, analysis::kCompilerRules, roots, {},
+                          row.collectCopies);
+    Walker walker(systems.tree, WalkOptions{});
+    WalkItem item;
+    ASSERT_TRUE(walker.next(item));
+    const StepOutcome outcome = measurer.take(item);
+    ASSERT_EQ(outcome.kind, StepOutcome::Kind::Measured);
+    EXPECT_EQ(outcome.asProcedure.measured, row.expected.measured);
+    EXPECT_EQ(outcome.asProcedure.statements, row.expected.statements);
+    EXPECT_EQ(outcome.asProcedure.code, row.expected.code);
+    EXPECT_EQ(outcome.asProcedure.comment, row.expected.comment);
+    EXPECT_EQ(outcome.asProcedure.verbs, row.expected.verbs);
+    // The file's own figures are those of its first reading.
+    EXPECT_EQ(outcome.row.figures.statements, 0U);
+  }
+}
+
 }  // namespace
 }  // namespace loctaly::scan

@@ -97,18 +97,18 @@ TEST(CsvWriter, VerbColumnsFollowTheFiguresZerosIncluded) {
 
 TEST(CsvWriter, CopybookRowsHaveTheirOwnColumns) {
   EXPECT_EQ(renderCopybooks(sampleOptions(Format::Csv, true, true), sampleCopybookRows()),
-            "name,library,status,path,copybooks,found,missing,unused,ambiguous,copied_by,"
-            "programs,lines,code,comment,blank,statements,bytes,others\n"
-            "REC,,found,app/cpy/REC.cpy,1,1,0,0,1,3,2,40,35,5,1,0,3200,lib/REC.cpy;x\\;y\\\\z/REC\n"
-            "\"OLD,ONE\",,unused,\"app/cpy/OLD,ONE.cpy\",1,0,0,1,0,1,0,4,3,1,0,0,100,\n"
-            "\"GONE\xFF|\n\",LIB\x01,missing,,1,0,1,0,0,2,2,0,0,0,0,0,0,\n"
-            ",,total,,3,1,1,1,1,6,4,44,38,6,1,0,3300,\n");
+            "name,library,status,path,copybooks,found,missing,unused,ambiguous,system,procedure,copied_by,programs,lines,code,comment,blank,statements,procedure_code,procedure_comment,procedure_statements,bytes,others,copiers,ADD,ALTER,CALL,CANCEL,CHAIN,CLOSE,COMMIT,COMPUTE,CONTINUE,COPY,DELETE,DISABLE,DISPLAY,DIVIDE,ENABLE,ENTER,ENTRY,EVALUATE,EXAMINE,EXEC,EXECUTE,EXIT,GENERATE,GOBACK,GO,IF,INITIATE,INITIALIZE,INSPECT,MERGE,MOVE,MULTIPLY,OPEN,PERFORM,READ,RECEIVE,RELEASE,RETURN,REWRITE,SEARCH,SEND,SET,SORT,START,STOP,STRING,SUBTRACT,TERMINATE,UNSTRING,USE,WRITE,note\n"
+            "REC,,found,app/cpy/REC.cpy,1,1,0,0,1,0,0,3,2,40,35,5,1,0,0,0,0,3200,lib/REC.cpy;x\\;y\\\\z/REC,app/P.cbl;a\\;b\\\\c.cbl,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\n"
+            "\"OLD,ONE\",,unused,\"app/cpy/OLD,ONE.cpy\",1,0,0,1,0,0,0,1,0,4,3,1,0,0,0,0,0,100,,,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\n"
+            "\"GONE\xFF|\n"
+            "\",LIB\x1,missing,,1,0,1,0,0,0,0,2,2,0,0,0,0,0,0,0,0,0,,app/P.cbl;app/Q.cbl,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\n"
+            ",,total,,3,1,1,1,1,0,0,6,4,44,38,6,1,0,0,0,0,3300,,,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\n");
   const auto records =
       testing::readCsv(renderCopybooks(sampleOptions(Format::Csv), sampleCopybookRows()));
   ASSERT_TRUE(records.has_value());
   ASSERT_EQ(records->size(), 5U);
   for (const std::vector<std::string>& record : *records) {
-    EXPECT_EQ(record.size(), 18U);
+    EXPECT_EQ(record.size(), 24U);
   }
   EXPECT_EQ((*records)[3][0], "GONE\xFF|\n");
   EXPECT_EQ((*records)[3][1], "LIB\x01");

@@ -34,18 +34,12 @@ TEST(MarkdownWriter, CopiesAndCopybookRowsHaveTheCsvColumns) {
       copies.find(" | 9600 | fixed | ascii | 1 | 0 | 0 | 0 |  | REC@12;CUST\\\\;REC OF LIB\\\\ A@30 |\n"),
       std::string::npos);
   EXPECT_EQ(renderCopybooks(sampleOptions(Format::Markdown, true, true), sampleCopybookRows()),
-            "| name | library | status | path | copybooks | found | missing | unused | ambiguous "
-            "| copied_by | programs | lines | code | comment | blank | statements | bytes "
-            "| others |\n"
-            "| --- | --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: "
-            "| ---: | ---: | ---: | ---: | ---: | --- |\n"
-            "| REC |  | found | app/cpy/REC.cpy | 1 | 1 | 0 | 0 | 1 | 3 | 2 | 40 | 35 | 5 | 1 "
-            "| 0 | 3200 | lib/REC.cpy;x\\\\;y\\\\\\\\z/REC |\n"
-            "| OLD,ONE |  | unused | app/cpy/OLD,ONE.cpy | 1 | 0 | 0 | 1 | 0 | 1 | 0 | 4 | 3 "
-            "| 1 | 0 | 0 | 100 |  |\n"
-            "| GONE\\xFF\\|\\n | LIB\\x01 | missing |  | 1 | 0 | 1 | 0 | 0 | 2 | 2 | 0 | 0 | 0 "
-            "| 0 | 0 | 0 |  |\n"
-            "|  |  | total |  | 3 | 1 | 1 | 1 | 1 | 6 | 4 | 44 | 38 | 6 | 1 | 0 | 3300 |  |\n");
+            "| name | library | status | path | copybooks | found | missing | unused | ambiguous | system | procedure | copied_by | programs | lines | code | comment | blank | statements | procedure_code | procedure_comment | procedure_statements | bytes | others | copiers | ADD | ALTER | CALL | CANCEL | CHAIN | CLOSE | COMMIT | COMPUTE | CONTINUE | COPY | DELETE | DISABLE | DISPLAY | DIVIDE | ENABLE | ENTER | ENTRY | EVALUATE | EXAMINE | EXEC | EXECUTE | EXIT | GENERATE | GOBACK | GO | IF | INITIATE | INITIALIZE | INSPECT | MERGE | MOVE | MULTIPLY | OPEN | PERFORM | READ | RECEIVE | RELEASE | RETURN | REWRITE | SEARCH | SEND | SET | SORT | START | STOP | STRING | SUBTRACT | TERMINATE | UNSTRING | USE | WRITE | note |\n"
+            "| --- | --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |\n"
+            "| REC |  | found | app/cpy/REC.cpy | 1 | 1 | 0 | 0 | 1 | 0 | 0 | 3 | 2 | 40 | 35 | 5 | 1 | 0 | 0 | 0 | 0 | 3200 | lib/REC.cpy;x\\\\;y\\\\\\\\z/REC | app/P.cbl;a\\\\;b\\\\\\\\c.cbl | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 |  |\n"
+            "| OLD,ONE |  | unused | app/cpy/OLD,ONE.cpy | 1 | 0 | 0 | 1 | 0 | 0 | 0 | 1 | 0 | 4 | 3 | 1 | 0 | 0 | 0 | 0 | 0 | 100 |  |  | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 |  |\n"
+            "| GONE\\xFF\\|\\n | LIB\\x01 | missing |  | 1 | 0 | 1 | 0 | 0 | 0 | 0 | 2 | 2 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 |  | app/P.cbl;app/Q.cbl | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 |  |\n"
+            "|  |  | total |  | 3 | 1 | 1 | 1 | 1 | 0 | 0 | 6 | 4 | 44 | 38 | 6 | 1 | 0 | 0 | 0 | 0 | 3300 |  |  | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 |  |\n");
 }
 
 // The cells of a table line, split at the pipes that are not escaped.

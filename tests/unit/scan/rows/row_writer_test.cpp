@@ -93,21 +93,24 @@ TEST(RowWriter, AnEmptyTreeGivesTheHeaderAndZeroTotals) {
 TEST(RowWriter, NoCopybookGivesTheHeaderAndZeroTotals) {
   const std::vector<EmptyCase> cases = {
       {Format::Table,
-       "copied_by programs    lines     code statements      bytes others status  name       "
-       "path\n"
-       "        0        0        0        0          0          0        total   0 copybooks: "
-       "0 found, 0 missing, 0 unused, 0 ambiguous\n"},
+       "copied_by programs    lines     code statements      bytes others copiers status  name  "
+       "     path\n"
+       "        0        0        0        0          0          0                total   0 "
+       "copybooks: 0 found, 0 missing, 0 unused, 0 ambiguous\n"},
       {Format::Csv,
-       "name,library,status,path,copybooks,found,missing,unused,ambiguous,copied_by,programs,"
-       "lines,code,comment,blank,statements,bytes,others\n"
-       ",,total,,0,0,0,0,0,0,0,0,0,0,0,0,0,\n"},
+       "name,library,status,path,copybooks,found,missing,unused,ambiguous,system,procedure,"
+       "copied_by,programs,lines,code,comment,blank,statements,procedure_code,procedure_comment,"
+       "procedure_statements,bytes,others,note\n"
+       ",,total,,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,,\n"},
       {Format::Markdown,
        "| name | library | status | path | copybooks | found | missing | unused | ambiguous "
-       "| copied_by | programs | lines | code | comment | blank | statements | bytes "
-       "| others |\n"
-       "| --- | --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: "
-       "| ---: | ---: | ---: | ---: | ---: | --- |\n"
-       "|  |  | total |  | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 |  |\n"},
+       "| system | procedure | copied_by | programs | lines | code | comment | blank "
+       "| statements | procedure_code | procedure_comment | procedure_statements | bytes "
+       "| others | note |\n"
+       "| --- | --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: "
+       "| ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- | --- |\n"
+       "|  |  | total |  | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 "
+       "| 0 |  |  |\n"},
       {Format::Json,
        "{\n"
        "  \"version\": 3,\n"
@@ -116,8 +119,10 @@ TEST(RowWriter, NoCopybookGivesTheHeaderAndZeroTotals) {
        "  \"by\": \"copybook\",\n"
        "  \"copybooks\": [],\n"
        "  \"totals\": {\"copybooks\": 0, \"found\": 0, \"missing\": 0, \"unused\": 0, "
-       "\"ambiguous\": 0, \"copied_by\": 0, \"programs\": 0, \"lines\": 0, \"code\": 0, "
-       "\"comment\": 0, \"blank\": 0, \"statements\": 0, \"bytes\": 0},\n"
+       "\"ambiguous\": 0, \"system\": 0, \"procedure\": 0, \"copied_by\": 0, \"programs\": 0, "
+       "\"lines\": 0, \"code\": 0, \"comment\": 0, \"blank\": 0, \"statements\": 0, "
+       "\"procedure_code\": 0, \"procedure_comment\": 0, \"procedure_statements\": 0, "
+       "\"bytes\": 0, \"verbs\": {}},\n"
        "  \"errors\": []\n"
        "}\n"},
   };

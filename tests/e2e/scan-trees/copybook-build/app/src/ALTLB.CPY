@@ -1,0 +1,1 @@
+       01 ALT-LB PIC X.

@@ -1,0 +1,10 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. INQUIRY.
+       DATA DIVISION.
+       WORKING-STORAGE SECTION.
+       COPY CUSTREC.
+       COPY "sub/I.cpy".
+       COPY DFHAID.
+       PROCEDURE DIVISION.
+           DISPLAY 'INQUIRY'.
+           GOBACK.

@@ -1,0 +1,1 @@
+       01 Z-CONSTANTS PIC X VALUE 'Z'.

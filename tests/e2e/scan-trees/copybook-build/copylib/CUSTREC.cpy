@@ -1,0 +1,2 @@
+       01 CUST-REC.
+          05 CUST-ID PIC 9(6).

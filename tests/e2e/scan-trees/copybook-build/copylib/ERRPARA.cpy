@@ -1,0 +1,2 @@
+           DISPLAY 'ERROR'
+           PERFORM PARA-1.

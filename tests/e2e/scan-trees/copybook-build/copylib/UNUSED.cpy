@@ -1,0 +1,1 @@
+       01 NOBODY PIC X.

@@ -1,0 +1,1 @@
+       01 I-REC PIC X.
