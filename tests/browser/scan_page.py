@@ -529,7 +529,11 @@ def check_copybooks(checks, page, run):
                  "users": "text"}
         path = c["path"] or ""
         roots = [r for r in run.by_file["roots"] if relative(path, r) != path]
-        values = dict(c, others=len(c["others"]), users="",
+        copiers = c.get("copiers", [])
+        users = ", ".join(copiers[:20])
+        if len(copiers) > 20:
+            users += " and {:,} more".format(len(copiers) - 20)
+        values = dict(c, others=len(c["others"]), users=users,
                       path=relative(path, roots[0]) if roots else path)
         return [(k, values[k], kinds.get(k, "number")) for k in COPYBOOK_COLUMNS]
     # the missing first, then the others in their order

@@ -4,6 +4,7 @@
 #include "scan/html/html_summary.hpp"
 #include "scan/rows/copybook_columns.hpp"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string_view>
@@ -21,11 +22,12 @@ constexpr auto kCopybookTableColumns = [] {
   return columns;
 }();
 
-// The files that copy `row`, or that name it when it is missing, shown in its table row; none
-// is known yet, and the column shows only once some copybook has them.
-std::span<const std::string> copybookUsers(const CopybookRow& /*row*/) {
-  return {};
-}
+// The files that copy `row`, or that name it when it is missing, shown in its table row; the
+// column shows only once some copybook has them.
+std::span<const std::string> copybookUsers(const CopybookRow& row) { return row.copiers; }
+
+// How many of a copybook's users its row names.
+constexpr std::size_t kUsersShown = 20;
 
 // How the title names a root: by its last name, "." by `here`, the current directory's name,
 // when it is known.
@@ -146,10 +148,21 @@ void HtmlWriter::appendCopybookRow(std::string& out, const CopybookRow& row) {
     copybookUsersShown_ = true;
   }
   out += "<td class=\"users\">";
-  for (const std::string& user : users) {
+  // A copybook that every program copies would list the whole tree: the page names the first
+  // few, and the JSON or CSV (with --copies) has them all.
+  const std::size_t shown = std::min(users.size(), kUsersShown);
+  for (std::size_t index = 0; index < shown; ++index) {
+    if (index != 0) {
+      out += ", ";
+    }
     out += "<code>";
-    appendHtmlEscaped(out, user);
-    out += "</code> ";
+    appendHtmlEscaped(out, users[index]);
+    out += "</code>";
+  }
+  if (shown < users.size()) {
+    out += " and ";
+    out += groupedText(users.size() - shown);
+    out += " more";
   }
   out += "</td></tr>\n";
 }

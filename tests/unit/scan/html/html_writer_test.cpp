@@ -312,17 +312,30 @@ TEST(HtmlWriter, CopybookRowsMakeATableOrASentence) {
             (std::vector<std::string>{"missing", "found", "unused"}));
   EXPECT_NE(some.find("<input type=\"search\" id=\"copybook-filter\" aria-controls=\"copybooks-table\""),
             std::string::npos);
-  // No copybook knows the files that copy it yet: their column is kept out of sight.
-  EXPECT_NE(some.find("<div class=\"no-users\">"), std::string::npos);
+  // Some copybook has files that copy it: their column is in sight.
+  EXPECT_EQ(some.find("<div class=\"no-users\">"), std::string::npos);
   // The found one: copied by 3, reached by 2, 40 lines, 35 code, 0 statements, 2 others.
   EXPECT_NE(some.find("<span class=\"dir\">cpy/</span><span class=\"name\">REC.cpy</span></span>"
                       "</td><td class=\"n\" "
                       "data-v=\"3\">3</td><td class=\"n\" data-v=\"2\">2</td><td class=\"n\" "
                       "data-v=\"40\">40</td><td class=\"n\" data-v=\"35\">35</td><td class=\"n\" "
                       "data-v=\"0\">0</td><td class=\"n\" data-v=\"2\">2</td><td class=\"users\">"
-                      "</td></tr>"),
+                      "<code>app/P.cbl</code>, <code>a;b\\\\c.cbl</code></td></tr>"),
             std::string::npos);
   EXPECT_NE(some.find("<td>LIB\\x01</td>"), std::string::npos);
+}
+
+// A copybook that most of a tree copies names its first 20 copiers and counts the others.
+TEST(HtmlWriter, ACopybookRowNamesItsFirstCopiers) {
+  std::vector<CopybookRow> rows = sampleCopybookRows();
+  rows[0].copiers.clear();
+  for (int index = 0; index < 25; ++index) {
+    rows[0].copiers.push_back("app/P" + std::to_string(index) + ".cbl");
+  }
+  const std::string some = section(page(sampleRows(), htmlOptions(), rows), "copybooks");
+  EXPECT_NE(some.find("<code>app/P18.cbl</code>, <code>app/P19.cbl</code> and 5 more</td>"),
+            std::string::npos);
+  EXPECT_EQ(some.find("app/P20.cbl"), std::string::npos);
 }
 
 TEST(HtmlWriter, MarkupInAPathNeverRuns) {
