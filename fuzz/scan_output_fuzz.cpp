@@ -3,6 +3,7 @@
 // back field for field, and every line of the table and the Markdown must be one printable line
 // that gives back its names.
 #include "scan/cli/output_forms.hpp"
+#include "scan/html/html_files.hpp"
 #include "scan/measure/row.hpp"
 #include "scan/rows/json_document.hpp"
 #include "scan/rows/list_text.hpp"
@@ -297,10 +298,20 @@ void checkTable(const std::string& text, const std::vector<Row>& rows, const Row
   }
   for (std::size_t index = 0; index < rows.size(); ++index) {
     const Row& row = rows[index];
-    if (row.path.empty() || row.path.find(' ') != std::string::npos) {
+    if (row.path.empty() || row.path.find(' ') != std::string::npos ||
+        row.duplicateOf.find(' ') != std::string::npos) {
       continue;  // where the path starts is then not visible in the line itself
     }
-    const std::string_view line = found[index + 1];
+    std::string_view line = found[index + 1];
+    if (!row.duplicateOf.empty()) {
+      // A duplicate row ends by naming the file it repeats.
+      constexpr std::string_view kMark = "  (duplicate of ";
+      const std::size_t mark = line.rfind(kMark);
+      check(mark != std::string_view::npos && line.ends_with(')'));
+      check(unescaped(line.substr(mark + kMark.size(), line.size() - mark - kMark.size() - 1),
+                      false) == row.duplicateOf);
+      line = line.substr(0, mark);
+    }
     const std::size_t start = line.rfind(' ') + 1;
     check(unescaped(line.substr(start), false) == row.path);
   }
@@ -326,16 +337,23 @@ std::vector<std::string> markdownCells(std::string_view line) {
   return cells;
 }
 
-// The page: valid UTF-8 throughout, one script (no name ever opens a tag), a row of the file
-// table for every file row, and its end reached.
+// How many times `part` stands in `text`.
+std::size_t occurrences(std::string_view text, std::string_view part) {
+  std::size_t found = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + 1)) {
+    ++found;
+  }
+  return found;
+}
+
+// The page: valid UTF-8 throughout, its two scripts (the rows' data and the code; no name ever
+// opens or ends one), a row of the plain file table for every file row up to the plain table's
+// share, and its end reached.
 void checkHtml(const std::string& text, const std::vector<Row>& rows) {
   check(isValidUtf8(text));
-  std::size_t scripts = 0;
-  for (std::size_t at = text.find("<script"); at != std::string::npos;
-       at = text.find("<script", at + 1)) {
-    ++scripts;
-  }
-  check(scripts == 1);
+  check(occurrences(text, "<script") == 2);
+  check(occurrences(text, "</script") == 2);
   const std::size_t table = text.find("id=\"files-table\"");
   check(table != std::string::npos);
   const std::size_t tableEnd = text.find("</table>", table);
@@ -346,7 +364,8 @@ void checkHtml(const std::string& text, const std::vector<Row>& rows) {
        at = body.find("<tr data-path=", at + 1)) {
     ++tableRows;
   }
-  check(tableRows == static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), isFileRow)));
+  const auto fileRows = static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), isFileRow));
+  check(tableRows == std::min(fileRows, kPlainFileRows));
   check(text.ends_with("</html>\n"));
 }
 

@@ -530,8 +530,9 @@ void CopybookIndex::resolve() {
   rows_.shrink_to_fit();
   // The programs that reach each row's copybook, walked back through the copiers once the
   // graph is turned round, so that no count is held for a node that has no row.
-  for (auto& [node, programs] : rows_) {
-    eachReaching(node, [this, &programs](std::uint32_t file) {
+  for (auto& row : rows_) {
+    std::uint32_t& programs = row.second;
+    eachReaching(row.first, [this, &programs](std::uint32_t file) {
       programs += isProgram(file) ? 1U : 0U;
     });
   }
