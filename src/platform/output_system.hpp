@@ -33,8 +33,8 @@ class OutputSystem {
   virtual Result pathDetails(const std::string& path, FileDetails& details) = 0;
   /// The details of an open file.
   virtual Result fileDetails(int fd, FileDetails& details) = 0;
-  /// The absolute name of `path` with every symbolic link resolved.
-  virtual Result resolvePath(const std::string& path, std::string& resolved) = 0;
+  /// Whether `path` itself is a symbolic link (dangling or not), without following it.
+  virtual Result isSymbolicLink(const std::string& path, bool& link) = 0;
   /// Creates `path` for writing, failing with EEXIST when the name is taken, even by a dangling
   /// link; its mode is `permissions` less the umask; value: descriptor.
   virtual Result createNewFile(const std::string& path, std::uint32_t permissions) = 0;

@@ -6,10 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 
 namespace loctaly::platform {
 
@@ -36,10 +32,6 @@ FileDetails detailsOf(const struct stat& status) {
   return details;
 }
 
-struct FreeDeleter {
-  void operator()(char* text) const { std::free(text); }  // NOLINT(cppcoreguidelines-no-malloc)
-};
-
 }  // namespace
 
 Result PosixOutputSystem::pathDetails(const std::string& path, FileDetails& details) {
@@ -61,13 +53,11 @@ Result PosixOutputSystem::fileDetails(int fd, FileDetails& details) {
   return result;
 }
 
-Result PosixOutputSystem::resolvePath(const std::string& path, std::string& resolved) {
-  const std::unique_ptr<char, FreeDeleter> absolute(::realpath(path.c_str(), nullptr));
-  if (absolute == nullptr) {
-    return Result{0, errno};
-  }
-  resolved.assign(absolute.get());
-  return Result{};
+Result PosixOutputSystem::isSymbolicLink(const std::string& path, bool& link) {
+  struct stat status {};
+  const Result result = retrying([&] { return ::lstat(path.c_str(), &status); });
+  link = result.ok() && S_ISLNK(status.st_mode);
+  return result;
 }
 
 Result PosixOutputSystem::createNewFile(const std::string& path, std::uint32_t permissions) {

@@ -9,7 +9,7 @@ class PosixOutputSystem final : public OutputSystem {
  public:
   Result pathDetails(const std::string& path, FileDetails& details) override;
   Result fileDetails(int fd, FileDetails& details) override;
-  Result resolvePath(const std::string& path, std::string& resolved) override;
+  Result isSymbolicLink(const std::string& path, bool& link) override;
   Result createNewFile(const std::string& path, std::uint32_t permissions) override;
   Result openExistingFile(const std::string& path) override;
   Result setPermissions(int fd, std::uint32_t permissions) override;

@@ -15,7 +15,7 @@ namespace loctaly::testing {
 enum class OutputCall {
   PathDetails,
   FileDetails,
-  ResolvePath,
+  IsSymbolicLink,
   CreateNewFile,
   OpenExistingFile,
   SetPermissions,
@@ -58,7 +58,7 @@ class FaultyOutputSystem final : public platform::OutputSystem {
 
   platform::Result pathDetails(const std::string& path, platform::FileDetails& details) override;
   platform::Result fileDetails(int fd, platform::FileDetails& details) override;
-  platform::Result resolvePath(const std::string& path, std::string& resolved) override;
+  platform::Result isSymbolicLink(const std::string& path, bool& link) override;
   platform::Result createNewFile(const std::string& path, std::uint32_t permissions) override;
   platform::Result openExistingFile(const std::string& path) override;
   platform::Result setPermissions(int fd, std::uint32_t permissions) override;
