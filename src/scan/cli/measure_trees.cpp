@@ -44,6 +44,18 @@ constexpr std::string_view kEbcdicReadAsAscii =
 using Batch = std::vector<WalkItem>;
 using BatchOutcome = std::vector<StepOutcome>;
 
+// The note on a file whose row holds a name cut to its limit; one line, whatever was cut.
+std::string cutNote(const StepOutcome& outcome) {
+  const std::string programId =
+      "program_id cut to its first " + std::to_string(analysis::kDeclaredNameLength) + " bytes";
+  const std::string copyNames = " copybook or library name cut to its first " +
+                                std::to_string(analysis::kCopyNameLength) + " bytes";
+  if (outcome.programIdCut && outcome.copyNameCut) {
+    return programId + ", a" + copyNames;
+  }
+  return outcome.programIdCut ? programId : "a" + copyNames;
+}
+
 WalkOptions walkOptionsOf(const ScanOptions& options, std::vector<FileIdentity> neverMeasure) {
   WalkOptions walk;
   walk.paths = options.paths;
@@ -217,6 +229,9 @@ bool measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPla
               outcome.row.path, std::to_string(outcome.copiesLeftOut) +
                                     " copy statements past the first " +
                                     std::to_string(kMostCopiesListed) + " not listed"}));
+        }
+        if (outcome.programIdCut || outcome.copyNameCut) {
+          progress.showLine(errorLine(ScanError{outcome.row.path, cutNote(outcome)}));
         }
       }
       assembly.take(outcome);

@@ -21,8 +21,10 @@ class CopyCollector final : public analysis::CopySink {
   explicit CopyCollector(StepOutcome& outcome)
       : copies_(outcome.row.copies),
         unlisted_(outcome.unlistedCopies),
-        leftOut_(outcome.copiesLeftOut) {}
+        leftOut_(outcome.copiesLeftOut),
+        cut_(outcome.copyNameCut) {}
   void copied(const analysis::CopyStatement& statement) override {
+    cut_ = cut_ || statement.cut;
     if (copies_.size() < kMostCopiesListed) {
       copies_.push_back(CopyReference{std::string(statement.name), std::string(statement.library),
                                       statement.line});
@@ -42,6 +44,7 @@ class CopyCollector final : public analysis::CopySink {
   std::vector<CopyReference>& copies_;
   std::vector<CopyReference>& unlisted_;
   std::uint64_t& leftOut_;
+  bool& cut_;
   std::unordered_set<std::string> seen_;
 };
 
@@ -240,6 +243,7 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   outcome.row.path = std::move(item.path);
   outcome.row.root = item.root < roots_.size() ? roots_[item.root] : std::string(".");
   outcome.row.programId = std::string(measurement.programName.view());
+  outcome.programIdCut = measurement.programName.cut();
   outcome.row.format = measurement.format;
   outcome.row.variable = measurement.variableCodeLines > 0;
   if (!text) {

@@ -44,6 +44,10 @@ struct StepOutcome {
   std::uint64_t copiesLeftOut = 0;
   /// Measured, as no text: whether the file looked like EBCDIC (read as it is by request).
   bool looksEbcdic = false;
+  /// Measured: whether the program id, or a copybook or library name of a copy statement, was
+  /// longer than a row keeps (analysis::kDeclaredNameLength, analysis::kCopyNameLength).
+  bool programIdCut = false;
+  bool copyNameCut = false;
   /// The copybooks named only past the listed statements, once each: resolved with the listed
   /// ones, written nowhere.
   std::vector<CopyReference> unlistedCopies;
