@@ -54,6 +54,12 @@ class OutputSystem {
   virtual Result removeFile(const std::string& path) = 0;
   /// Bits that differ from run to run, to make names that nobody else is using.
   virtual std::uint64_t randomBits() = 0;
+  /// Creates a file without a name, for writing and reading, in the directory for temporary
+  /// files ($TMPDIR when set, else /tmp), which `directory` is set to; the file vanishes with
+  /// its last descriptor, whatever ends the process. value: descriptor.
+  virtual Result createUnnamedFile(std::string& directory) = 0;
+  /// Reads up to `size` bytes of `fd` from `offset` on; value: bytes read, 0 at the end.
+  virtual Result readFileAt(int fd, char* buffer, std::size_t size, std::uint64_t offset) = 0;
 };
 
 }  // namespace loctaly::platform

@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+
 
 namespace loctaly::platform {
 
@@ -99,6 +102,28 @@ Result PosixOutputSystem::removeFile(const std::string& path) {
 
 std::uint64_t PosixOutputSystem::randomBits() {
   return posix::unpredictableBits();
+}
+
+Result PosixOutputSystem::createUnnamedFile(std::string& directory) {
+  const char* const chosen = std::getenv("TMPDIR");  // NOLINT(concurrency-mt-unsafe): read only
+  directory = chosen != nullptr && chosen[0] != '\0' ? chosen : "/tmp";
+  const Result unnamed = retrying(
+      [&] { return ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode_t{0600}); });
+  if (unnamed.ok() || (unnamed.error != EOPNOTSUPP && unnamed.error != EISDIR)) {
+    return unnamed;
+  }
+  // A file system without unnamed files: a name of its own, given up at once.
+  std::string name = directory + "/.loctaly-scan.XXXXXX";
+  const Result named = retrying([&] { return ::mkostemp(name.data(), O_CLOEXEC); });
+  if (named.ok()) {
+    static_cast<void>(::unlink(name.c_str()));
+  }
+  return named;
+}
+
+Result PosixOutputSystem::readFileAt(int fd, char* buffer, std::size_t size,
+                                     std::uint64_t offset) {
+  return retrying([&] { return ::pread(fd, buffer, size, static_cast<off_t>(offset)); });
 }
 
 }  // namespace loctaly::platform

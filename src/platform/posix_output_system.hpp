@@ -19,6 +19,8 @@ class PosixOutputSystem final : public OutputSystem {
   Result renameFile(const std::string& from, const std::string& to) override;
   Result removeFile(const std::string& path) override;
   std::uint64_t randomBits() override;
+  Result createUnnamedFile(std::string& directory) override;
+  Result readFileAt(int fd, char* buffer, std::size_t size, std::uint64_t offset) override;
 };
 
 }  // namespace loctaly::platform

@@ -135,6 +135,22 @@ platform::Result FaultyOutputSystem::removeFile(const std::string& path) {
   return real_.removeFile(path);
 }
 
+platform::Result FaultyOutputSystem::createUnnamedFile(std::string& directory) {
+  if (const int error = plannedError(OutputCall::CreateUnnamedFile)) {
+    directory = "/tmp";
+    return platform::Result{0, error};
+  }
+  return real_.createUnnamedFile(directory);
+}
+
+platform::Result FaultyOutputSystem::readFileAt(int fd, char* buffer, std::size_t size,
+                                                std::uint64_t offset) {
+  if (const int error = plannedError(OutputCall::ReadFileAt)) {
+    return platform::Result{0, error};
+  }
+  return real_.readFileAt(fd, buffer, size, offset);
+}
+
 std::uint64_t FaultyOutputSystem::randomBits() {
   if (randomUsed_ < randomBits_.size()) {
     return randomBits_[randomUsed_++];

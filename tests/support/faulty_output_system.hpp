@@ -24,6 +24,8 @@ enum class OutputCall {
   Close,
   Rename,
   Remove,
+  CreateUnnamedFile,
+  ReadFileAt,
 };
 
 /// One planned failure of `call` with `error`, from the `nth` such call on (1 = the first), for
@@ -68,6 +70,9 @@ class FaultyOutputSystem final : public platform::OutputSystem {
   platform::Result renameFile(const std::string& from, const std::string& to) override;
   platform::Result removeFile(const std::string& path) override;
   std::uint64_t randomBits() override;
+  platform::Result createUnnamedFile(std::string& directory) override;
+  platform::Result readFileAt(int fd, char* buffer, std::size_t size,
+                              std::uint64_t offset) override;
 
  private:
   // The error planned for this call, 0 for none; counts the call.
@@ -75,7 +80,7 @@ class FaultyOutputSystem final : public platform::OutputSystem {
 
   platform::PosixOutputSystem real_;
   std::vector<OutputFault> faults_;
-  std::vector<int> counts_ = std::vector<int>(11, 0);
+  std::vector<int> counts_ = std::vector<int>(13, 0);
   std::size_t bytesWritten_ = 0;
   std::size_t writeChunkLimit_ = 0;
   std::vector<std::uint64_t> randomBits_;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -115,7 +116,7 @@ FileReading fileReadingOf(const ScanOptions& options) {
 
 }  // namespace
 
-bool measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPlan& plan,
+TreesMeasured measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPlan& plan,
                   const RowOutput& output, const std::vector<FileIdentity>& neverMeasure,
                   const std::function<bool()>& outputFailed) {
   // The rows' roots, which the measurers only point at.
@@ -137,6 +138,9 @@ bool measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPla
       plan, options.sort, output,
       [&progress](const ScanError& error) { progress.showLine(errorLine(error)); },
       duplicates ? &*duplicates : nullptr, options.unique);
+  if (options.sort != SortKey::Path && plan.sorted) {
+    assembly.spillHeldRows(systems.output);
+  }
 
   Walker walker(systems.tree, walkOptionsOf(options, neverMeasure));
   const std::size_t jobs = std::max<std::size_t>(options.jobs, 1);
@@ -264,7 +268,15 @@ bool measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPla
     assembly.end();
   }
   progress.finish();
-  return assembly.anyError() || anyNoText;
+  if (assembly.heldRowsLost()) {
+    writeStandardError(
+        systems.output,
+        errorLine(ScanError{assembly.held().directory(),
+                            std::string(std::strerror(assembly.held().error())) +
+                                " (the rows held for --sort)"}));
+    return TreesMeasured{true, true};
+  }
+  return TreesMeasured{assembly.anyError() || anyNoText, false};
 }
 
 }  // namespace loctaly::scan

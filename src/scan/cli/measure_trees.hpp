@@ -16,9 +16,18 @@ namespace loctaly::scan {
 /// `--sort` give them, end with the totals and errors), saying each input that could not be
 /// measured on standard error at its place in the walk, with the progress display `--progress`
 /// asks for. Files of `neverMeasure` (the `-o` file and its temporary) are never measured. Stops
-/// early, without the end, once `outputFailed` says so. Returns whether some input could not be
-/// measured, a file that was no text (see FileReading) included.
-bool measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPlan& plan,
+/// early, without the end, once `outputFailed` says so. The rows a sort by a figure holds back
+/// are spilled to a temporary file of `systems.output`.
+struct TreesMeasured {
+  /// Some input could not be measured, a file that was no text (see FileReading) included.
+  bool anyError = false;
+  /// The rows a sort holds back could not be kept: the output lacks them and its end, and a line
+  /// on standard error has said why.
+  bool failed = false;
+};
+
+/// Returns whether some input could not be measured, and whether the rows were lost.
+TreesMeasured measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPlan& plan,
                   const RowOutput& output, const std::vector<FileIdentity>& neverMeasure,
                   const std::function<bool()>& outputFailed);
 

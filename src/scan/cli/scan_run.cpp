@@ -42,10 +42,14 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, const Outp
                     RunOutput& output, const std::vector<FileIdentity>& neverMeasure) {
   RunOutputSink sink(output);
   const MeasurementWriter writer = form.measurementWriter(outputOptionsOf(options), sink);
-  const bool anyError =
+  const TreesMeasured measured =
       measureTrees(systems, options, rowPlanOf(options.grouping, form.needs), writer.output(),
                    neverMeasure, [&sink] { return sink.failed(); });
-  return finishOutput(systems, options, output, anyError ? kPartialStatus : 0);
+  if (measured.failed) {
+    // Never finished: a -o file stays as it was, its temporary removed.
+    return ScanEnd{kFailedStatus, false};
+  }
+  return finishOutput(systems, options, output, measured.anyError ? kPartialStatus : 0);
 }
 
 // What a run makes of its PATHs: their measurement, or the comparison of the two.
