@@ -121,8 +121,7 @@ Result PosixOutputSystem::createUnnamedFile(std::string& directory) {
   return named;
 }
 
-Result PosixOutputSystem::readFileAt(int fd, char* buffer, std::size_t size,
-                                     std::uint64_t offset) {
+Result PosixOutputSystem::readFileAt(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
   return retrying([&] { return ::pread(fd, buffer, size, static_cast<off_t>(offset)); });
 }
 

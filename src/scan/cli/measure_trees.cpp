@@ -117,8 +117,8 @@ FileReading fileReadingOf(const ScanOptions& options) {
 }  // namespace
 
 TreesMeasured measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPlan& plan,
-                  const RowOutput& output, const std::vector<FileIdentity>& neverMeasure,
-                  const std::function<bool()>& outputFailed) {
+                           const RowOutput& output, const std::vector<FileIdentity>& neverMeasure,
+                           const std::function<bool()>& outputFailed) {
   // The rows' roots, which the measurers only point at.
   const std::vector<std::string> roots =
       options.paths.empty() ? std::vector<std::string>{"."} : options.paths;

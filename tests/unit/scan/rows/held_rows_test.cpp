@@ -4,7 +4,6 @@
 #include "scan/rows/held_rows.hpp"
 
 #include "support/faulty_output_system.hpp"
-#include "unit/scan/sample_rows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "unit/scan/sample_rows.hpp"
 
 namespace loctaly::scan {
 namespace {
@@ -56,8 +57,8 @@ Row unusualRow() {
   row.figures = std::bit_cast<Figures>(words);
   row.format = analysis::FoundFormat::Mixed;
   for (std::uint64_t at = 0; at < 300; ++at) {
-    row.copies.push_back(CopyReference{"NAME" + std::to_string(at), at % 2 == 0 ? "" : "LIB",
-                                       at * 1000003});
+    row.copies.push_back(
+        CopyReference{"NAME" + std::to_string(at), at % 2 == 0 ? "" : "LIB", at * 1000003});
   }
   row.duplicateOf = "first";
   row.encoding = "IBM1047";
