@@ -1,8 +1,8 @@
 // A whole run of loctaly-scan, in-process, over a tree made from the input in a directory of its
 // own (on tmpfs when there is one): the first bytes choose the options from a small table and
 // plan one fault of a tree, read or output call; the rest, split at 0xFF bytes, are entries
-// whose first line is a path ('/' makes directories, a leading '@' a symbolic link to the rest
-// of the line) and whose other bytes are the file. The run must end with a documented status
+// whose first line is a path ('/' makes directories; a leading '@' makes a symbolic link to the
+// place in the tree that the next line names) and whose other bytes are the file. The run must end with a documented status
 // (0, 1, 2), close every descriptor it opened, leave no temporary beside the -o file and that
 // file as it was unless the run succeeded; without a fault, -j 1 gives the bytes of the run's own
 // -j (several jobs, mostly).
@@ -127,6 +127,23 @@ std::string relativeName(std::string_view raw) {
     at = end + 1;
   }
   return name;
+}
+
+// A link's target that stays inside "t" (a link to / with --follow would walk the machine): the
+// absolute name of a place in "t", which may be an ancestor of the link, so loops are made.
+std::string targetInside(std::string_view raw, const std::string& work) {
+  std::string target = work + "/t";
+  std::size_t at = 0;
+  for (std::size_t parts = 0; at <= raw.size() && parts < kMostDepth; ++parts) {
+    const std::size_t end = std::min(raw.find('/', at), raw.size());
+    std::string part(raw.substr(at, std::min(end - at, kMostNameBytes)));
+    at = end + 1;
+    std::replace(part.begin(), part.end(), '\0', '_');
+    if (!part.empty() && part != "." && part != "..") {
+      target += "/" + part;
+    }
+  }
+  return target;
 }
 
 void writeWhole(const std::string& path, std::string_view bytes, mode_t mode = 0644) {
@@ -291,9 +308,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::error_code error;
     fs::create_directories(fs::path(name).parent_path(), error);
     if (link) {
-      std::string target(content.substr(0, std::min(content.find('\n'), content.size())));
-      std::replace(target.begin(), target.end(), '\0', '_');
-      static_cast<void>(::symlink(target.substr(0, 200).c_str(), name.c_str()));
+      const std::string target =
+          targetInside(content.substr(0, std::min(content.find('\n'), content.size())), work.path);
+      static_cast<void>(::symlink(target.c_str(), name.c_str()));
     } else {
       writeWhole(name, content);
     }
