@@ -242,7 +242,8 @@ TreesMeasured measureTrees(ScanSystems& systems, const ScanOptions& options, con
       if (showProgress) {
         progress.update(done, found.load(std::memory_order_relaxed), bytes);
       }
-      if (outputFailed()) {
+      // Rows that could not be held leave no output to finish: the walk stops there too.
+      if (outputFailed() || assembly.heldRowsLost()) {
         return false;
       }
     }
