@@ -255,7 +255,7 @@ bool HeldRows::release(const std::function<bool(const Row&)>& take) {
       break;
     }
   }
-  entries_ = std::vector<Entry>();
+  entries_ = std::deque<Entry>();
   pending_ = std::string();
   return whole;
 }

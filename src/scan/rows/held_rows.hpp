@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,7 @@
 namespace loctaly::scan {
 
 /// The rows a sort by a figure holds back until the last one is in. Memory keeps only a key and
-/// an offset per row (16 bytes); the rows themselves are packed (every number as a variable
+/// an offset per row (16 bytes, in blocks); the rows themselves are packed (every number as a variable
 /// length integer) into a file without a name in the directory for temporary files, made at the
 /// first row and gone with the process. Without a system, the packed rows stay in memory, which
 /// tests use to see the packing alone.
@@ -60,7 +61,8 @@ class HeldRows {
   int fd_ = -1;
   std::string directory_;
   int error_ = 0;
-  std::vector<Entry> entries_;
+  // In blocks, so that growing never holds the old table and a new one twice its size at once.
+  std::deque<Entry> entries_;
   // Without a file: every packed row. With one: those not written yet, and what the file holds
   // before them.
   std::string pending_;

@@ -19,7 +19,7 @@ namespace loctaly::scan {
 /// Turns the walk's outcomes, taken in walk order, into the rows of the output that the plan
 /// asks for: file rows as they come, a directory's row once all its files are in, the copybook
 /// rows and the totals at the end. Only a sort by a figure holds rows back until the end (see
-/// HeldRows: 16 bytes of memory each, given a system to spill them to); with copybook rows, every file is held as a small record (see CopybookIndex) until
+/// HeldRows: about 17 bytes of memory each, given a system to spill them to); with copybook rows, every file is held as a small record (see CopybookIndex) until
 /// the end, where the copybook rows come.
 class RowAssembly {
  public:
