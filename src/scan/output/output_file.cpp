@@ -58,9 +58,9 @@ platform::Result OutputFile::open(const std::string& path, bool force) {
   if (found.ok() && existing.type != platform::FileType::Regular) {
     return openInPlace(path);
   }
-  // A link is never replaced nor followed to a file that is: either would step around the
-  // kernel's link protections or surprise whoever made it. A link to /dev/stdout or a FIFO is
-  // written through, as nothing is replaced there.
+  // A link to a regular file, or to nothing, is refused: following it would step around the
+  // kernel's protections of links in shared directories, and replacing it would surprise whoever
+  // made it. A link to /dev/stdout or a FIFO is written through above, as nothing is replaced.
   bool link = false;
   const platform::Result looked = system_->isSymbolicLink(path, link);
   if (!looked.ok() && looked.error != ENOENT) {
