@@ -237,7 +237,7 @@ void CopySearch::value(const Text& text) {
       state_ = State::Name;
       return;
     case State::Library:
-      hand(text.view());
+      hand(text.view(), text.length > text.stored);
       state_ = State::Done;
       return;
     case State::Include:
@@ -269,9 +269,10 @@ void CopySearch::period() {
   }
 }
 
-void CopySearch::hand(std::string_view library) {
+void CopySearch::hand(std::string_view library, bool libraryCut) {
   sink_.copied(CopyStatement{name_.view(), library, nameLine_,
-                             inProcedure_ != nullptr && *inProcedure_});
+                             inProcedure_ != nullptr && *inProcedure_,
+                             libraryCut || name_.length > name_.stored});
 }
 
 bool CopySearch::is(const Text& word, std::string_view keyword) const {

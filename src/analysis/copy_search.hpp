@@ -88,7 +88,7 @@ class CopySearch {
   // A name or a library, a word or quoted, where the statement expects one.
   void value(const Text& text);
   void period();
-  void hand(std::string_view library);
+  void hand(std::string_view library, bool libraryCut = false);
   [[nodiscard]] bool is(const Text& word, std::string_view keyword) const;
   [[nodiscard]] bool expectsValue() const {
     return state_ == State::Copy || state_ == State::Library || state_ == State::Include;

@@ -201,6 +201,10 @@ constexpr bool beginsKeyword(char c, char upper) {
   std::size_t length = 0;
   std::size_t at = 0;
   bool closed = false;
+  // Bytes past those kept, and among them one that is no space: an unclosed literal's padding
+  // spaces are no part of it, so they alone cut nothing.
+  bool beyond = false;
+  bool writtenBeyond = false;
   for (; at < rest.size(); ++at) {
     if (rest[at] == quote) {
       if (at + 1 == rest.size() || rest[at + 1] != quote) {
@@ -211,13 +215,16 @@ constexpr bool beginsKeyword(char c, char upper) {
     }
     if (length < text.size()) {
       text[length++] = rest[at];
+    } else {
+      beyond = true;
+      writtenBeyond = writtenBeyond || rest[at] != ' ';
     }
   }
   std::string_view name(text.data(), length);
   if (!closed) {
     name = name.substr(0, name.find_last_not_of(' ') + 1);
   }
-  return ProgramName(name);
+  return ProgramName(name, closed ? beyond : writtenBeyond);
 }
 
 // A declared name from `from` on, where the line holds no space: the text between quotes, or a
@@ -225,22 +232,25 @@ constexpr bool beginsKeyword(char c, char upper) {
 inline ProgramName declaredNameAt(const Line& line, std::size_t from) {
   const char quote = line.bytes[from];
   if (quote != '\'' && quote != '"') {
-    const std::size_t length = std::min(line.wordEnd(from) - from, kDeclaredNameLength);
-    return ProgramName(std::string_view(line.bytes + from, length));
+    const std::size_t whole = line.wordEnd(from) - from;
+    return ProgramName(std::string_view(line.bytes + from, std::min(whole, kDeclaredNameLength)),
+                       whole > kDeclaredNameLength);
   }
   const std::string_view rest(line.bytes + from + 1, line.limit - from - 1);
   const std::size_t closing = rest.find(quote);
   if (closing != std::string_view::npos &&
       (closing + 1 == rest.size() || rest[closing + 1] != quote)) {
-    return ProgramName(rest.substr(0, std::min(closing, kDeclaredNameLength)));
+    return ProgramName(rest.substr(0, std::min(closing, kDeclaredNameLength)),
+                       closing > kDeclaredNameLength);
   }
   if (closing != std::string_view::npos) {
     return quotedNameWithDoubledQuotes(rest, quote);
   }
   // Unclosed, the name runs into the spaces that pad the line, which are no part of it.
-  std::string_view name = rest.substr(0, kDeclaredNameLength);
+  const std::size_t written = rest.find_last_not_of(' ') + 1;
+  std::string_view name = rest.substr(0, std::min(written, kDeclaredNameLength));
   name = name.substr(0, name.find_last_not_of(' ') + 1);
-  return ProgramName(name);
+  return ProgramName(name, written > kDeclaredNameLength);
 }
 
 // The first PROGRAM-ID line's declared name, on its line after the keyword that ends at

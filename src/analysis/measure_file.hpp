@@ -150,14 +150,17 @@ class ProgramName {
   static constexpr std::size_t kCapacity = kAnalysedColumns;
 
   constexpr ProgramName() = default;
-  /// `text` cut to kCapacity bytes.
-  constexpr explicit ProgramName(std::string_view text)
-      : length_(static_cast<std::uint8_t>(std::min(text.size(), kCapacity))) {
+  /// `text` cut to kCapacity bytes; `cut` says that a rule cut the name before.
+  constexpr explicit ProgramName(std::string_view text, bool cut = false)
+      : length_(static_cast<std::uint8_t>(std::min(text.size(), kCapacity))),
+        cut_(cut || text.size() > kCapacity) {
     std::copy_n(text.data(), length_, chars_.begin());
   }
 
   [[nodiscard]] constexpr std::string_view view() const { return {chars_.data(), length_}; }
   [[nodiscard]] constexpr bool empty() const { return length_ == 0; }
+  /// Whether the name as written was longer than what is kept.
+  [[nodiscard]] constexpr bool cut() const { return cut_; }
 
   friend constexpr bool operator==(const ProgramName& a, const ProgramName& b) {
     return a.view() == b.view();
@@ -166,6 +169,7 @@ class ProgramName {
  private:
   std::array<char, kCapacity> chars_{};
   std::uint8_t length_ = 0;
+  bool cut_ = false;
 };
 
 /// What one file holds, counted whole: no count here ever wraps.
@@ -226,13 +230,15 @@ inline constexpr std::size_t kCopyNameLength = 255;
 /// free line), outside literals and before a `*>`; keywords are written as the rules'
 /// KeywordCase says. The words of one statement may stand on several lines, comment lines
 /// between them. SQLCA and SQLDA, which the SQL precompiler supplies, are no copybooks. Names
-/// longer than kCopyNameLength are cut.
+/// longer than kCopyNameLength are cut, and `cut` tells of it.
 struct CopyStatement {
   std::string_view name;
   std::string_view library;
   std::uint64_t line = 0;
   /// Whether the statement stands after the file's PROCEDURE DIVISION header.
   bool procedure = false;
+  /// Whether the name or the library was longer than kCopyNameLength and cut to it.
+  bool cut = false;
 };
 
 /// Takes the copy statements of a file in the order they stand.

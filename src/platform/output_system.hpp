@@ -33,8 +33,10 @@ class OutputSystem {
   virtual Result pathDetails(const std::string& path, FileDetails& details) = 0;
   /// The details of an open file.
   virtual Result fileDetails(int fd, FileDetails& details) = 0;
-  /// The absolute name of `path` with every symbolic link resolved.
-  virtual Result resolvePath(const std::string& path, std::string& resolved) = 0;
+  /// The absolute name of the working directory, by which a page names the tree ".".
+  virtual Result workingDirectory(std::string& path) = 0;
+  /// Whether `path` itself is a symbolic link (dangling or not), without following it.
+  virtual Result isSymbolicLink(const std::string& path, bool& link) = 0;
   /// Creates `path` for writing, failing with EEXIST when the name is taken, even by a dangling
   /// link; its mode is `permissions` less the umask; value: descriptor.
   virtual Result createNewFile(const std::string& path, std::uint32_t permissions) = 0;
@@ -59,6 +61,10 @@ class OutputSystem {
   virtual Result removeFile(const std::string& path) = 0;
   /// Bits that differ from run to run, to make names that nobody else is using.
   virtual std::uint64_t randomBits() = 0;
+  /// Creates a file without a name, for writing and reading, in the directory for temporary
+  /// files ($TMPDIR when set, else /tmp), which `directory` is set to; the file vanishes with
+  /// its last descriptor, whatever ends the process. value: descriptor.
+  virtual Result createUnnamedFile(std::string& directory) = 0;
 };
 
 }  // namespace loctaly::platform

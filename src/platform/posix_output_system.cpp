@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
+
 
 namespace loctaly::platform {
 
@@ -36,10 +36,6 @@ FileDetails detailsOf(const struct stat& status) {
   return details;
 }
 
-struct FreeDeleter {
-  void operator()(char* text) const { std::free(text); }  // NOLINT(cppcoreguidelines-no-malloc)
-};
-
 }  // namespace
 
 Result PosixOutputSystem::pathDetails(const std::string& path, FileDetails& details) {
@@ -61,13 +57,20 @@ Result PosixOutputSystem::fileDetails(int fd, FileDetails& details) {
   return result;
 }
 
-Result PosixOutputSystem::resolvePath(const std::string& path, std::string& resolved) {
-  const std::unique_ptr<char, FreeDeleter> absolute(::realpath(path.c_str(), nullptr));
-  if (absolute == nullptr) {
+Result PosixOutputSystem::workingDirectory(std::string& path) {
+  const std::unique_ptr<char, decltype(&std::free)> here(::getcwd(nullptr, 0), &std::free);
+  if (here == nullptr) {
     return Result{0, errno};
   }
-  resolved.assign(absolute.get());
+  path.assign(here.get());
   return Result{};
+}
+
+Result PosixOutputSystem::isSymbolicLink(const std::string& path, bool& link) {
+  struct stat status {};
+  const Result result = retrying([&] { return ::lstat(path.c_str(), &status); });
+  link = result.ok() && S_ISLNK(status.st_mode);
+  return result;
 }
 
 Result PosixOutputSystem::createNewFile(const std::string& path, std::uint32_t permissions) {
@@ -120,6 +123,23 @@ Result PosixOutputSystem::removeFile(const std::string& path) {
 
 std::uint64_t PosixOutputSystem::randomBits() {
   return posix::unpredictableBits();
+}
+
+Result PosixOutputSystem::createUnnamedFile(std::string& directory) {
+  const char* const chosen = std::getenv("TMPDIR");  // NOLINT(concurrency-mt-unsafe): read only
+  directory = chosen != nullptr && chosen[0] != '\0' ? chosen : "/tmp";
+  const Result unnamed = retrying(
+      [&] { return ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode_t{0600}); });
+  if (unnamed.ok() || (unnamed.error != EOPNOTSUPP && unnamed.error != EISDIR)) {
+    return unnamed;
+  }
+  // A file system without unnamed files: a name of its own, given up at once.
+  std::string name = directory + "/.loctaly-scan.XXXXXX";
+  const Result named = retrying([&] { return ::mkostemp(name.data(), O_CLOEXEC); });
+  if (named.ok()) {
+    static_cast<void>(::unlink(name.c_str()));
+  }
+  return named;
 }
 
 }  // namespace loctaly::platform

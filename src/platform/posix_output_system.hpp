@@ -9,7 +9,8 @@ class PosixOutputSystem final : public OutputSystem {
  public:
   Result pathDetails(const std::string& path, FileDetails& details) override;
   Result fileDetails(int fd, FileDetails& details) override;
-  Result resolvePath(const std::string& path, std::string& resolved) override;
+  Result workingDirectory(std::string& path) override;
+  Result isSymbolicLink(const std::string& path, bool& link) override;
   Result createNewFile(const std::string& path, std::uint32_t permissions) override;
   Result openExistingFile(const std::string& path) override;
   Result setPermissions(int fd, std::uint32_t permissions) override;
@@ -21,6 +22,7 @@ class PosixOutputSystem final : public OutputSystem {
   Result renameFile(const std::string& from, const std::string& to) override;
   Result removeFile(const std::string& path) override;
   std::uint64_t randomBits() override;
+  Result createUnnamedFile(std::string& directory) override;
 };
 
 }  // namespace loctaly::platform

@@ -39,11 +39,12 @@ platform::Result FaultyOutputSystem::fileDetails(int fd, platform::FileDetails& 
   return real_.fileDetails(fd, details);
 }
 
-platform::Result FaultyOutputSystem::resolvePath(const std::string& path, std::string& resolved) {
-  if (const int error = plannedError(OutputCall::ResolvePath)) {
+platform::Result FaultyOutputSystem::isSymbolicLink(const std::string& path, bool& link) {
+  if (const int error = plannedError(OutputCall::IsSymbolicLink)) {
+    link = false;
     return platform::Result{0, error};
   }
-  return real_.resolvePath(path, resolved);
+  return real_.isSymbolicLink(path, link);
 }
 
 platform::Result FaultyOutputSystem::createNewFile(const std::string& path,
@@ -147,6 +148,14 @@ platform::Result FaultyOutputSystem::removeFile(const std::string& path) {
     return platform::Result{0, error};
   }
   return real_.removeFile(path);
+}
+
+platform::Result FaultyOutputSystem::createUnnamedFile(std::string& directory) {
+  if (const int error = plannedError(OutputCall::CreateUnnamedFile)) {
+    directory = "/tmp";
+    return platform::Result{0, error};
+  }
+  return real_.createUnnamedFile(directory);
 }
 
 std::uint64_t FaultyOutputSystem::randomBits() {

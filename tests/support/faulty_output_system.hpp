@@ -15,7 +15,7 @@ namespace loctaly::testing {
 enum class OutputCall {
   PathDetails,
   FileDetails,
-  ResolvePath,
+  IsSymbolicLink,
   CreateNewFile,
   OpenExistingFile,
   SetPermissions,
@@ -26,6 +26,7 @@ enum class OutputCall {
   Remove,
   CreateScratchFile,
   ReadAt,
+  CreateUnnamedFile,
 };
 
 /// One planned failure of `call` with `error`, from the `nth` such call on (1 = the first), for
@@ -60,7 +61,8 @@ class FaultyOutputSystem final : public platform::OutputSystem {
 
   platform::Result pathDetails(const std::string& path, platform::FileDetails& details) override;
   platform::Result fileDetails(int fd, platform::FileDetails& details) override;
-  platform::Result resolvePath(const std::string& path, std::string& resolved) override;
+  platform::Result workingDirectory(std::string& path) override { return real_.workingDirectory(path); }
+  platform::Result isSymbolicLink(const std::string& path, bool& link) override;
   platform::Result createNewFile(const std::string& path, std::uint32_t permissions) override;
   platform::Result openExistingFile(const std::string& path) override;
   platform::Result setPermissions(int fd, std::uint32_t permissions) override;
@@ -72,6 +74,7 @@ class FaultyOutputSystem final : public platform::OutputSystem {
   platform::Result renameFile(const std::string& from, const std::string& to) override;
   platform::Result removeFile(const std::string& path) override;
   std::uint64_t randomBits() override;
+  platform::Result createUnnamedFile(std::string& directory) override;
 
  private:
   // The error planned for this call, 0 for none; counts the call.
@@ -79,7 +82,9 @@ class FaultyOutputSystem final : public platform::OutputSystem {
 
   platform::PosixOutputSystem real_;
   std::vector<OutputFault> faults_;
-  std::vector<int> counts_ = std::vector<int>(13, 0);
+  // One count for each OutputCall, the last of which is CreateUnnamedFile.
+  std::vector<int> counts_ =
+      std::vector<int>(static_cast<std::size_t>(OutputCall::CreateUnnamedFile) + 1, 0);
   std::size_t bytesWritten_ = 0;
   std::size_t writeChunkLimit_ = 0;
   std::vector<std::uint64_t> randomBits_;

@@ -55,7 +55,8 @@ class KeptCopies : public analysis::CopySink {
  public:
   void copied(const analysis::CopyStatement& statement) override {
     found.push_back(
-        FoundCopy{std::string(statement.name), std::string(statement.library), statement.line});
+        FoundCopy{std::string(statement.name), std::string(statement.library), statement.line,
+                  statement.cut});
   }
   std::vector<FoundCopy> found;
 };
@@ -102,7 +103,7 @@ std::string describe(const std::vector<FoundCopy>& copies) {
   for (const FoundCopy& copy : copies) {
     text += "[" + visible(copy.name) +
             (copy.library.empty() ? "" : " of " + visible(copy.library)) + " @" +
-            std::to_string(copy.line) + "]";
+            std::to_string(copy.line) + (copy.cut ? " cut" : "") + "]";
   }
   return text.empty() ? "(none)" : text;
 }

@@ -56,6 +56,7 @@ struct FoundCopy {
   std::string name;
   std::string library;
   std::uint64_t line = 0;
+  bool cut = false;
 
   friend bool operator==(const FoundCopy&, const FoundCopy&) = default;
 };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -44,6 +45,18 @@ constexpr std::string_view kEbcdicReadAsAscii =
 
 using Batch = std::vector<WalkItem>;
 using BatchOutcome = std::vector<StepOutcome>;
+
+// The note on a file whose row holds a name cut to its limit; one line, whatever was cut.
+std::string cutNote(const StepOutcome& outcome) {
+  const std::string programId =
+      "program_id cut to its first " + std::to_string(analysis::kDeclaredNameLength) + " bytes";
+  const std::string copyNames = " copybook or library name cut to its first " +
+                                std::to_string(analysis::kCopyNameLength) + " bytes";
+  if (outcome.programIdCut && outcome.copyNameCut) {
+    return programId + ", a" + copyNames;
+  }
+  return outcome.programIdCut ? programId : "a" + copyNames;
+}
 
 WalkOptions walkOptionsOf(const ScanOptions& options, std::vector<FileIdentity> neverMeasure) {
   WalkOptions walk;
@@ -170,6 +183,9 @@ TreesEnd measureTrees(ScanSystems& systems, const ScanOptions& options, const Ro
       [&progress](const ScanError& error) { progress.showLine(errorLine(error)); },
       duplicates ? &*duplicates : nullptr, options.unique);
   assembly.useCopyRules(CopyRules{options.copyExtensions, options.systemCopybooks});
+  if (options.sort != SortKey::Path && plan.sorted) {
+    assembly.spillHeldRows(systems.output);
+  }
 
   WalkOptions walkerOptions = walkOptions;
   walkerOptions.outputFile = outputFile;
@@ -278,12 +294,16 @@ TreesEnd measureTrees(ScanSystems& systems, const ScanOptions& options, const Ro
                                     " copy statements past the first " +
                                     std::to_string(kMostCopiesListed) + " not listed"}));
         }
+        if (outcome.programIdCut || outcome.copyNameCut) {
+          progress.showLine(errorLine(ScanError{outcome.row.path, cutNote(outcome)}));
+        }
       }
       assembly.take(outcome);
       if (showProgress) {
         progress.update(done, found.load(std::memory_order_relaxed), bytes);
       }
-      if (outputFailed()) {
+      // Rows that could not be held leave no output to finish: the walk stops there too.
+      if (outputFailed() || assembly.heldRowsLost()) {
         return false;
       }
     }
@@ -311,6 +331,14 @@ TreesEnd measureTrees(ScanSystems& systems, const ScanOptions& options, const Ro
   progress.finish();
   if (outputIsInput) {
     return TreesEnd::OutputIsInput;
+  }
+  if (assembly.heldRowsLost()) {
+    writeStandardError(
+        systems.output,
+        errorLine(ScanError{assembly.held().directory(),
+                            std::string(std::strerror(assembly.held().error())) +
+                                " (the rows held for --sort)"}));
+    return TreesEnd::RowsNotKept;
   }
   return assembly.anyError() || anyNoText ? TreesEnd::SomeNotMeasured : TreesEnd::Measured;
 }

@@ -21,6 +21,9 @@ enum class TreesEnd {
   /// The walk met the `-o` file among its inputs, which was said on standard error; the output
   /// must be given up.
   OutputIsInput,
+  /// The rows a sort holds back could not be kept: the output lacks them and its end, and a
+  /// line on standard error has said why.
+  RowsNotKept,
 };
 
 /// The line that refuses `outputPath` as the run's output, one of its inputs.
@@ -32,7 +35,8 @@ enum class TreesEnd {
 /// measured on standard error at its place in the walk, with the progress display `--progress`
 /// asks for. Files of `neverMeasure` (the `-o` file and its temporary) are never measured. Stops
 /// early, without the end, once `outputFailed` says so, or where the walk meets the `-o` file as
-/// it stands (after the inputs before it, which nothing is written of).
+/// it stands (after the inputs before it, which nothing is written of). The rows a sort by a
+/// figure holds back wait in a temporary file of `systems.output`.
 TreesEnd measureTrees(ScanSystems& systems, const ScanOptions& options, const RowPlan& plan,
                       const RowOutput& output, const std::vector<FileIdentity>& neverMeasure,
                       const std::function<bool()>& outputFailed);

@@ -45,7 +45,7 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, const Outp
                     PendingRemoval* removal) {
   RunOutputSink sink(output);
   OutputOptions outputOptions = outputOptionsOf(options);
-  if (std::string here; form.needs.everyRowFirst && systems.output.resolvePath(".", here).ok()) {
+  if (std::string here; form.needs.everyRowFirst && systems.output.workingDirectory(here).ok()) {
     const std::size_t slash = here.rfind('/');
     outputOptions.currentDirectoryName = here.size() > 1 ? here.substr(slash + 1) : here;
   }
@@ -59,8 +59,9 @@ ScanEnd measureTree(ScanSystems& systems, const ScanOptions& options, const Outp
   const TreesEnd end =
       measureTrees(systems, options, rowPlanOf(options.grouping, form.needs), writer.output(),
                    neverMeasure, [&sink, &scratch] { return sink.failed() || scratch.failed(); });
-  if (end == TreesEnd::OutputIsInput) {
-    return ScanEnd{kFailedStatus, false};  // the -o file is given up, the input left as it was
+  if (end == TreesEnd::OutputIsInput || end == TreesEnd::RowsNotKept) {
+    // Never finished: a -o file stays as it was, its temporary removed.
+    return ScanEnd{kFailedStatus, false};
   }
   if (scratch.failed()) {
     // The rows read back are not the rows measured: no page rather than a wrong one.

@@ -23,8 +23,10 @@ class CopyCollector final : public analysis::CopySink {
   explicit CopyCollector(StepOutcome& outcome)
       : copies_(outcome.row.copies),
         unlisted_(outcome.unlistedCopies),
-        leftOut_(outcome.copiesLeftOut) {}
+        leftOut_(outcome.copiesLeftOut),
+        cut_(outcome.copyNameCut) {}
   void copied(const analysis::CopyStatement& statement) override {
+    cut_ = cut_ || statement.cut;
     if (copies_.size() < kMostCopiesListed) {
       copies_.push_back(CopyReference{std::string(statement.name), std::string(statement.library),
                                       statement.line, statement.procedure});
@@ -48,6 +50,7 @@ class CopyCollector final : public analysis::CopySink {
   std::vector<CopyReference>& copies_;
   std::vector<CopyReference>& unlisted_;
   std::uint64_t& leftOut_;
+  bool& cut_;
   std::unordered_set<std::string> seen_;
 };
 
@@ -340,6 +343,7 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
     outcome.library = static_cast<std::uint32_t>(item.root - copyPathsFrom_ + 1);
   }
   outcome.row.programId = std::string(measurement.programName.view());
+  outcome.programIdCut = measurement.programName.cut();
   outcome.row.format = measurement.format;
   outcome.row.variable = measurement.variableCodeLines > 0;
   if (!text) {

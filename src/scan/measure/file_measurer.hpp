@@ -51,6 +51,10 @@ struct StepOutcome {
   /// Measured: read from a stream, which cannot be read again to compare it: its content is
   /// left empty and it is nobody's duplicate.
   bool stream = false;
+  /// Measured: whether the program id, or a copybook or library name of a copy statement, was
+  /// longer than a row keeps (analysis::kDeclaredNameLength, analysis::kCopyNameLength).
+  bool programIdCut = false;
+  bool copyNameCut = false;
   /// The copybooks named only past the listed statements, once each: resolved with the listed
   /// ones, written nowhere.
   std::vector<CopyReference> unlistedCopies;

@@ -17,6 +17,7 @@ constexpr std::uint32_t kAnyWrite = 0222;
 constexpr std::string_view kHardLinked =
     "has other hard links, which replacing it would leave with the old content";
 constexpr std::string_view kReadOnly = "is read-only (--force replaces it)";
+constexpr std::string_view kSymbolicLink = "is a symbolic link; name its target";
 constexpr std::string_view kNameCharacters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
@@ -57,6 +58,18 @@ platform::Result OutputFile::open(const std::string& path, bool force) {
   if (found.ok() && existing.type != platform::FileType::Regular) {
     return openInPlace(path);
   }
+  // A link to a regular file, or to nothing, is refused: following it would step around the
+  // kernel's protections of links in shared directories, and replacing it would surprise whoever
+  // made it. A link to /dev/stdout or a FIFO is written through above, as nothing is replaced.
+  bool link = false;
+  const platform::Result looked = system_->isSymbolicLink(path, link);
+  if (!looked.ok() && looked.error != ENOENT) {
+    return looked;
+  }
+  if (link) {
+    refusal_ = kSymbolicLink;
+    return platform::Result{0, ELOOP};
+  }
   if (found.ok() && existing.links > 1) {
     refusal_ = kHardLinked;
     return platform::Result{0, EMLINK};
@@ -69,11 +82,6 @@ platform::Result OutputFile::open(const std::string& path, bool force) {
   std::string target = path;
   if (found.ok()) {
     identities_.push_back(identityOf(existing));
-    // Through links to the file itself, so that the links stay and lead to the new content.
-    const platform::Result resolved = system_->resolvePath(path, target);
-    if (!resolved.ok()) {
-      return fail(resolved);
-    }
   }
   // Never wider than the file it replaces, not even for a moment.
   const platform::Result created =

@@ -14,12 +14,12 @@ namespace loctaly::scan {
 
 /// The `-o` file, written all or nothing. A regular file (or a new name) is written to a
 /// temporary file beside it, `.NAME.XXXXXX`, which replaces it in one rename once everything is
-/// written; until then, and after any failure, the file stays as it was. A name that leads
-/// through symbolic links to a regular file replaces that file and keeps the links; a dangling
-/// link is replaced by the new file. The replacement keeps the permission bits of the file it
-/// replaces (less setuid, setgid and sticky) from its creation on, and its owner and group
-/// where the process may give them; a new file gets 0666 less the umask. A file that exists and is not regular (/dev/null, a FIFO, a
-/// terminal) is written in place.
+/// written; until then, and after any failure, the file stays as it was. A symbolic link that
+/// leads to a regular file, or nowhere, is refused (the user names its target). The replacement
+/// keeps the permission bits of the file it replaces (less setuid, setgid and sticky) from its
+/// creation on, and its owner and group where the process may give them; a new file gets 0666
+/// less the umask. A file that exists and is not regular (/dev/null, a FIFO, a terminal, also
+/// through a link) is written in place.
 class OutputFile final : public RunOutput {
  public:
   /// `removal`, when given, learns the temporary's name so that a signal can remove it.
@@ -33,7 +33,8 @@ class OutputFile final : public RunOutput {
   /// Prepares writing to `path` (creates the temporary, or opens the file in place); fails with
   /// the raw error, leaving nothing behind. A regular file with other hard links is refused
   /// (replacing it would part the names), and so is one that nobody may write or this process
-  /// may not, unless `force`; `refusal()` then says why.
+  /// may not, unless `force`, and a symbolic link to a regular file or to nothing; `refusal()`
+  /// then says why.
   [[nodiscard]] platform::Result open(const std::string& path, bool force = false);
   /// Why `open` refused the file, "" when it did not refuse it.
   [[nodiscard]] std::string_view refusal() const { return refusal_; }

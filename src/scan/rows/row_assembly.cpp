@@ -102,7 +102,8 @@ void RowAssembly::emit(Row& row) {
     output_.files->row(row);
     return;
   }
-  held_.push_back(std::move(row));
+  // A row that cannot be held is lost with the rest: end() says so and writes nothing more.
+  static_cast<void>(held_.hold(row, sortFigureOf(row.figures, sort_)));
 }
 
 void RowAssembly::end() {
@@ -111,14 +112,14 @@ void RowAssembly::end() {
     emit(row);
   }
   openDirectories_.clear();
-  if (!held_.empty()) {
-    std::stable_sort(held_.begin(), held_.end(), [this](const Row& a, const Row& b) {
-      return sortFigureOf(a.figures, sort_) > sortFigureOf(b.figures, sort_);
-    });
-    for (const Row& row : held_) {
+  if (!held_.empty() || heldRowsLost()) {
+    const bool whole = held_.release([this](const Row& row) {
       output_.files->row(row);
+      return true;
+    });
+    if (!whole) {
+      return;
     }
-    held_.clear();
   }
   if (plan_.copybooks) {
     writeCopybooks();

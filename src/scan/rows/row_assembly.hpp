@@ -4,7 +4,7 @@
 #include "scan/measure/duplicate_files.hpp"
 #include "scan/measure/file_measurer.hpp"
 #include "scan/measure/row.hpp"
-#include "scan/measure/row.hpp"
+#include "scan/rows/held_rows.hpp"
 #include "scan/rows/row_plan.hpp"
 #include "scan/rows/row_writer.hpp"
 
@@ -18,8 +18,8 @@ namespace loctaly::scan {
 
 /// Turns the walk's outcomes, taken in walk order, into the rows of the output that the plan
 /// asks for: file rows as they come, a directory's row once all its files are in, the copybook
-/// rows and the totals at the end. Only a sort by a figure holds rows back, one per row until
-/// the end; with copybook rows, every file is held as a small record (see CopybookIndex) until
+/// rows and the totals at the end. Only a sort by a figure holds rows back until the end (see
+/// HeldRows: about 17 bytes of memory each, given a system to spill them to); with copybook rows, every file is held as a small record (see CopybookIndex) until
 /// the end, where the copybook rows come.
 class RowAssembly {
  public:
@@ -42,15 +42,24 @@ class RowAssembly {
   /// Resolves copy statements by `rules` rather than the default ones; before the first take.
   void useCopyRules(CopyRules rules) { copybooks_ = CopybookIndex(std::move(rules)); }
 
+  /// Holds the rows of a sort by a figure in a file of `system`'s rather than in memory; call
+  /// before the first row.
+  void spillHeldRows(platform::OutputSystem& system) { held_.spillTo(system); }
+
   /// Writes the beginning of the output.
   void begin();
   /// Takes the next outcome in walk order.
   void take(StepOutcome& outcome);
-  /// Writes the rows held back, the totals and the errors.
+  /// Writes the rows held back, the totals and the errors; none of them when the rows held
+  /// back were lost (see heldRowsLost).
   void end();
 
   [[nodiscard]] const Figures& totals() const { return totals_.figures; }
   [[nodiscard]] bool anyError() const { return !errors_.empty(); }
+  /// Whether rows held back for the sort could not be kept or read back: the output lacks them
+  /// and its end. held() says why.
+  [[nodiscard]] bool heldRowsLost() const { return held_.error() != 0; }
+  [[nodiscard]] const HeldRows& held() const { return held_; }
 
  private:
   void emit(Row& row);
@@ -66,7 +75,7 @@ class RowAssembly {
   std::vector<ScanError> errors_;
   // The directories whose files are still coming, by the walk's directory id.
   std::map<std::uint64_t, Row> openDirectories_;
-  std::vector<Row> held_;
+  HeldRows held_;
   CopybookIndex copybooks_;
 };
 

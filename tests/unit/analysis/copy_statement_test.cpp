@@ -256,13 +256,23 @@ TEST(CopyStatements, SayWhetherTheyStandAfterTheProcedureDivisionHeader) {
   }
 }
 
-TEST(CopyStatements, LongNamesAreCut) {
+TEST(CopyStatements, LongNamesAreCutAndSaySo) {
   const std::string name(400, 'N');
-  const std::vector<FoundCopy> found =
-      copiesEverywhere("copy '" + name + "' of " + name + ".\n", kFreeStart);
-  ASSERT_EQ(found.size(), 1U);
-  EXPECT_EQ(found[0].name, name.substr(0, kCopyNameLength));
-  EXPECT_EQ(found[0].library, name.substr(0, kCopyNameLength));
+  const std::string whole(kCopyNameLength, 'W');
+  const std::string over(kCopyNameLength + 1, 'L');
+  const std::vector<FoundCopy> found = copiesEverywhere(
+      "copy '" + name + "' of " + name + ".\ncopy " + whole + " of " + whole + ".\ncopy " +
+          whole + " of " + over + ".\ncopy '" + whole + "'.\nexec sql include " + over +
+          " end-exec.\n",
+      kFreeStart);
+  const std::vector<FoundCopy> expected = {
+      {name.substr(0, kCopyNameLength), name.substr(0, kCopyNameLength), 1, true},
+      {whole, whole, 2, false},
+      {whole, over.substr(0, kCopyNameLength), 3, true},
+      {whole, "", 4, false},
+      {over.substr(0, kCopyNameLength), "", 5, true},
+  };
+  EXPECT_EQ(found, expected) << describe(found);
 }
 
 // Random lines of copy words, quotes and comments: the same statements through every search

@@ -290,6 +290,8 @@ struct NameRow {
   std::string_view lines;  // text from column 7 on, lines separated by '\n'
   std::string_view declared;
   std::uint64_t programIdLines;
+  // The name as written was longer than what is kept.
+  bool cut = false;
 };
 
 // Text in columns 73 to 80 only, after the keyword; and a name that runs past column 72.
@@ -330,6 +332,24 @@ constexpr std::array kNameRows = {
     NameRow{"a doubled quote in a name left open", " PROGRAM-ID. 'A''B  ", "A'B", 1},
     NameRow{"a name with doubled quotes is cut to 30 once they are read as one",
             " PROGRAM-ID. 'ABCDEFGHIJKLMNOPQRSTUVWXYZ01''2345'.", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01'2",
+            1, true},
+    NameRow{"30 once doubled quotes are read as one are kept whole",
+            " PROGRAM-ID. 'ABCDEFGHIJKLMNOPQRSTUVWXYZ01''3'.", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01'3",
+            1},
+    NameRow{"a doubled quote as the 31st character cuts",
+            " PROGRAM-ID. 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123'''.", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123",
+            1, true},
+    NameRow{"30 characters left open, then padding: kept whole",
+            " PROGRAM-ID. 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0''12        ", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0'12",
+            1},
+    NameRow{"30 characters left open, padding then more text: cut",
+            " PROGRAM-ID. 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123      X", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123",
+            1, true},
+    NameRow{"30 characters in quotes, then spaces inside them: cut",
+            " PROGRAM-ID. 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123  '.", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123",
+            1, true},
+    NameRow{"30 characters in closed quotes are kept whole",
+            " PROGRAM-ID. 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123'.", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123",
             1},
     NameRow{"a quote left open runs to column 72, less the spaces at its end",
             " PROGRAM-ID. 'OPEN NAME  ", "OPEN NAME", 1},
@@ -337,10 +357,16 @@ constexpr std::array kNameRows = {
     NameRow{"30 characters are kept whole", " PROGRAM-ID. ABCDEFGHIJKLMNOPQRSTUVWXYZ0123.",
             "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", 1},
     NameRow{"a longer name is cut to 30", " PROGRAM-ID. ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.",
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", 1},
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", 1, true},
+    NameRow{"a longer name on the next line is cut to 30",
+            " PROGRAM-ID.\n ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", 1,
+            true},
     NameRow{"a longer quoted name is cut to 30",
             " PROGRAM-ID. 'ABCDEFGHIJKLMNOPQRSTUVWXYZ 123456789'.",
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZ 123", 1},
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZ 123", 1, true},
+    NameRow{"a longer name left open is cut to 30",
+            " PROGRAM-ID. 'ABCDEFGHIJKLMNOPQRSTUVWXYZ 123456789  ",
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZ 123", 1, true},
     NameRow{"column 72 cuts the name", kPastColumn72, "NAME", 1},
     NameRow{"two PROGRAM-ID lines: the first names the file",
             " PROGRAM-ID. FIRST.\n PROGRAM-ID. SECOND.", "FIRST", 2},
@@ -371,6 +397,7 @@ TEST(MeasureDeclaredName, Table) {
     const std::string content = fileOfRecords(linesFromColumn7(row.lines));
     const Measurement m = measureContent(content, {}, LineSearch::Best, kCodeBaseFixedRules);
     EXPECT_EQ(visible(m.programName.view()), visible(row.declared));
+    EXPECT_EQ(m.programName.cut(), row.cut);
     EXPECT_EQ(m.programIdLines, row.programIdLines);
     expectSame(m,
                measureContentByTheRules(content, ReadPlan{.bufferSize = 1}, kCodeBaseFixedRules));

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -457,8 +458,11 @@ TEST_F(ScanRun, OutputThatCannotBeWritten) {
     std::vector<std::string> arguments;
     OutputFault fault;
     ScanEnd end;
-    std::string_view err;
+    std::string err;
   };
+  const char* const chosenTemporary = std::getenv("TMPDIR");  // NOLINT(concurrency-mt-unsafe)
+  const std::string temporary =
+      chosenTemporary != nullptr && chosenTemporary[0] != '\0' ? chosenTemporary : "/tmp";
   const std::vector<Row> rows = {
       {"standard output closed before the first byte",
        {"--verbs", "-f", "csv"},
@@ -490,6 +494,17 @@ TEST_F(ScanRun, OutputThatCannotBeWritten) {
        {OutputCall::Write, EIO},
        {2, false},
        "loctaly-scan: out.csv: Input/output error\n"},
+      // The rows a sort holds back are part of the output: without them there is none.
+      {"--sort with no room for the rows it holds",
+       {"--sort=lines", "-f", "csv", "-o", "out.csv"},
+       {OutputCall::CreateUnnamedFile, ENOSPC},
+       {2, false},
+       "loctaly-scan: /tmp: No space left on device (the rows held for --sort)\n"},
+      {"--sort whose held rows cannot be read back",
+       {"--sort=code", "--by=directory", "-f", "json", "-o", "out.csv"},
+       {OutputCall::ReadAt, EIO, 2},
+       {2, false},
+       "loctaly-scan: " + temporary + ": Input/output error (the rows held for --sort)\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

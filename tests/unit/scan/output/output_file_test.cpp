@@ -192,32 +192,53 @@ TEST_F(OutputFileTest, ReplacingKeepsTheOldPermissionBits) {
   }
 }
 
-TEST_F(OutputFileTest, ALinkKeepsLeadingToTheNewContent) {
+// A link as FILE is refused whether it leads to a file or nowhere: replacing the link or the
+// file behind it would each surprise someone, and following it steps around the kernel's link
+// protections. Nothing is created, neither beside the link nor beside its target.
+TEST_F(OutputFileTest, ALinkToAFileOrToNothingIsRefused) {
+  struct LinkRow {
+    const char* name;
+    const char* target;
+  };
+  const std::vector<LinkRow> rows = {
+      {"a link to a file in another directory", "real/target.csv"},
+      {"a link to a file beside it", "beside.csv"},
+      {"a dangling link", "nowhere/target.csv"},
+      {"a link to a link", "second"},
+  };
   fs::create_directory(dir.path() / "real");
   dir.write("real/target.csv", "old\n");
-  fs::permissions(path("real/target.csv"), static_cast<fs::perms>(0640));
-  fs::create_symlink("real/target.csv", dir.path() / "out.csv");
-  OutputFile file(system);
-  ASSERT_TRUE(file.open(path("out.csv")).ok());
-  // The temporary stands beside the file the link leads to, so the rename stays on its device.
-  EXPECT_EQ(fs::path(file.temporaryPath()).parent_path(), fs::canonical(dir.path() / "real"));
-  ASSERT_TRUE(file.write("new\n"));
-  EXPECT_TRUE(file.finish().isWritten());
-  EXPECT_TRUE(fs::is_symlink(dir.path() / "out.csv"));
-  EXPECT_EQ(dir.read("real/target.csv"), "new\n");
-  EXPECT_EQ(permissionsOf(path("real/target.csv")), 0640U);
-  EXPECT_EQ(entries(dir.path() / "real"), std::vector<std::string>{"target.csv"});
+  dir.write("beside.csv", "old\n");
+  fs::create_symlink("real/target.csv", dir.path() / "second");
+  for (const LinkRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::create_symlink(row.target, dir.path() / "out.csv");
+    {
+      OutputFile file(system);
+      const platform::Result opened = file.open(path("out.csv"), true);
+      EXPECT_EQ(opened.error, ELOOP);
+      EXPECT_EQ(file.refusal(), "is a symbolic link; name its target");
+      EXPECT_EQ(file.failedPath(), path("out.csv"));
+      EXPECT_TRUE(file.identities().empty());
+    }
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "out.csv"));
+    EXPECT_EQ(dir.read("real/target.csv"), "old\n");
+    EXPECT_EQ(dir.read("beside.csv"), "old\n");
+    EXPECT_EQ(entries(dir.path() / "real"), std::vector<std::string>{"target.csv"});
+    EXPECT_EQ(entries(dir.path()),
+              (std::vector<std::string>{"beside.csv", "out.csv", "real", "second"}));
+    fs::remove(dir.path() / "out.csv");
+  }
 }
 
-TEST_F(OutputFileTest, ADanglingLinkIsReplacedByTheNewFile) {
-  fs::create_symlink("nowhere/target.csv", dir.path() / "out.csv");
+TEST_F(OutputFileTest, ALinkToWhatIsNotARegularFileIsWrittenThrough) {
+  fs::create_symlink("/dev/null", dir.path() / "out.csv");
   OutputFile file(system);
   ASSERT_TRUE(file.open(path("out.csv")).ok());
-  ASSERT_TRUE(file.write("new\n"));
+  EXPECT_TRUE(file.inPlace());
+  ASSERT_TRUE(file.write("rows\n"));
   EXPECT_TRUE(file.finish().isWritten());
-  EXPECT_FALSE(fs::is_symlink(dir.path() / "out.csv"));
-  EXPECT_EQ(dir.read("out.csv"), "new\n");
-  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"out.csv"});
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "out.csv"));
 }
 
 TEST_F(OutputFileTest, WhatIsNotARegularFileIsWrittenInPlace) {
@@ -326,7 +347,7 @@ TEST_F(OutputFileTest, AnyFailureLeavesTheOldFileAndNoTemporary) {
       {"the directory is not writable", {OutputCall::CreateNewFile, EACCES}, true},
       {"permissions cannot be kept", {OutputCall::SetPermissions, EPERM}, true},
       {"the temporary cannot be looked at", {OutputCall::FileDetails, EIO}, true},
-      {"the name cannot be resolved", {OutputCall::ResolvePath, ELOOP}, true},
+      {"the name cannot be looked at as a link", {OutputCall::IsSymbolicLink, EIO}, true},
       {"the name cannot be looked at", {OutputCall::PathDetails, EACCES}, true},
   };
   for (const FaultRow& row : rows) {
