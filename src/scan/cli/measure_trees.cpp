@@ -161,6 +161,9 @@ TreesEnd measureTrees(ScanSystems& systems, const ScanOptions& options, const Ro
       plan, options.sort, output,
       [&progress](const ScanError& error) { progress.showLine(errorLine(error)); },
       duplicates ? &*duplicates : nullptr, options.unique);
+  if (inventoryNeeded(options)) {
+    assembly.takeInventory(options.systemPrograms, options.format == Format::Json);
+  }
 
   WalkOptions walkOptions = walkOptionsOf(options, neverMeasure);
   walkOptions.outputFile = outputFile;
@@ -181,6 +184,9 @@ TreesEnd measureTrees(ScanSystems& systems, const ScanOptions& options, const Ro
     }
     if (outputFile) {
       measurers.back().refuseOutput(*outputFile);
+    }
+    if (inventoryNeeded(options)) {
+      measurers.back().readInventory();
     }
   }
 

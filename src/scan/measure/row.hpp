@@ -102,8 +102,8 @@ struct ScanError {
   std::string reason;
 };
 
-/// What one row sums; printed as `file`, `directory`, `total`.
-enum class GroupBy { File, Directory, Total, Copybook };
+/// What one row sums; printed as `file`, `directory`, `total`, `copybook`, `program`, `call`.
+enum class GroupBy { File, Directory, Total, Copybook, Program, Call };
 
 /// The order of the rows (`--sort`): walk order, or descending by a figure, ties in walk order.
 enum class SortKey {
@@ -117,6 +117,19 @@ enum class SortKey {
   Programs,
   ProcedureCode,
   ProcedureComment,
+  // The inventory's figures, which only --by=program rows have.
+  Decisions,
+  Complexity,
+  Paragraphs,
+  Sections,
+  GoTo,
+  Alter,
+  PerformThru,
+  NextSentence,
+  MaxNesting,
+  UnreferencedParagraphs,
+  FanIn,
+  FanOut,
 };
 
 /// The name of the figure a sort by `key` orders by, which is also the key of its column:
@@ -142,10 +155,39 @@ enum class SortKey {
       return "procedure_code";
     case SortKey::ProcedureComment:
       return "procedure_comment";
+    case SortKey::Decisions:
+      return "decisions";
+    case SortKey::Complexity:
+      return "complexity";
+    case SortKey::Paragraphs:
+      return "paragraphs";
+    case SortKey::Sections:
+      return "sections";
+    case SortKey::GoTo:
+      return "goto";
+    case SortKey::Alter:
+      return "alter";
+    case SortKey::PerformThru:
+      return "perform_thru";
+    case SortKey::NextSentence:
+      return "next_sentence";
+    case SortKey::MaxNesting:
+      return "max_nesting";
+    case SortKey::UnreferencedParagraphs:
+      return "unreferenced_paragraphs";
+    case SortKey::FanIn:
+      return "fan_in";
+    case SortKey::FanOut:
+      return "fan_out";
     case SortKey::Path:
       break;
   }
   return {};
+}
+
+/// Whether `key` orders by one of the inventory's figures, which only --by=program rows have.
+[[nodiscard]] constexpr bool isInventorySortKey(SortKey key) {
+  return key >= SortKey::Decisions;
 }
 
 /// The figure of `figures` (Figures, or any row's figures with the same names) that a sort by
@@ -154,19 +196,40 @@ template <typename RowFigures>
 [[nodiscard]] constexpr std::uint64_t sortFigureOf(const RowFigures& figures, SortKey key) {
   switch (key) {
     case SortKey::Lines:
-      return figures.lines;
+      if constexpr (requires { figures.lines; }) {
+        return figures.lines;
+      }
+      break;
     case SortKey::Code:
-      return figures.code;
+      if constexpr (requires { figures.code; }) {
+        return figures.code;
+      }
+      break;
     case SortKey::Statements:
-      return figures.statements;
+      if constexpr (requires { figures.statements; }) {
+        return figures.statements;
+      }
+      break;
     case SortKey::Comment:
-      return figures.comment;
+      if constexpr (requires { figures.comment; }) {
+        return figures.comment;
+      }
+      break;
     case SortKey::Blank:
-      return figures.blank;
+      if constexpr (requires { figures.blank; }) {
+        return figures.blank;
+      }
+      break;
     case SortKey::Bytes:
-      return figures.bytes;
+      if constexpr (requires { figures.bytes; }) {
+        return figures.bytes;
+      }
+      break;
     case SortKey::Programs:
-      return figures.programs;
+      if constexpr (requires { figures.programs; }) {
+        return figures.programs;
+      }
+      break;
     case SortKey::ProcedureCode:
       if constexpr (requires { figures.procedureCode; }) {
         return figures.procedureCode;
@@ -175,6 +238,66 @@ template <typename RowFigures>
     case SortKey::ProcedureComment:
       if constexpr (requires { figures.procedureComment; }) {
         return figures.procedureComment;
+      }
+      break;
+    case SortKey::Decisions:
+      if constexpr (requires { figures.decisions; }) {
+        return figures.decisions;
+      }
+      break;
+    case SortKey::Complexity:
+      if constexpr (requires { figures.complexity; }) {
+        return figures.complexity;
+      }
+      break;
+    case SortKey::Paragraphs:
+      if constexpr (requires { figures.paragraphs; }) {
+        return figures.paragraphs;
+      }
+      break;
+    case SortKey::Sections:
+      if constexpr (requires { figures.sections; }) {
+        return figures.sections;
+      }
+      break;
+    case SortKey::GoTo:
+      if constexpr (requires { figures.goTo; }) {
+        return figures.goTo;
+      }
+      break;
+    case SortKey::Alter:
+      if constexpr (requires { figures.alter; }) {
+        return figures.alter;
+      }
+      break;
+    case SortKey::PerformThru:
+      if constexpr (requires { figures.performThru; }) {
+        return figures.performThru;
+      }
+      break;
+    case SortKey::NextSentence:
+      if constexpr (requires { figures.nextSentence; }) {
+        return figures.nextSentence;
+      }
+      break;
+    case SortKey::MaxNesting:
+      if constexpr (requires { figures.maxNesting; }) {
+        return figures.maxNesting;
+      }
+      break;
+    case SortKey::UnreferencedParagraphs:
+      if constexpr (requires { figures.unreferenced; }) {
+        return figures.unreferenced;
+      }
+      break;
+    case SortKey::FanIn:
+      if constexpr (requires { figures.fanIn; }) {
+        return figures.fanIn;
+      }
+      break;
+    case SortKey::FanOut:
+      if constexpr (requires { figures.fanOut; }) {
+        return figures.fanOut;
       }
       break;
     case SortKey::Path:
@@ -207,6 +330,8 @@ struct OutputOptions {
   /// The copybooks each file names, in the table (a count), CSV and Markdown forms (JSON always
   /// has them).
   bool copies = false;
+  /// The lists of calls of --by=program in the CSV and Markdown forms (JSON always has them).
+  bool calls = false;
   /// The order of the rows; only a writer that holds every row applies it (see RowPlan), the
   /// others are given their rows in this order.
   SortKey sort = SortKey::Path;
