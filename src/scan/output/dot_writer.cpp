@@ -4,6 +4,10 @@
 #include "scan/text/number_text.hpp"
 #include "scan/text/text_escape.hpp"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace loctaly::scan {
 
 void appendDotString(std::string& out, std::string_view text) {
@@ -40,10 +44,16 @@ void DotWriter::program(const ProgramRow& row) {
   line_ += " [label=";
   appendDotString(line_, row.name.empty() ? row.path : row.name);
   line_ += row.entry ? ", peripheries=2];\n" : "];\n";
+  // Two names of one unit (its own and an ENTRY's) make one edge.
+  std::vector<std::uint32_t> callees;
   for (std::size_t index = 0; index < row.calls.size(); ++index) {
     const NamedTarget& target = row.targets[index];
     std::string node;
     if (target.status == CallStatus::Resolved) {
+      if (std::find(callees.begin(), callees.end(), target.callee) != callees.end()) {
+        continue;
+      }
+      callees.push_back(target.callee);
       appendUnitNode(node, target.callee);
     } else {
       const std::string upper = toAsciiUpper(row.calls[index]);
