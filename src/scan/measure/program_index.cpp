@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <limits>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 namespace loctaly::scan {
@@ -32,21 +31,45 @@ bool isSystemProgram(std::string_view name, const std::vector<std::string>& extr
 
 ProgramIndex::ProgramIndex(std::vector<std::string> extraSystem, bool keepUnreferenced)
     : extraSystem_(std::move(extraSystem)), keepUnreferenced_(keepUnreferenced) {
-  static_assert(sizeof(Unit) <= kUnitBytes && sizeof(Call) <= kCallBytes);
+  static_assert(sizeof(Unit) <= kUnitBytes && sizeof(File) <= kFileBytes &&
+                sizeof(Call) <= kCallBytes);
 }
 
 ProgramIndex::Text ProgramIndex::keep(std::string_view text) {
-  const Text range{narrow(arena_.size()), narrow(text.size())};
-  arena_.append(text.substr(0, range.length));
+  // A text never spans two blocks: one longer than a block is cut (no name or path is).
+  text = text.substr(0, kBlockBytes);
+  if (arena_.empty() || arena_.back().size() + text.size() > kBlockBytes) {
+    arena_.emplace_back().reserve(kBlockBytes);
+  }
+  std::string& block = arena_.back();
+  const Text range{narrow((arena_.size() - 1) * kBlockBytes + block.size()), narrow(text.size())};
+  block.append(text);
   return range;
+}
+
+std::string ProgramIndex::pathOf(std::uint32_t file) const {
+  std::string path(text(files_[file].directory));
+  path += text(files_[file].name);
+  return path;
 }
 
 void ProgramIndex::add(std::string_view path, const SourceInventory& inventory) {
   const auto file = static_cast<std::uint32_t>(files_.size());
-  files_.push_back(keep(path));
-  firstUnits_.push_back(kNoUnit);
+  // Files come directory by directory: each directory's path is kept once.
+  const std::size_t slash = path.rfind('/');
+  const std::string_view directory =
+      slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+  File kept{};
+  if (!files_.empty() && text(files_.back().directory) == directory) {
+    kept.directory = files_.back().directory;
+  } else {
+    kept.directory = keep(directory);
+  }
+  kept.name = keep(path.substr(directory.size()));
+  files_.push_back(kept);
+  bool named = false;
   // The units' own indexes, by their place in the inventory; kNoUnit for one given no row.
-  std::vector<std::uint32_t> kept(inventory.units.size(), kNoUnit);
+  std::vector<std::uint32_t> ids(inventory.units.size(), kNoUnit);
   for (std::size_t index = 0; index < inventory.units.size(); ++index) {
     const CompilationUnit& source = inventory.units[index];
     const UnitFigures& figures = source.figures;
@@ -55,26 +78,36 @@ void ProgramIndex::add(std::string_view path, const SourceInventory& inventory) 
       continue;
     }
     const auto id = static_cast<std::uint32_t>(units_.size());
-    kept[index] = id;
-    if (firstUnits_.back() == kNoUnit && source.kind != UnitKind::Unnamed) {
-      firstUnits_.back() = id;
-    }
+    ids[index] = id;
     Unit unit;
+    if (!named && source.kind != UnitKind::Unnamed) {
+      unit.firstOfFile = true;
+      named = true;
+    }
     unit.file = file;
     unit.name = keep(inventory.text(source.name));
     unit.kind = static_cast<std::uint8_t>(source.kind);
     unit.firstCall = narrow(calls_.size());
     unit.callCount = source.callCount;
-    unit.firstUnreferenced = narrow(unreferenced_.size());
-    unit.decisions = narrow(figures.decisions);
-    unit.paragraphs = narrow(figures.paragraphs);
-    unit.sections = narrow(figures.sections);
-    unit.goTo = narrow(figures.goTo);
-    unit.alter = narrow(figures.alter);
-    unit.performThru = narrow(figures.performThru);
-    unit.nextSentence = narrow(figures.nextSentence);
-    unit.maxNesting = narrow(figures.maxNesting);
-    unit.unreferenced = narrow(figures.unreferenced);
+    constexpr std::uint64_t kNarrow = 0xFFFF;
+    constexpr std::uint64_t kWide = 0xFFFFFFFF;
+    if (figures.sections > kNarrow || figures.goTo > kNarrow || figures.alter > kNarrow ||
+        figures.performThru > kNarrow || figures.nextSentence > kNarrow ||
+        figures.maxNesting > kNarrow || figures.decisions > kWide || figures.paragraphs > kWide ||
+        figures.unreferenced > kWide) {
+      unit.wide = true;
+      wide_.emplace(id, figures);
+    } else {
+      unit.decisions = narrow(figures.decisions);
+      unit.paragraphs = narrow(figures.paragraphs);
+      unit.unreferenced = narrow(figures.unreferenced);
+      unit.sections = static_cast<std::uint16_t>(figures.sections);
+      unit.goTo = static_cast<std::uint16_t>(figures.goTo);
+      unit.alter = static_cast<std::uint16_t>(figures.alter);
+      unit.performThru = static_cast<std::uint16_t>(figures.performThru);
+      unit.nextSentence = static_cast<std::uint16_t>(figures.nextSentence);
+      unit.maxNesting = static_cast<std::uint16_t>(figures.maxNesting);
+    }
     for (const CallSite& site : inventory.callsOf(source)) {
       Call call;
       call.unit = id;
@@ -88,6 +121,7 @@ void ProgramIndex::add(std::string_view path, const SourceInventory& inventory) 
       calls_.push_back(call);
     }
     if (keepUnreferenced_) {
+      firstUnreferenced_.push_back(narrow(unreferenced_.size()));
       for (const ProcedureName& procedure : inventory.proceduresOf(source)) {
         if (!procedure.referenced) {
           unreferenced_.push_back(Named{keep(inventory.text(procedure.name)), narrow(procedure.line)});
@@ -97,27 +131,65 @@ void ProgramIndex::add(std::string_view path, const SourceInventory& inventory) 
     units_.push_back(unit);
   }
   for (const EntryName& entry : inventory.entries) {
-    if (entry.unit < kept.size() && kept[entry.unit] != kNoUnit) {
-      entries_.push_back(Entry{keep(inventory.text(entry.name)), kept[entry.unit]});
+    if (entry.unit < ids.size() && ids[entry.unit] != kNoUnit) {
+      entries_.push_back(Entry{keep(inventory.text(entry.name)), ids[entry.unit]});
     }
   }
 }
 
+namespace {
+
+// FNV-1a of `text` with its ASCII letters in upper case.
+std::uint64_t foldedHash(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char c : text) {
+    hash = (hash ^ static_cast<unsigned char>(asciiUpper(c))) * 1099511628211ULL;
+  }
+  return hash;
+}
+
+// A name a call may resolve to: its folded hash, its text and its unit, in the order the names
+// take precedence.
+struct NamedUnit {
+  std::uint64_t hash = 0;
+  std::uint32_t order = 0;
+  std::uint32_t unit = 0;
+};
+
+}  // namespace
+
 void ProgramIndex::resolve() {
-  // The names calls may resolve to, in ASCII upper case: each file's first unit, then the
-  // ENTRY names, the first in path order winning.
-  std::unordered_map<std::string, std::uint32_t> named;
-  named.reserve(firstUnits_.size() + entries_.size());
-  for (const std::uint32_t unit : firstUnits_) {
-    if (unit != kNoUnit && units_[unit].name.length != 0) {
-      named.try_emplace(toAsciiUpper(text(units_[unit].name)), unit);
+  // The names calls may resolve to: each file's first unit, then the ENTRY names, the first in
+  // path order winning. Sorted by hash rather than kept in a map, at 16 bytes a name.
+  // A name's order is its unit's index, or past every unit the index of its entry.
+  std::vector<NamedUnit> named;
+  for (std::size_t index = 0; index < units_.size(); ++index) {
+    if (units_[index].firstOfFile && units_[index].name.length != 0) {
+      named.push_back(NamedUnit{foldedHash(text(units_[index].name)), narrow(index), narrow(index)});
     }
   }
-  for (const Entry& entry : entries_) {
-    named.try_emplace(toAsciiUpper(text(entry.name)), entry.unit);
+  for (std::size_t index = 0; index < entries_.size(); ++index) {
+    named.push_back(NamedUnit{foldedHash(text(entries_[index].name)),
+                              narrow(units_.size() + index), entries_[index].unit});
   }
-  entries_ = {};
-  firstUnits_ = {};
+  const auto nameOf = [this](const NamedUnit& name) {
+    return name.order < units_.size() ? units_[name.order].name
+                                      : entries_[name.order - units_.size()].name;
+  };
+  std::sort(named.begin(), named.end(), [](const NamedUnit& a, const NamedUnit& b) {
+    return a.hash != b.hash ? a.hash < b.hash : a.order < b.order;
+  });
+  const auto find = [&](std::string_view target) -> std::uint32_t {
+    const std::uint64_t hash = foldedHash(target);
+    auto at = std::lower_bound(named.begin(), named.end(), hash,
+                               [](const NamedUnit& a, std::uint64_t h) { return a.hash < h; });
+    for (; at != named.end() && at->hash == hash; ++at) {
+      if (equalsIgnoringAsciiCase(text(nameOf(*at)), target)) {
+        return at->unit;
+      }
+    }
+    return kNoUnit;
+  };
   // The distinct edges, caller then callee, for the fan-in.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
   std::vector<std::string> targets;
@@ -130,9 +202,9 @@ void ProgramIndex::resolve() {
         continue;
       }
       std::string upper = toAsciiUpper(text(call.target));
-      if (const auto found = named.find(upper); found != named.end()) {
+      if (const std::uint32_t found = find(text(call.target)); found != kNoUnit) {
         call.status = CallStatus::Resolved;
-        call.callee = found->second;
+        call.callee = found;
         if (call.callee != index) {
           edges.emplace_back(static_cast<std::uint32_t>(index), call.callee);
         }
@@ -146,6 +218,8 @@ void ProgramIndex::resolve() {
     unit.fanOut = narrow(static_cast<std::uint64_t>(
         std::unique(targets.begin(), targets.end()) - targets.begin()));
   }
+  entries_ = {};
+  named = {};
   std::sort(edges.begin(), edges.end(), [](const auto& a, const auto& b) {
     return a.second != b.second ? a.second < b.second : a.first < b.first;
   });
@@ -188,23 +262,37 @@ ProgramFigures ProgramIndex::figures(std::size_t index) const {
   }
   figures.fanOut = unit.fanOut;
   figures.fanIn = unit.fanIn;
-  figures.decisions = unit.decisions;
-  figures.complexity = std::uint64_t{unit.decisions} + 1;
-  figures.paragraphs = unit.paragraphs;
-  figures.sections = unit.sections;
-  figures.goTo = unit.goTo;
-  figures.alter = unit.alter;
-  figures.performThru = unit.performThru;
-  figures.nextSentence = unit.nextSentence;
-  figures.maxNesting = unit.maxNesting;
-  figures.unreferenced = unit.unreferenced;
+  UnitFigures own;
+  if (unit.wide) {
+    own = wide_.at(static_cast<std::uint32_t>(index));
+  } else {
+    own.decisions = unit.decisions;
+    own.paragraphs = unit.paragraphs;
+    own.sections = unit.sections;
+    own.goTo = unit.goTo;
+    own.alter = unit.alter;
+    own.performThru = unit.performThru;
+    own.nextSentence = unit.nextSentence;
+    own.maxNesting = unit.maxNesting;
+    own.unreferenced = unit.unreferenced;
+  }
+  figures.decisions = own.decisions;
+  figures.complexity = own.complexity();
+  figures.paragraphs = own.paragraphs;
+  figures.sections = own.sections;
+  figures.goTo = own.goTo;
+  figures.alter = own.alter;
+  figures.performThru = own.performThru;
+  figures.nextSentence = own.nextSentence;
+  figures.maxNesting = own.maxNesting;
+  figures.unreferenced = own.unreferenced;
   return figures;
 }
 
 std::string ProgramIndex::callerName(std::uint32_t unit) const {
   // A unit without a name is known by its file.
   const Unit& caller = units_[unit];
-  return std::string(text(caller.name.length != 0 ? caller.name : files_[caller.file]));
+  return caller.name.length != 0 ? std::string(text(caller.name)) : pathOf(caller.file);
 }
 
 ProgramRow ProgramIndex::program(std::size_t index) const {
@@ -212,7 +300,7 @@ ProgramRow ProgramIndex::program(std::size_t index) const {
   ProgramRow row;
   row.kind = unit.kind;
   row.id = static_cast<std::uint32_t>(index);
-  row.path = text(files_[unit.file]);
+  row.path = pathOf(unit.file);
   row.name = text(unit.name);
   row.figures = figures(index);
   row.entry = unit.fanIn == 0;
@@ -234,7 +322,7 @@ ProgramRow ProgramIndex::program(std::size_t index) const {
     row.targets.push_back(NamedTarget{call.status, call.callee});
   }
   if (keepUnreferenced_) {
-    for (std::uint32_t at = unit.firstUnreferenced; at < unreferencedEnd(index); ++at) {
+    for (std::uint32_t at = firstUnreferenced_[index]; at < unreferencedEnd(index); ++at) {
       row.unreferenced.push_back(NamedLine{std::string(text(unreferenced_[at].name)),
                                            unreferenced_[at].line});
     }
@@ -248,12 +336,12 @@ CallRow ProgramIndex::call(std::size_t index) const {
   CallRow row;
   row.status = call.status;
   row.kind = call.kind;
-  row.path = text(files_[unit.file]);
+  row.path = pathOf(unit.file);
   row.unit = text(unit.name);
   row.figures.line = call.line;
   row.target = text(call.target);
   if (call.callee != kNoUnit) {
-    row.resolvedPath = text(files_[units_[call.callee].file]);
+    row.resolvedPath = pathOf(units_[call.callee].file);
   }
   return row;
 }

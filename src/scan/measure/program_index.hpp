@@ -5,16 +5,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace loctaly::scan {
 
 /// The compilation units of a scan and their calls. Takes each measured file's inventory as
 /// the files come, in path order, and keeps of it only what the rows need, compactly: every
-/// name and path in one arena, each unit and call a fixed record of 32-bit fields. Once every
-/// file is in, resolves each call and gives one row per unit or per call site.
+/// name in one arena of fixed blocks (a path as its directory, kept once for the files that
+/// follow in it, and its last name), each unit and call a fixed record of 32-bit fields, in
+/// deques that grow without moving what they hold. Once every file is in, resolves each call
+/// and gives one row per unit or per call site.
 ///
 /// A target resolves to the first unit of the first file in path order whose first unit, or
 /// one of whose ENTRY names, has that name, ignoring ASCII case; otherwise it is system when a
@@ -44,34 +48,43 @@ class ProgramIndex {
   /// The sums of every program row.
   [[nodiscard]] ProgramFigures totals() const;
 
-  /// The bytes one unit and one call take here, names and paths aside.
-  static constexpr std::size_t kUnitBytes = 96;
+  /// The bytes one unit, one file and one call take here, the bytes of names and paths aside.
+  static constexpr std::size_t kUnitBytes = 60;
+  static constexpr std::size_t kFileBytes = 16;
   static constexpr std::size_t kCallBytes = 24;
 
  private:
+  // Where a text lies in the arena: block offset / kBlockBytes, at offset % kBlockBytes.
   struct Text {
     std::uint32_t offset = 0;
     std::uint32_t length = 0;
   };
+  struct File {
+    Text directory;  // with its last '/', empty for a path without one
+    Text name;
+  };
+  // The figures most units keep small are 16-bit; a unit with one past 65535 keeps them all in
+  // `wide_` instead, so that no figure is ever cut.
   struct Unit {
     std::uint32_t file = 0;
     Text name;
-    std::uint8_t kind = 0;
     std::uint32_t firstCall = 0;
     std::uint32_t callCount = 0;
-    std::uint32_t firstUnreferenced = 0;
     std::uint32_t fanOut = 0;
     std::uint32_t fanIn = 0;
     std::uint32_t firstCaller = 0;  // in callers_, once resolved
     std::uint32_t decisions = 0;
     std::uint32_t paragraphs = 0;
-    std::uint32_t sections = 0;
-    std::uint32_t goTo = 0;
-    std::uint32_t alter = 0;
-    std::uint32_t performThru = 0;
-    std::uint32_t nextSentence = 0;
-    std::uint32_t maxNesting = 0;
     std::uint32_t unreferenced = 0;
+    std::uint16_t sections = 0;
+    std::uint16_t goTo = 0;
+    std::uint16_t alter = 0;
+    std::uint16_t performThru = 0;
+    std::uint16_t nextSentence = 0;
+    std::uint16_t maxNesting = 0;
+    std::uint8_t kind = 0;
+    bool wide = false;
+    bool firstOfFile = false;  // the first named unit of its file, which calls may resolve to
   };
   struct Call {
     std::uint32_t unit = 0;
@@ -90,10 +103,14 @@ class ProgramIndex {
     std::uint32_t unit = 0;
   };
 
+  static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+
   Text keep(std::string_view text);
   [[nodiscard]] std::string_view text(Text range) const {
-    return std::string_view(arena_).substr(range.offset, range.length);
+    return std::string_view(arena_[range.offset / kBlockBytes])
+        .substr(range.offset % kBlockBytes, range.length);
   }
+  [[nodiscard]] std::string pathOf(std::uint32_t file) const;
   [[nodiscard]] std::uint32_t callEnd(std::size_t unit) const {
     return units_[unit].firstCall + units_[unit].callCount;
   }
@@ -102,21 +119,24 @@ class ProgramIndex {
                                     : static_cast<std::uint32_t>(callers_.size());
   }
   [[nodiscard]] std::uint32_t unreferencedEnd(std::size_t unit) const {
-    return unit + 1 < units_.size() ? units_[unit + 1].firstUnreferenced
-                                    : static_cast<std::uint32_t>(unreferenced_.size());
+    return unit + 1 < firstUnreferenced_.size() ? firstUnreferenced_[unit + 1]
+                                                : static_cast<std::uint32_t>(unreferenced_.size());
   }
   [[nodiscard]] std::string callerName(std::uint32_t unit) const;
 
   std::vector<std::string> extraSystem_;
   bool keepUnreferenced_;
-  std::string arena_;
-  std::vector<Text> files_;
-  std::vector<Unit> units_;
-  std::vector<Call> calls_;
-  std::vector<Named> unreferenced_;
-  // Until resolved: the ENTRY names and, by file, the index of its first unit (or kNoUnit).
-  std::vector<Entry> entries_;
-  std::vector<std::uint32_t> firstUnits_;
+  // Blocks of kBlockBytes, each filled only up to the room it was given.
+  std::deque<std::string> arena_;
+  std::deque<File> files_;
+  std::deque<Unit> units_;
+  std::deque<Call> calls_;
+  std::deque<Named> unreferenced_;
+  // Where each unit's names begin in unreferenced_, kept only with the names.
+  std::deque<std::uint32_t> firstUnreferenced_;
+  std::unordered_map<std::uint32_t, UnitFigures> wide_;
+  // Until resolved: the ENTRY names.
+  std::deque<Entry> entries_;
   // Once resolved: the callers of each unit, the runs that units_[].firstCaller begins.
   std::vector<std::uint32_t> callers_;
 };
