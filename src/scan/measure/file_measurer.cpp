@@ -366,9 +366,11 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
     textDigester_->observe(buffer.next(), buffer.available());
     buffer.observeReads(textDigester_.get());
   }
-  textio::ReadObserver* const observer =
-      byTextDigest ? static_cast<textio::ReadObserver*>(textDigester_.get())
-                   : digestContent_ ? &digester_ : nullptr;
+  // The observer the buffer has now, which the inventory's passes every byte on to.
+  textio::ReadObserver* observer = digestContent_ ? &digester_ : nullptr;
+  if (byTextDigest) {
+    observer = textDigester_.get();
+  }
   const bool inventory = inventory_ && text;
   if (inventory) {
     // As for the text's digest, what the buffer holds is every byte read so far.

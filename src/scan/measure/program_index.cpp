@@ -124,7 +124,8 @@ void ProgramIndex::add(std::string_view path, const SourceInventory& inventory) 
       firstUnreferenced_.push_back(narrow(unreferenced_.size()));
       for (const ProcedureName& procedure : inventory.proceduresOf(source)) {
         if (!procedure.referenced) {
-          unreferenced_.push_back(Named{keep(inventory.text(procedure.name)), narrow(procedure.line)});
+          unreferenced_.push_back(
+              Named{keep(inventory.text(procedure.name)), narrow(procedure.line)});
         }
       }
     }
@@ -165,12 +166,13 @@ void ProgramIndex::resolve() {
   std::vector<NamedUnit> named;
   for (std::size_t index = 0; index < units_.size(); ++index) {
     if (units_[index].firstOfFile && units_[index].name.length != 0) {
-      named.push_back(NamedUnit{foldedHash(text(units_[index].name)), narrow(index), narrow(index)});
+      named.push_back(
+          NamedUnit{foldedHash(text(units_[index].name)), narrow(index), narrow(index)});
     }
   }
   for (std::size_t index = 0; index < entries_.size(); ++index) {
-    named.push_back(NamedUnit{foldedHash(text(entries_[index].name)),
-                              narrow(units_.size() + index), entries_[index].unit});
+    named.push_back(NamedUnit{foldedHash(text(entries_[index].name)), narrow(units_.size() + index),
+                              entries_[index].unit});
   }
   const auto nameOf = [this](const NamedUnit& name) {
     return name.order < units_.size() ? units_[name.order].name
@@ -215,8 +217,8 @@ void ProgramIndex::resolve() {
       targets.push_back(std::move(upper));
     }
     std::sort(targets.begin(), targets.end());
-    unit.fanOut = narrow(static_cast<std::uint64_t>(
-        std::unique(targets.begin(), targets.end()) - targets.begin()));
+    unit.fanOut = narrow(
+        static_cast<std::uint64_t>(std::unique(targets.begin(), targets.end()) - targets.begin()));
   }
   entries_ = {};
   named = {};
@@ -323,8 +325,8 @@ ProgramRow ProgramIndex::program(std::size_t index) const {
   }
   if (keepUnreferenced_) {
     for (std::uint32_t at = firstUnreferenced_[index]; at < unreferencedEnd(index); ++at) {
-      row.unreferenced.push_back(NamedLine{std::string(text(unreferenced_[at].name)),
-                                           unreferenced_[at].line});
+      row.unreferenced.push_back(
+          NamedLine{std::string(text(unreferenced_[at].name)), unreferenced_[at].line});
     }
   }
   return row;

@@ -21,9 +21,7 @@ namespace loctaly::scan {
 /// Grouped by program or by call: those of kProgramColumns or kCallColumns (see
 /// program_columns.hpp), with --calls the lists `called_by` and `calls` (see appendPathList);
 /// the totals row has kind or status `total`.
-class CsvWriter final : public FileRowWriter,
-                        public CopybookRowWriter,
-                        public InventoryRowWriter {
+class CsvWriter final : public FileRowWriter, public CopybookRowWriter, public InventoryRowWriter {
  public:
   CsvWriter(const OutputOptions& options, Sink& sink)
       : by_(options.by),

@@ -42,9 +42,7 @@ namespace loctaly::scan {
 /// `called_by` and `calls` arrays of names); grouped by call, `calls`, each row with those of
 /// kCallColumns (`resolved_path` null unless resolved). The totals hold the program rows'
 /// counts in both.
-class JsonWriter final : public FileRowWriter,
-                         public CopybookRowWriter,
-                         public InventoryRowWriter {
+class JsonWriter final : public FileRowWriter, public CopybookRowWriter, public InventoryRowWriter {
  public:
   JsonWriter(const OutputOptions& options, Sink& sink);
 

@@ -144,8 +144,8 @@ TEST(OutputForms, NeedsAreThoseOfEachFormAndGrouping) {
 // must take them; the html page takes copybook rows beside its files but never ends with them.
 TEST(OutputForms, EachWriterTakesWhatItsPlansGive) {
   for (const OutputForm& form : outputForms()) {
-    for (const GroupBy by : {GroupBy::File, GroupBy::Directory, GroupBy::Total,
-                             GroupBy::Copybook, GroupBy::Program, GroupBy::Call}) {
+    for (const GroupBy by : {GroupBy::File, GroupBy::Directory, GroupBy::Total, GroupBy::Copybook,
+                             GroupBy::Program, GroupBy::Call}) {
       if ((!form.byFileOnly.empty() && by != GroupBy::File) ||
           (!form.byProgramOnly.empty() && by != GroupBy::Program)) {
         continue;

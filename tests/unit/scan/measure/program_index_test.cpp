@@ -1,16 +1,14 @@
 #include "scan/measure/program_index.hpp"
 
-#include "scan/cli/scan_run.hpp"
-#include "scan/inventory/inventory_reader.hpp"
-
 #include "platform/posix_system.hpp"
 #include "platform/posix_thread_system.hpp"
 #include "platform/posix_tree_system.hpp"
+#include "scan/cli/scan_run.hpp"
+#include "scan/inventory/inventory_reader.hpp"
 #include "support/faulty_output_system.hpp"
 #include "support/faulty_read_system.hpp"
 #include "support/faulty_tree_system.hpp"
 #include "support/temp_dir.hpp"
-#include "unit/scan/scan_runs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +19,8 @@
 #include <string_view>
 #include <tuple>
 #include <vector>
+
+#include "unit/scan/scan_runs.hpp"
 
 namespace loctaly::scan {
 namespace {
@@ -58,18 +58,20 @@ TEST(ProgramIndex, ResolvesByFirstUnitOrEntryIgnoringCaseFirstFileWinning) {
       "       PROGRAM-ID. OUTER.\n       PROCEDURE DIVISION.\n           CALL 'INNER'.\n"
       "       PROGRAM-ID. INNER.\n       PROCEDURE DIVISION.\n           GOBACK.\n"
       "       END PROGRAM INNER.\n       END PROGRAM OUTER.\n";
-  const ProgramIndex index = indexOf({
-      {"a.cbl", programText("A", {"CALL 'b'", "CALL 'ALIAS'", "CALL 'A'", "CALL 'DUP'",
-                                  "CALL 'CBL_TOUPPER'", "CALL 'ACMEUTIL'", "CALL 'GONE'",
-                                  "CALL WS-NAME"})},
-      {"b.cbl", programText("B", {"ENTRY 'ALIAS'", "GOBACK"})},
-      {"dup1.cbl", programText("DUP", {"GOBACK"})},
-      {"dup2.cbl", programText("DUP", {"CALL 'A'"})},
-      {"nested.cbl", nested},
-      // A copybook of data gives no row; one of procedure code does.
-      {"rec.cpy", "       01  REC PIC X.\n"},
-      {"proc.cpy", "           CALL 'B'.\n"},
-  }, {"acme*"});
+  const ProgramIndex index = indexOf(
+      {
+          {"a.cbl", programText("A", {"CALL 'b'", "CALL 'ALIAS'", "CALL 'A'", "CALL 'DUP'",
+                                      "CALL 'CBL_TOUPPER'", "CALL 'ACMEUTIL'", "CALL 'GONE'",
+                                      "CALL WS-NAME"})},
+          {"b.cbl", programText("B", {"ENTRY 'ALIAS'", "GOBACK"})},
+          {"dup1.cbl", programText("DUP", {"GOBACK"})},
+          {"dup2.cbl", programText("DUP", {"CALL 'A'"})},
+          {"nested.cbl", nested},
+          // A copybook of data gives no row; one of procedure code does.
+          {"rec.cpy", "       01  REC PIC X.\n"},
+          {"proc.cpy", "           CALL 'B'.\n"},
+      },
+      {"acme*"});
   struct Expected {
     std::string_view target;
     CallStatus status;
@@ -104,8 +106,8 @@ TEST(ProgramIndex, ResolvesByFirstUnitOrEntryIgnoringCaseFirstFileWinning) {
   EXPECT_EQ(a.calledBy, (std::vector<std::string>{"DUP"}));
   EXPECT_FALSE(a.entry);
   EXPECT_EQ(a.figures.fanOut, 7U);
-  EXPECT_EQ(a.calls, (std::vector<std::string>{"b", "ALIAS", "A", "DUP", "CBL_TOUPPER",
-                                               "ACMEUTIL", "GONE"}));
+  EXPECT_EQ(a.calls, (std::vector<std::string>{"b", "ALIAS", "A", "DUP", "CBL_TOUPPER", "ACMEUTIL",
+                                               "GONE"}));
   // Called by A twice over (by its name and its ENTRY), and by the copybook, known by its path.
   const ProgramRow b = index.program(1);
   EXPECT_EQ(b.calledBy, (std::vector<std::string>{"A", "proc.cpy"}));
@@ -140,8 +142,8 @@ TEST(ProgramIndex, CallRowsAreTheUnionOfEachFilesOwnCallsForEveryJobCount) {
   std::mt19937 random(27);
   std::set<CallKey> own;
   const std::vector<std::string> forms = {"CALL 'P{}'", "CALL WS-NAME",
-                                          "EXEC CICS LINK PROGRAM('P{}') END-EXEC",
-                                          "CANCEL 'P{}'", "CALL 'X{}'"};
+                                          "EXEC CICS LINK PROGRAM('P{}') END-EXEC", "CANCEL 'P{}'",
+                                          "CALL 'X{}'"};
   for (int file = 0; file < 40; ++file) {
     const std::string name = "P" + std::to_string(file);
     std::vector<std::string> code;
@@ -179,7 +181,7 @@ TEST(ProgramIndex, CallRowsAreTheUnionOfEachFilesOwnCallsForEveryJobCount) {
     std::set<CallKey> rows;
     std::size_t records = 0;
     std::string_view out = result.out;
-    out.remove_prefix(out.find('\n') + 1);  // the header
+    out.remove_prefix(out.find('\n') + 1);           // the header
     while (!out.empty() && !out.starts_with(",")) {  // the totals row has no path
       const std::size_t end = out.find('\n');
       rows.insert(callKeyOf(out.substr(0, end)));
