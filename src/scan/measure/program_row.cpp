@@ -26,6 +26,48 @@ void ProgramFigures::add(const ProgramFigures& other) {
   unreferenced += other.unreferenced;
 }
 
+std::uint64_t sortFigureOf(const ProgramFigures& figures, SortKey key) {
+  switch (key) {
+    case SortKey::Programs:
+      return figures.programs;
+    case SortKey::Decisions:
+      return figures.decisions;
+    case SortKey::Complexity:
+      return figures.complexity;
+    case SortKey::Paragraphs:
+      return figures.paragraphs;
+    case SortKey::Sections:
+      return figures.sections;
+    case SortKey::GoTo:
+      return figures.goTo;
+    case SortKey::Alter:
+      return figures.alter;
+    case SortKey::PerformThru:
+      return figures.performThru;
+    case SortKey::NextSentence:
+      return figures.nextSentence;
+    case SortKey::MaxNesting:
+      return figures.maxNesting;
+    case SortKey::UnreferencedParagraphs:
+      return figures.unreferenced;
+    case SortKey::FanIn:
+      return figures.fanIn;
+    case SortKey::FanOut:
+      return figures.fanOut;
+    case SortKey::Path:
+    case SortKey::Lines:
+    case SortKey::Code:
+    case SortKey::Statements:
+    case SortKey::Comment:
+    case SortKey::Blank:
+    case SortKey::Bytes:
+    case SortKey::ProcedureCode:
+    case SortKey::ProcedureComment:
+      break;
+  }
+  return 0;
+}
+
 CallRow callTotalsOf(const ProgramFigures& totals) {
   CallRow row;
   row.status = CallStatus::Total;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scan/measure/row.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -38,6 +40,10 @@ struct ProgramFigures {
   /// Adds every figure of `other` to this one, keeping the deeper nesting.
   void add(const ProgramFigures& other);
 };
+
+/// The figure of `figures` that a sort by `key` orders by: one of the inventory's (see
+/// isInventorySortKey), or `programs`; 0 for any other.
+[[nodiscard]] std::uint64_t sortFigureOf(const ProgramFigures& figures, SortKey key);
 
 /// A procedure name and the line its header stands on.
 struct NamedLine {

@@ -191,45 +191,25 @@ enum class SortKey {
 }
 
 /// The figure of `figures` (Figures, or any row's figures with the same names) that a sort by
-/// `key` orders by; 0 for Path, and for a figure such rows do not have.
+/// `key` orders by; 0 for Path, and for a figure such rows do not have (the program rows' have
+/// an overload of their own, in program_row.hpp).
 template <typename RowFigures>
 [[nodiscard]] constexpr std::uint64_t sortFigureOf(const RowFigures& figures, SortKey key) {
   switch (key) {
     case SortKey::Lines:
-      if constexpr (requires { figures.lines; }) {
-        return figures.lines;
-      }
-      break;
+      return figures.lines;
     case SortKey::Code:
-      if constexpr (requires { figures.code; }) {
-        return figures.code;
-      }
-      break;
+      return figures.code;
     case SortKey::Statements:
-      if constexpr (requires { figures.statements; }) {
-        return figures.statements;
-      }
-      break;
+      return figures.statements;
     case SortKey::Comment:
-      if constexpr (requires { figures.comment; }) {
-        return figures.comment;
-      }
-      break;
+      return figures.comment;
     case SortKey::Blank:
-      if constexpr (requires { figures.blank; }) {
-        return figures.blank;
-      }
-      break;
+      return figures.blank;
     case SortKey::Bytes:
-      if constexpr (requires { figures.bytes; }) {
-        return figures.bytes;
-      }
-      break;
+      return figures.bytes;
     case SortKey::Programs:
-      if constexpr (requires { figures.programs; }) {
-        return figures.programs;
-      }
-      break;
+      return figures.programs;
     case SortKey::ProcedureCode:
       if constexpr (requires { figures.procedureCode; }) {
         return figures.procedureCode;
@@ -240,67 +220,19 @@ template <typename RowFigures>
         return figures.procedureComment;
       }
       break;
-    case SortKey::Decisions:
-      if constexpr (requires { figures.decisions; }) {
-        return figures.decisions;
-      }
-      break;
-    case SortKey::Complexity:
-      if constexpr (requires { figures.complexity; }) {
-        return figures.complexity;
-      }
-      break;
-    case SortKey::Paragraphs:
-      if constexpr (requires { figures.paragraphs; }) {
-        return figures.paragraphs;
-      }
-      break;
-    case SortKey::Sections:
-      if constexpr (requires { figures.sections; }) {
-        return figures.sections;
-      }
-      break;
-    case SortKey::GoTo:
-      if constexpr (requires { figures.goTo; }) {
-        return figures.goTo;
-      }
-      break;
-    case SortKey::Alter:
-      if constexpr (requires { figures.alter; }) {
-        return figures.alter;
-      }
-      break;
-    case SortKey::PerformThru:
-      if constexpr (requires { figures.performThru; }) {
-        return figures.performThru;
-      }
-      break;
-    case SortKey::NextSentence:
-      if constexpr (requires { figures.nextSentence; }) {
-        return figures.nextSentence;
-      }
-      break;
-    case SortKey::MaxNesting:
-      if constexpr (requires { figures.maxNesting; }) {
-        return figures.maxNesting;
-      }
-      break;
-    case SortKey::UnreferencedParagraphs:
-      if constexpr (requires { figures.unreferenced; }) {
-        return figures.unreferenced;
-      }
-      break;
-    case SortKey::FanIn:
-      if constexpr (requires { figures.fanIn; }) {
-        return figures.fanIn;
-      }
-      break;
-    case SortKey::FanOut:
-      if constexpr (requires { figures.fanOut; }) {
-        return figures.fanOut;
-      }
-      break;
     case SortKey::Path:
+    case SortKey::Decisions:
+    case SortKey::Complexity:
+    case SortKey::Paragraphs:
+    case SortKey::Sections:
+    case SortKey::GoTo:
+    case SortKey::Alter:
+    case SortKey::PerformThru:
+    case SortKey::NextSentence:
+    case SortKey::MaxNesting:
+    case SortKey::UnreferencedParagraphs:
+    case SortKey::FanIn:
+    case SortKey::FanOut:
       break;
   }
   return 0;
