@@ -48,7 +48,7 @@ ProgramIndex::Text ProgramIndex::keep(std::string_view text) {
 }
 
 std::string ProgramIndex::pathOf(std::uint32_t file) const {
-  std::string path(text(files_[file].directory));
+  std::string path(text(directories_[files_[file].directory]));
   path += text(files_[file].name);
   return path;
 }
@@ -60,11 +60,10 @@ void ProgramIndex::add(std::string_view path, const SourceInventory& inventory) 
   const std::string_view directory =
       slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
   File kept{};
-  if (!files_.empty() && text(files_.back().directory) == directory) {
-    kept.directory = files_.back().directory;
-  } else {
-    kept.directory = keep(directory);
+  if (directories_.empty() || text(directories_.back()) != directory) {
+    directories_.push_back(keep(directory));
   }
+  kept.directory = narrow(directories_.size() - 1);
   kept.name = keep(path.substr(directory.size()));
   files_.push_back(kept);
   bool named = false;
@@ -88,7 +87,6 @@ void ProgramIndex::add(std::string_view path, const SourceInventory& inventory) 
     unit.name = keep(inventory.text(source.name));
     unit.kind = static_cast<std::uint8_t>(source.kind);
     unit.firstCall = narrow(calls_.size());
-    unit.callCount = source.callCount;
     constexpr std::uint64_t kNarrow = 0xFFFF;
     constexpr std::uint64_t kWide = 0xFFFFFFFF;
     if (figures.sections > kNarrow || figures.goTo > kNarrow || figures.alter > kNarrow ||
@@ -140,54 +138,56 @@ void ProgramIndex::add(std::string_view path, const SourceInventory& inventory) 
 
 namespace {
 
-// FNV-1a of `text` with its ASCII letters in upper case.
-std::uint64_t foldedHash(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ULL;
+// FNV-1a of `text` with its ASCII letters in upper case. Names whose hashes agree are still
+// compared: a collision costs a comparison, never a wrong resolution.
+std::uint32_t foldedHash(std::string_view text) {
+  std::uint32_t hash = 2166136261U;
   for (const char c : text) {
-    hash = (hash ^ static_cast<unsigned char>(asciiUpper(c))) * 1099511628211ULL;
+    hash = (hash ^ static_cast<unsigned char>(asciiUpper(c))) * 16777619U;
   }
   return hash;
 }
 
-// A name a call may resolve to: its folded hash, its text and its unit, in the order the names
-// take precedence.
+// A name a call may resolve to: its folded hash, and its place in the order the names take
+// precedence in (see ProgramIndex::resolve).
 struct NamedUnit {
-  std::uint64_t hash = 0;
+  std::uint32_t hash = 0;
   std::uint32_t order = 0;
-  std::uint32_t unit = 0;
 };
 
 }  // namespace
 
 void ProgramIndex::resolve() {
   // The names calls may resolve to: each file's first unit, then the ENTRY names, the first in
-  // path order winning. Sorted by hash rather than kept in a map, at 16 bytes a name.
-  // A name's order is its unit's index, or past every unit the index of its entry.
+  // path order winning. Sorted by hash rather than kept in a map, at 8 bytes a name. A name's
+  // order is its unit's index, or past every unit the index of its entry.
   std::vector<NamedUnit> named;
   for (std::size_t index = 0; index < units_.size(); ++index) {
     if (units_[index].firstOfFile && units_[index].name.length != 0) {
-      named.push_back(
-          NamedUnit{foldedHash(text(units_[index].name)), narrow(index), narrow(index)});
+      named.push_back(NamedUnit{foldedHash(text(units_[index].name)), narrow(index)});
     }
   }
   for (std::size_t index = 0; index < entries_.size(); ++index) {
-    named.push_back(NamedUnit{foldedHash(text(entries_[index].name)), narrow(units_.size() + index),
-                              entries_[index].unit});
+    named.push_back(
+        NamedUnit{foldedHash(text(entries_[index].name)), narrow(units_.size() + index)});
   }
   const auto nameOf = [this](const NamedUnit& name) {
     return name.order < units_.size() ? units_[name.order].name
                                       : entries_[name.order - units_.size()].name;
   };
+  const auto unitOf = [this](const NamedUnit& name) {
+    return name.order < units_.size() ? name.order : entries_[name.order - units_.size()].unit;
+  };
   std::sort(named.begin(), named.end(), [](const NamedUnit& a, const NamedUnit& b) {
     return a.hash != b.hash ? a.hash < b.hash : a.order < b.order;
   });
   const auto find = [&](std::string_view target) -> std::uint32_t {
-    const std::uint64_t hash = foldedHash(target);
+    const std::uint32_t hash = foldedHash(target);
     auto at = std::lower_bound(named.begin(), named.end(), hash,
-                               [](const NamedUnit& a, std::uint64_t h) { return a.hash < h; });
+                               [](const NamedUnit& a, std::uint32_t h) { return a.hash < h; });
     for (; at != named.end() && at->hash == hash; ++at) {
       if (equalsIgnoringAsciiCase(text(nameOf(*at)), target)) {
-        return at->unit;
+        return unitOf(*at);
       }
     }
     return kNoUnit;
@@ -244,7 +244,7 @@ ProgramFigures ProgramIndex::figures(std::size_t index) const {
   ProgramFigures figures;
   figures.programs = 1;
   figures.uncalled = unit.fanIn == 0 ? 1 : 0;
-  figures.callSites = unit.callCount;
+  figures.callSites = callEnd(index) - unit.firstCall;
   for (std::uint32_t at = unit.firstCall; at < callEnd(index); ++at) {
     switch (calls_[at].status) {
       case CallStatus::Resolved:

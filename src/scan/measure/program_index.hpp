@@ -49,8 +49,8 @@ class ProgramIndex {
   [[nodiscard]] ProgramFigures totals() const;
 
   /// The bytes one unit, one file and one call take here, the bytes of names and paths aside.
-  static constexpr std::size_t kUnitBytes = 60;
-  static constexpr std::size_t kFileBytes = 16;
+  static constexpr std::size_t kUnitBytes = 56;
+  static constexpr std::size_t kFileBytes = 12;
   static constexpr std::size_t kCallBytes = 24;
 
  private:
@@ -60,7 +60,7 @@ class ProgramIndex {
     std::uint32_t length = 0;
   };
   struct File {
-    Text directory;  // with its last '/', empty for a path without one
+    std::uint32_t directory = 0;  // in directories_
     Text name;
   };
   // The figures most units keep small are 16-bit; a unit with one past 65535 keeps them all in
@@ -68,8 +68,7 @@ class ProgramIndex {
   struct Unit {
     std::uint32_t file = 0;
     Text name;
-    std::uint32_t firstCall = 0;
-    std::uint32_t callCount = 0;
+    std::uint32_t firstCall = 0;  // its calls run to the next unit's
     std::uint32_t fanOut = 0;
     std::uint32_t fanIn = 0;
     std::uint32_t firstCaller = 0;  // in callers_, once resolved
@@ -112,7 +111,8 @@ class ProgramIndex {
   }
   [[nodiscard]] std::string pathOf(std::uint32_t file) const;
   [[nodiscard]] std::uint32_t callEnd(std::size_t unit) const {
-    return units_[unit].firstCall + units_[unit].callCount;
+    return unit + 1 < units_.size() ? units_[unit + 1].firstCall
+                                    : static_cast<std::uint32_t>(calls_.size());
   }
   [[nodiscard]] std::uint32_t callersEnd(std::size_t unit) const {
     return unit + 1 < units_.size() ? units_[unit + 1].firstCaller
@@ -129,6 +129,8 @@ class ProgramIndex {
   // Blocks of kBlockBytes, each filled only up to the room it was given.
   std::deque<std::string> arena_;
   std::deque<File> files_;
+  // The directories' paths, each with its last '/' (empty for a path without one).
+  std::deque<Text> directories_;
   std::deque<Unit> units_;
   std::deque<Call> calls_;
   std::deque<Named> unreferenced_;
