@@ -186,6 +186,9 @@ TreesEnd measureTrees(ScanSystems& systems, const ScanOptions& options, const Ro
   if (options.sort != SortKey::Path && plan.sorted) {
     assembly.spillHeldRows(systems.output);
   }
+  if (inventoryNeeded(options)) {
+    assembly.takeInventory(options.systemPrograms, options.format == Format::Json);
+  }
 
   WalkOptions walkerOptions = walkOptions;
   walkerOptions.outputFile = outputFile;
@@ -208,6 +211,9 @@ TreesEnd measureTrees(ScanSystems& systems, const ScanOptions& options, const Ro
       measurers.back().refuseOutput(*outputFile);
     }
     measurers.back().takeCopyPathsFrom(copyPathsFrom);
+    if (inventoryNeeded(options)) {
+      measurers.back().readInventory();
+    }
   }
 
   bool anyNoText = false;

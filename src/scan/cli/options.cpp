@@ -51,11 +51,13 @@ enum LongOnly : int {
   CopyPath,
   CopyExt,
   SystemCopybook,
+  Calls,
+  SystemProgram,
   Help,
   Version,
 };
 
-constexpr std::array<option, 28> kLongOptions = {{
+constexpr std::array<option, 30> kLongOptions = {{
     {"ext", required_argument, nullptr, Ext},
     {"all", no_argument, nullptr, All},
     {"hidden", no_argument, nullptr, Hidden},
@@ -81,6 +83,8 @@ constexpr std::array<option, 28> kLongOptions = {{
     {"copy-path", required_argument, nullptr, CopyPath},
     {"copy-ext", required_argument, nullptr, CopyExt},
     {"system-copybook", required_argument, nullptr, SystemCopybook},
+    {"calls", no_argument, nullptr, Calls},
+    {"system-program", required_argument, nullptr, SystemProgram},
     {"help", no_argument, nullptr, Help},
     {"version", no_argument, nullptr, Version},
     {nullptr, 0, nullptr, 0},
@@ -166,13 +170,15 @@ bool matchWord(std::string_view text,
   return false;
 }
 
-constexpr std::array<std::pair<std::string_view, GroupBy>, 4> kGroupings = {{
+constexpr std::array<std::pair<std::string_view, GroupBy>, 6> kGroupings = {{
     {"file", GroupBy::File},
     {"directory", GroupBy::Directory},
     {"copybook", GroupBy::Copybook},
+    {"program", GroupBy::Program},
+    {"call", GroupBy::Call},
     {"total", GroupBy::Total},
 }};
-constexpr std::array<std::pair<std::string_view, SortKey>, 10> kSortKeys = {{
+constexpr std::array<std::pair<std::string_view, SortKey>, 22> kSortKeys = {{
     {"path", SortKey::Path},
     {"lines", SortKey::Lines},
     {"code", SortKey::Code},
@@ -183,6 +189,18 @@ constexpr std::array<std::pair<std::string_view, SortKey>, 10> kSortKeys = {{
     {"programs", SortKey::Programs},
     {"procedure_code", SortKey::ProcedureCode},
     {"procedure_comment", SortKey::ProcedureComment},
+    {"decisions", SortKey::Decisions},
+    {"complexity", SortKey::Complexity},
+    {"paragraphs", SortKey::Paragraphs},
+    {"sections", SortKey::Sections},
+    {"goto", SortKey::GoTo},
+    {"alter", SortKey::Alter},
+    {"perform_thru", SortKey::PerformThru},
+    {"next_sentence", SortKey::NextSentence},
+    {"max_nesting", SortKey::MaxNesting},
+    {"unreferenced_paragraphs", SortKey::UnreferencedParagraphs},
+    {"fan_in", SortKey::FanIn},
+    {"fan_out", SortKey::FanOut},
 }};
 constexpr std::array<std::pair<std::string_view, analysis::SourceFormat>, 4> kSourceFormats = {{
     {"auto", analysis::SourceFormat::Auto},
@@ -384,6 +402,13 @@ std::optional<OptionError> applyOption(int code, std::string_view value, ScanOpt
     case Copies:
       options.copies = true;
       break;
+    case Calls:
+      options.calls = true;
+      break;
+    case SystemProgram:
+      accepted = !value.empty();
+      options.systemPrograms.emplace_back(value);
+      break;
     case Force:
       options.force = true;
       break;
@@ -462,6 +487,22 @@ std::optional<OptionError> conflictOf(const ScanOptions& options) {
   if (!form.byFileOnly.empty() && options.grouping != GroupBy::File) {
     return errorLine(by + " is not taken with --format=" + std::string(form.name) + ", " +
                      std::string(form.byFileOnly));
+  }
+  if (!form.byProgramOnly.empty() && options.grouping != GroupBy::Program) {
+    return errorLine(by + " is not taken with --format=" + std::string(form.name) + ", " +
+                     std::string(form.byProgramOnly));
+  }
+  if (options.calls && options.grouping != GroupBy::Program) {
+    return errorLine("--calls is taken only with --by=program");
+  }
+  const std::string_view key = sortFigureName(options.sort);
+  if (options.grouping == GroupBy::Call && !key.empty()) {
+    return errorLine("--sort=" + std::string(key) +
+                     " is not taken with --by=call, whose rows are in walk order");
+  }
+  if (!key.empty() && isInventorySortKey(options.sort) != (options.grouping == GroupBy::Program)) {
+    return errorLine("--sort=" + std::string(key) + " is not taken with " + by +
+                     ", whose rows have no such figure");
   }
   return std::nullopt;
 }
@@ -548,8 +589,12 @@ analysis::MeasureRules measureRulesOf(const ScanOptions& options) {
   return rules;
 }
 
+bool inventoryNeeded(const ScanOptions& options) {
+  return options.grouping == GroupBy::Program || options.grouping == GroupBy::Call;
+}
+
 bool copiesNeeded(const ScanOptions& options) {
-  if (options.compare) {
+  if (options.compare || inventoryNeeded(options)) {
     return false;
   }
   const FormNeeds& needs = outputFormOf(options.format).needs;
@@ -559,6 +604,9 @@ bool copiesNeeded(const ScanOptions& options) {
 
 bool duplicatesNeeded(const ScanOptions& options) {
   if (options.compare) {
+    return false;
+  }
+  if (inventoryNeeded(options)) {
     return false;
   }
   return options.unique ||

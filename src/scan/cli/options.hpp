@@ -21,7 +21,7 @@ enum class ProgressMode { Auto, Always, Never };
 /// The output forms of --format, in the order of the table of forms (see output_forms.hpp):
 /// the aligned table for a terminal, CSV, one JSON document, a Markdown table, one
 /// self-contained HTML page.
-enum class Format { Table, Csv, Json, Markdown, Html };
+enum class Format { Table, Csv, Json, Markdown, Html, Dot };
 
 /// How `--encoding` has the files read: each as its bytes show it (EBCDIC decoded by the code
 /// page named, IBM037 unless one is given), or every one as ASCII.
@@ -98,6 +98,10 @@ struct ScanOptions {
   bool allRows = false;
   /// How the CSV forms write text fields.
   CsvText csvText = CsvText::Exact;
+  /// The lists of calls of --by=program in the CSV and Markdown forms (JSON always has them).
+  bool calls = false;
+  /// Globs naming system programs besides the built-in ones, in the order given.
+  std::vector<std::string> systemPrograms;
 
   friend bool operator==(const ScanOptions&, const ScanOptions&) = default;
 };
@@ -129,6 +133,10 @@ using ParsedOptions = std::variant<ScanOptions, OptionError>;
 /// the copybook rows (of --by=copybook or of a form that needs every row first), and the file
 /// rows of --copies or of a form that always shows the copies; never to compare.
 [[nodiscard]] bool copiesNeeded(const ScanOptions& options);
+
+/// Whether the files are read for the program inventory too: only where its rows are asked
+/// for, so that other runs never pay for it.
+[[nodiscard]] bool inventoryNeeded(const ScanOptions& options);
 /// Whether files with the same bytes are looked for: where the rows of the form name them
 /// (but grouped by copybook), or --duplicates asks for them, and under --unique; never to
 /// compare. The table leaves them out unless asked, so that a first look at a tree keeps one record

@@ -4,6 +4,7 @@
 #include "scan/html/html_writer.hpp"
 #include "scan/output/comparison_writer.hpp"
 #include "scan/output/csv_writer.hpp"
+#include "scan/output/dot_writer.hpp"
 #include "scan/output/json_writer.hpp"
 #include "scan/output/markdown_writer.hpp"
 #include "scan/output/table_writer.hpp"
@@ -37,7 +38,7 @@ void writeCsvComparison(const Comparison& comparison, const OutputOptions& optio
 }
 
 // One row per form; what a row leaves out is empty: no help, no need, every --by taken.
-constexpr std::array<OutputForm, 5> kOutputForms = {{
+constexpr std::array<OutputForm, 6> kOutputForms = {{
     {.format = Format::Table,
      .name = "table",
      .help = "the default",
@@ -65,6 +66,12 @@ constexpr std::array<OutputForm, 5> kOutputForms = {{
      .byFileOnly = "whose page shows files, directories and copybooks together",
      .measurementWriter = &measurementWriterOf<HtmlWriter>,
      .writeComparison = &writeWithGenerator<writeComparisonPage>},
+    // Never given a comparison: it takes --by=program alone, which --compare does not take.
+    {.format = Format::Dot,
+     .name = "dot",
+     .help = "the call graph of --by=program, for Graphviz",
+     .byProgramOnly = "which draws the call graph of --by=program",
+     .measurementWriter = &measurementWriterOf<DotWriter>},
 }};
 
 constexpr bool inFormatOrder() {

@@ -45,6 +45,8 @@ struct OutputForm {
   /// Why the form takes --by=file alone, as the end of the line that refuses another --by;
   /// empty when it takes every --by.
   std::string_view byFileOnly = {};
+  /// Why the form takes --by=program alone, likewise; empty when it takes others.
+  std::string_view byProgramOnly = {};
   /// Makes the form's writer of a measurement grouped as `options.by` says, into `sink`, which
   /// must outlive it. The options are copied.
   MeasurementWriter (*measurementWriter)(const OutputOptions& options, Sink& sink) = nullptr;

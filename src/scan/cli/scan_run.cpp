@@ -34,6 +34,7 @@ OutputOptions outputOptionsOf(const ScanOptions& options) {
   output.roots = options.paths.empty() ? std::vector<std::string>{"."} : options.paths;
   output.generator = ownGenerator();
   output.copies = options.copies;
+  output.calls = options.calls;
   output.sort = options.sort;
   output.csvText = options.csvText;
   output.duplicatesByText = options.duplicates == DuplicateRule::Text;

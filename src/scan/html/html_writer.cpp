@@ -140,6 +140,7 @@ void HtmlWriter::appendCopybookRow(std::string& out, const CopybookRow& row) {
       case ColumnKind::Copies:
       case ColumnKind::Verbs:
       case ColumnKind::Ratio:
+      case ColumnKind::Places:
         break;
     }
   }

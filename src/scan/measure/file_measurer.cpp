@@ -170,6 +170,92 @@ void FileMeasurer::digestText() {
   }
 }
 
+void FileMeasurer::readInventory() {
+  inventory_ = std::make_unique<InventoryFeed>(decoder_);
+}
+
+void FileMeasurer::InventoryFeed::start(textio::ReadObserver* next, analysis::SourceFormat format,
+                                        std::optional<textio::RecordForm> records,
+                                        std::size_t recordLength) {
+  next_ = next;
+  format_ = format;
+  decoding_ = records.has_value() && decoder_.has_value();
+  if (decoding_) {
+    decoder_->setRecords(*records, recordLength);
+  }
+  begun_ = false;
+  opening_.clear();
+}
+
+void FileMeasurer::InventoryFeed::observe(const char* bytes, std::size_t count) {
+  if (next_ != nullptr) {
+    next_->observe(bytes, count);
+  }
+  take(bytes, count);
+}
+
+void FileMeasurer::InventoryFeed::take(const char* bytes, std::size_t count) {
+  if (!decoding_) {
+    text(std::string_view(bytes, count));
+    return;
+  }
+  constexpr std::size_t kRoom = 16 * 1024;
+  decoded_.resize(kRoom);
+  std::size_t used = 0;
+  while (used < count) {
+    const textio::ReadDecoder::Step step =
+        decoder_->decode(bytes + used, count - used, decoded_.data(), kRoom);
+    used += step.used;
+    text(std::string_view(decoded_.data(), step.made));
+  }
+}
+
+void FileMeasurer::InventoryFeed::text(std::string_view bytes) {
+  if (begun_) {
+    reader_.feed(bytes);
+    return;
+  }
+  opening_.append(bytes);
+  if (opening_.size() >= analysis::kOpeningBytes) {
+    beginReading();
+  }
+}
+
+// Decides the layout from the opening, as the core does from the same bytes, and reads them.
+void FileMeasurer::InventoryFeed::beginReading() {
+  analysis::SourceFormat layout = format_;
+  if (layout == analysis::SourceFormat::Auto) {
+    const std::size_t size = std::min(opening_.size(), analysis::kOpeningBytes);
+    opening_.append(16, ' ');
+    layout = openingLayout(std::string_view(opening_).substr(0, size));
+    opening_.resize(opening_.size() - 16);
+  }
+  reader_.begin(layout);
+  begun_ = true;
+  reader_.feed(opening_);
+  opening_.clear();
+}
+
+const SourceInventory& FileMeasurer::InventoryFeed::finish() {
+  if (decoding_) {
+    // What the decoder still holds of the file's last bytes.
+    constexpr std::size_t kRoom = 1024;
+    decoded_.resize(kRoom);
+    for (;;) {
+      const textio::ReadDecoder::Step step = decoder_->decode(nullptr, 0, decoded_.data(), kRoom);
+      if (step.made == 0) {
+        break;
+      }
+      text(std::string_view(decoded_.data(), step.made));
+    }
+  }
+  if (!begun_) {
+    beginReading();
+  }
+  reader_.finish();
+  return inventory_;
+}
+
 void FileMeasurer::useOwnTable(int sharedTable) {
   if (sharedTable >= 0 && tree_.leaveSharedTable().ok()) {
     ownTable_ = true;
@@ -287,6 +373,20 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
     textDigester_->observe(buffer.next(), buffer.available());
     buffer.observeReads(textDigester_.get());
   }
+  // The observer the buffer has now, which the inventory's passes every byte on to.
+  textio::ReadObserver* observer = digestContent_ ? &digester_ : nullptr;
+  if (byTextDigest) {
+    observer = textDigester_.get();
+  }
+  const bool inventory = inventory_ && text;
+  if (inventory) {
+    // As for the text's digest, what the buffer holds is every byte read so far.
+    inventory_->start(observer, rules_.format,
+                      ebcdic ? std::optional(recognised.records) : std::nullopt,
+                      reading_.recordLength);
+    inventory_->take(buffer.next(), buffer.available());
+    buffer.observeReads(inventory_.get());
+  }
   if (ebcdic && decoder_) {
     decoder_->setRecords(recognised.records, reading_.recordLength);
     buffer.decodeReads(*decoder_);
@@ -299,6 +399,12 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   const bool toEnd = digestContent_ || item.stream;
   const bool whole = measurement.readToEnd() && !buffer.failed() && (!toEnd || buffer.skipToEnd());
   const int readError = buffer.readError();
+  if (inventory) {
+    buffer.observeReads(observer);
+    if (whole) {
+      outcome.inventory = inventory_->finish();
+    }
+  }
   // With a digest, what was read, as wc -c counts it, also where the file changed size since
   // its status; without, reading stopped at a 0x1A, and the size is the status's.
   const std::uint64_t bytes =

@@ -3,6 +3,8 @@
 #include "analysis/measure_file.hpp"
 #include "platform/content_hash.hpp"
 #include "platform/system.hpp"
+#include "scan/inventory/inventory.hpp"
+#include "scan/inventory/inventory_reader.hpp"
 #include "scan/measure/byte_comparer.hpp"
 #include "scan/measure/content_index.hpp"
 #include "scan/measure/row.hpp"
@@ -64,6 +66,8 @@ struct StepOutcome {
   /// Measured: 0 for a file of the PATHs, k + 1 for one of the k-th copy path's tree (which
   /// counts in no file row and no total).
   std::uint32_t library = 0;
+  /// Measured, where the inventory is read: what the file holds for it.
+  SourceInventory inventory;
   std::string path;
   int error = 0;
   std::shared_ptr<const WalkDirectory> directory;
@@ -139,6 +143,11 @@ class FileMeasurer {
   /// The roots from `first` on are copy paths: their outcomes carry the copy path's number.
   void takeCopyPathsFrom(std::size_t first) { copyPathsFrom_ = first; }
 
+  /// Has each file's program inventory (see inventory_reader.hpp) read in the same read as its
+  /// measurement, from the text the core reads (an EBCDIC file decoded as the core sees it),
+  /// and carried in its outcome. A file that is no text holds none.
+  void readInventory();
+
   /// The outcome of one walk step. A file is opened relative to its directory, checked to be a
   /// regular file after the open (it may have been replaced since it was listed) and read to
   /// its end, past where the measurement stops (a 0x1A, say), for its digest; a read that fails
@@ -178,9 +187,41 @@ class FileMeasurer {
     platform::ContentHash hash;
   };
 
+  // Hands the inventory's reader the text of what the read buffer reads, decoding an EBCDIC
+  // file's bytes as the core's decoder does, and passes every byte on to the observer before
+  // it. The layout is decided once the opening the core decides it by is in.
+  class InventoryFeed final : public textio::ReadObserver {
+   public:
+    explicit InventoryFeed(const std::optional<textio::EbcdicDecoder>& decoder)
+        : decoder_(decoder) {}
+    // Begins a file; with `records`, its bytes are EBCDIC in records of that form.
+    void start(textio::ReadObserver* next, analysis::SourceFormat format,
+               std::optional<textio::RecordForm> records, std::size_t recordLength);
+    void observe(const char* bytes, std::size_t count) override;
+    // Reads `bytes` without passing them on.
+    void take(const char* bytes, std::size_t count);
+    // The file's end: its inventory is complete.
+    const SourceInventory& finish();
+
+   private:
+    void text(std::string_view bytes);
+    void beginReading();
+
+    SourceInventory inventory_;
+    InventoryReader reader_{inventory_};
+    textio::ReadObserver* next_ = nullptr;
+    analysis::SourceFormat format_ = analysis::SourceFormat::Auto;
+    std::optional<textio::EbcdicDecoder> decoder_;
+    bool decoding_ = false;
+    bool begun_ = false;
+    std::string opening_;
+    std::string decoded_;
+  };
+
   textio::TextRecordFile file_;
   bool digestContent_;
   std::unique_ptr<TextDigester> textDigester_;
+  std::unique_ptr<InventoryFeed> inventory_;
   FileReading reading_;
   // This worker's, made with the measurer where EBCDIC files are decoded at all.
   std::optional<textio::EbcdicDecoder> decoder_;

@@ -16,6 +16,10 @@ std::string_view groupByName(GroupBy by) {
       return "total";
     case GroupBy::Copybook:
       return "copybook";
+    case GroupBy::Program:
+      return "program";
+    case GroupBy::Call:
+      return "call";
   }
   return "total";
 }

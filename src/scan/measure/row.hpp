@@ -118,8 +118,8 @@ struct ScanError {
   std::string reason;
 };
 
-/// What one row sums; printed as `file`, `directory`, `total`.
-enum class GroupBy { File, Directory, Total, Copybook };
+/// What one row sums; printed as `file`, `directory`, `total`, `copybook`, `program`, `call`.
+enum class GroupBy { File, Directory, Total, Copybook, Program, Call };
 
 /// The order of the rows (`--sort`): walk order, or descending by a figure, ties in walk order.
 enum class SortKey {
@@ -133,6 +133,19 @@ enum class SortKey {
   Programs,
   ProcedureCode,
   ProcedureComment,
+  // The inventory's figures, which only --by=program rows have.
+  Decisions,
+  Complexity,
+  Paragraphs,
+  Sections,
+  GoTo,
+  Alter,
+  PerformThru,
+  NextSentence,
+  MaxNesting,
+  UnreferencedParagraphs,
+  FanIn,
+  FanOut,
 };
 
 /// The name of the figure a sort by `key` orders by, which is also the key of its column:
@@ -158,14 +171,44 @@ enum class SortKey {
       return "procedure_code";
     case SortKey::ProcedureComment:
       return "procedure_comment";
+    case SortKey::Decisions:
+      return "decisions";
+    case SortKey::Complexity:
+      return "complexity";
+    case SortKey::Paragraphs:
+      return "paragraphs";
+    case SortKey::Sections:
+      return "sections";
+    case SortKey::GoTo:
+      return "goto";
+    case SortKey::Alter:
+      return "alter";
+    case SortKey::PerformThru:
+      return "perform_thru";
+    case SortKey::NextSentence:
+      return "next_sentence";
+    case SortKey::MaxNesting:
+      return "max_nesting";
+    case SortKey::UnreferencedParagraphs:
+      return "unreferenced_paragraphs";
+    case SortKey::FanIn:
+      return "fan_in";
+    case SortKey::FanOut:
+      return "fan_out";
     case SortKey::Path:
       break;
   }
   return {};
 }
 
+/// Whether `key` orders by one of the inventory's figures, which only --by=program rows have.
+[[nodiscard]] constexpr bool isInventorySortKey(SortKey key) {
+  return key >= SortKey::Decisions;
+}
+
 /// The figure of `figures` (Figures, or any row's figures with the same names) that a sort by
-/// `key` orders by; 0 for Path, and for a figure such rows do not have.
+/// `key` orders by; 0 for Path, and for a figure such rows do not have (the program rows' have
+/// an overload of their own, in program_row.hpp).
 template <typename RowFigures>
 [[nodiscard]] constexpr std::uint64_t sortFigureOf(const RowFigures& figures, SortKey key) {
   switch (key) {
@@ -194,6 +237,18 @@ template <typename RowFigures>
       }
       break;
     case SortKey::Path:
+    case SortKey::Decisions:
+    case SortKey::Complexity:
+    case SortKey::Paragraphs:
+    case SortKey::Sections:
+    case SortKey::GoTo:
+    case SortKey::Alter:
+    case SortKey::PerformThru:
+    case SortKey::NextSentence:
+    case SortKey::MaxNesting:
+    case SortKey::UnreferencedParagraphs:
+    case SortKey::FanIn:
+    case SortKey::FanOut:
       break;
   }
   return 0;
@@ -223,6 +278,8 @@ struct OutputOptions {
   /// The copybooks each file names, in the table (a count), CSV and Markdown forms (JSON always
   /// has them).
   bool copies = false;
+  /// The lists of calls of --by=program in the CSV and Markdown forms (JSON always has them).
+  bool calls = false;
   /// The order of the rows; only a writer that holds every row applies it (see RowPlan), the
   /// others are given their rows in this order.
   SortKey sort = SortKey::Path;

@@ -2,6 +2,7 @@
 
 #include "scan/rows/copybook_columns.hpp"
 #include "scan/rows/list_text.hpp"
+#include "scan/rows/program_columns.hpp"
 #include "scan/rows/row_columns.hpp"
 #include "scan/text/number_text.hpp"
 #include "scan/text/text_escape.hpp"
@@ -82,6 +83,10 @@ template <const auto& kOrder, typename RowType>
 void CsvWriter::begin() {
   if (by_ == GroupBy::Copybook) {
     appendHeader<kCopybookCsvOrder>(line_, verbs_, copies_);
+  } else if (by_ == GroupBy::Program) {
+    appendHeader<kProgramCsvOrder>(line_, false, calls_);
+  } else if (by_ == GroupBy::Call) {
+    appendHeader<kCallCsvOrder>(line_, false, false);
   } else {
     appendHeader<kRowCsvOrder>(line_, verbs_, copies_);
   }
@@ -114,6 +119,27 @@ void CsvWriter::end(const CopybookRow& totals, std::span<const ScanError> /*erro
   row.status = CopybookStatus::Total;
   row.figures = totals.figures;
   copybook(row);
+}
+
+void CsvWriter::program(const ProgramRow& row) {
+  appendRecord<kProgramCsvOrder>(line_, list_, row, false, calls_, text_);
+  sink_.write(line_);
+}
+
+void CsvWriter::call(const CallRow& row) {
+  appendRecord<kCallCsvOrder>(line_, list_, row, false, false, text_);
+  sink_.write(line_);
+}
+
+void CsvWriter::end(const ProgramFigures& totals, std::span<const ScanError> /*errors*/) {
+  if (by_ == GroupBy::Call) {
+    call(callTotalsOf(totals));
+    return;
+  }
+  ProgramRow row;
+  row.kind = kTotalProgramKind;
+  row.figures = totals;
+  program(row);
 }
 
 }  // namespace loctaly::scan

@@ -17,12 +17,17 @@ namespace loctaly::scan {
 ///
 /// Grouped by copybook: those of kCopybookColumns, `name,library,status,path`, the figures and
 /// `others` (see appendPathList); the totals row has status `total` and sums the figures.
-class CsvWriter final : public FileRowWriter, public CopybookRowWriter {
+///
+/// Grouped by program or by call: those of kProgramColumns or kCallColumns (see
+/// program_columns.hpp), with --calls the lists `called_by` and `calls` (see appendPathList);
+/// the totals row has kind or status `total`.
+class CsvWriter final : public FileRowWriter, public CopybookRowWriter, public InventoryRowWriter {
  public:
   CsvWriter(const OutputOptions& options, Sink& sink)
       : by_(options.by),
         verbs_(options.verbs),
         copies_(options.copies),
+        calls_(options.calls),
         text_(options.csvText),
         sink_(sink) {}
 
@@ -31,6 +36,9 @@ class CsvWriter final : public FileRowWriter, public CopybookRowWriter {
   void end(const Row& totals, std::span<const ScanError> errors) override;
   void copybook(const CopybookRow& row) override;
   void end(const CopybookRow& totals, std::span<const ScanError> errors) override;
+  void program(const ProgramRow& row) override;
+  void call(const CallRow& row) override;
+  void end(const ProgramFigures& totals, std::span<const ScanError> errors) override;
 
  private:
   void writeRecord(const Row& row);
@@ -38,6 +46,7 @@ class CsvWriter final : public FileRowWriter, public CopybookRowWriter {
   GroupBy by_;
   bool verbs_;
   bool copies_;
+  bool calls_;
   CsvText text_;
   Sink& sink_;
   std::string line_;  // kept between rows so its capacity is reused

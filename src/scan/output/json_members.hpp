@@ -81,6 +81,20 @@ inline void appendCopiesMember(std::string& out, std::string_view key,
   out += ']';
 }
 
+/// Appends `"key": [{...}, ...]`, each name with the members of kNamedLineMembers.
+inline void appendPlacesMember(std::string& out, std::string_view key,
+                               std::span<const NamedLine> places) {
+  out += '"';
+  out += key;
+  out += "\": [";
+  for (const NamedLine& place : places) {
+    out += &place == places.data() ? "{" : ", {";
+    appendMembers(out, kNamedLineMembers, place);
+    out += '}';
+  }
+  out += ']';
+}
+
 /// Appends the member that shows `column` of `row`, as the column's kind says (a Ratio is no
 /// member).
 template <typename ColumnType, typename RowType>
@@ -97,7 +111,14 @@ void appendColumnMember(std::string& out, const ColumnType& column, const RowTyp
     }
     case ColumnKind::Word:
     case ColumnKind::Status:
-      appendWordMember(out, column.key, column.wordOf(row));
+      if (column.bare) {
+        out += '"';
+        out += column.key;
+        out += "\": ";
+        out += column.wordOf(row);
+      } else {
+        appendWordMember(out, column.key, column.wordOf(row));
+      }
       return;
     case ColumnKind::Verbs:
       appendVerbsMember(out, column.key, verbCountsOf(row));
@@ -107,6 +128,11 @@ void appendColumnMember(std::string& out, const ColumnType& column, const RowTyp
       return;
     case ColumnKind::Paths:
       appendStringArray(out, column.key, row.*column.paths);
+      return;
+    case ColumnKind::Places:
+      if constexpr (requires { row.*column.places; }) {
+        appendPlacesMember(out, column.key, row.*column.places);
+      }
       return;
     case ColumnKind::Ratio:
       return;

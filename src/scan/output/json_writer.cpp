@@ -3,6 +3,7 @@
 #include "scan/output/json_members.hpp"
 #include "scan/rows/copybook_columns.hpp"
 #include "scan/rows/json_document.hpp"
+#include "scan/rows/program_columns.hpp"
 #include "scan/rows/row_columns.hpp"
 #include "scan/text/number_text.hpp"
 #include "scan/text/text_escape.hpp"
@@ -49,9 +50,13 @@ template <const auto& kOrder, typename RowType>
       appendNumber(out, kColumn.countOf(row));
     } else if constexpr (kColumn.kind == ColumnKind::Word || kColumn.kind == ColumnKind::Status) {
       out.append(kKey.data(), kKey.size());
-      out += '"';
-      out += kColumn.wordOf(row);
-      out += '"';
+      if constexpr (kColumn.bare) {
+        out += kColumn.wordOf(row);
+      } else {
+        out += '"';
+        out += kColumn.wordOf(row);
+        out += '"';
+      }
     } else {
       appendColumnMember(out, kColumn, row);
     }
@@ -125,6 +130,29 @@ void JsonWriter::copybook(const CopybookRow& row) {
 void JsonWriter::end(const CopybookRow& totals, std::span<const ScanError> errors) {
   openTotals();
   appendRowMembers<kCopybookJsonOrder>(line_, totals, true);
+  closeTotals(errors);
+}
+
+void JsonWriter::program(const ProgramRow& row) {
+  openRow();
+  appendRowMembers<kProgramJsonOrder>(line_, row, false);
+  line_ += '}';
+  sink_.write(line_);
+}
+
+void JsonWriter::call(const CallRow& row) {
+  openRow();
+  appendRowMembers<kCallJsonOrder>(line_, row, false);
+  line_ += '}';
+  sink_.write(line_);
+}
+
+void JsonWriter::end(const ProgramFigures& totals, std::span<const ScanError> errors) {
+  openTotals();
+  ProgramRow row;
+  row.kind = kTotalProgramKind;
+  row.figures = totals;
+  appendRowMembers<kProgramJsonOrder>(line_, row, true);
   closeTotals(errors);
 }
 

@@ -36,7 +36,13 @@ namespace loctaly::scan {
 /// and the key `<key>_base64` beside it holds its exact bytes; for an array of strings (the
 /// roots, a copybook's others), an array `<key>_base64` of every string follows it when any of
 /// them is not valid UTF-8.
-class JsonWriter final : public FileRowWriter, public CopybookRowWriter {
+///
+/// Grouped by program, `programs` stands in place of `files`, each row with the members of
+/// kProgramColumns (`entry` a JSON boolean, `unreferenced` an array of {"name", "line"},
+/// `called_by` and `calls` arrays of names); grouped by call, `calls`, each row with those of
+/// kCallColumns (`resolved_path` null unless resolved). The totals hold the program rows'
+/// counts in both.
+class JsonWriter final : public FileRowWriter, public CopybookRowWriter, public InventoryRowWriter {
  public:
   JsonWriter(const OutputOptions& options, Sink& sink);
 
@@ -45,6 +51,9 @@ class JsonWriter final : public FileRowWriter, public CopybookRowWriter {
   void end(const Row& totals, std::span<const ScanError> errors) override;
   void copybook(const CopybookRow& row) override;
   void end(const CopybookRow& totals, std::span<const ScanError> errors) override;
+  void program(const ProgramRow& row) override;
+  void call(const CallRow& row) override;
+  void end(const ProgramFigures& totals, std::span<const ScanError> errors) override;
 
  private:
   void openRow();

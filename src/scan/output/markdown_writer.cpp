@@ -2,6 +2,7 @@
 
 #include "scan/rows/copybook_columns.hpp"
 #include "scan/rows/list_text.hpp"
+#include "scan/rows/program_columns.hpp"
 #include "scan/rows/row_columns.hpp"
 #include "scan/text/number_text.hpp"
 #include "scan/text/text_escape.hpp"
@@ -99,6 +100,10 @@ template <const auto& kOrder, typename RowType>
 void MarkdownWriter::begin() {
   if (by_ == GroupBy::Copybook) {
     appendHeader<kCopybookCsvOrder>(line_, verbs_, copies_);
+  } else if (by_ == GroupBy::Program) {
+    appendHeader<kProgramCsvOrder>(line_, false, calls_);
+  } else if (by_ == GroupBy::Call) {
+    appendHeader<kCallCsvOrder>(line_, false, false);
   } else {
     appendHeader<kRowCsvOrder>(line_, verbs_, copies_);
   }
@@ -131,6 +136,27 @@ void MarkdownWriter::end(const CopybookRow& totals, std::span<const ScanError> /
   row.status = CopybookStatus::Total;
   row.figures = totals.figures;
   copybook(row);
+}
+
+void MarkdownWriter::program(const ProgramRow& row) {
+  appendRow<kProgramCsvOrder>(line_, list_, row, false, calls_);
+  sink_.write(line_);
+}
+
+void MarkdownWriter::call(const CallRow& row) {
+  appendRow<kCallCsvOrder>(line_, list_, row, false, false);
+  sink_.write(line_);
+}
+
+void MarkdownWriter::end(const ProgramFigures& totals, std::span<const ScanError> /*errors*/) {
+  if (by_ == GroupBy::Call) {
+    call(callTotalsOf(totals));
+    return;
+  }
+  ProgramRow row;
+  row.kind = kTotalProgramKind;
+  row.figures = totals;
+  program(row);
 }
 
 }  // namespace loctaly::scan

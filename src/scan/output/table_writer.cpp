@@ -1,6 +1,7 @@
 #include "scan/output/table_writer.hpp"
 
 #include "scan/rows/copybook_columns.hpp"
+#include "scan/rows/program_columns.hpp"
 #include "scan/rows/row_columns.hpp"
 #include "scan/text/number_text.hpp"
 #include "scan/text/text_escape.hpp"
@@ -168,6 +169,10 @@ std::string_view plural(std::uint64_t count, std::string_view one, std::string_v
 void TableWriter::begin() {
   if (by_ == GroupBy::Copybook) {
     appendHeader<kCopybookTableOrder>(line_, verbs_, copies_);
+  } else if (by_ == GroupBy::Program) {
+    appendHeader<kProgramTableOrder>(line_, false, false);
+  } else if (by_ == GroupBy::Call) {
+    appendHeader<kCallTableOrder>(line_, false, false);
   } else {
     appendHeader<kRowTableOrder>(line_, verbs_, copies_);
   }
@@ -262,6 +267,47 @@ void TableWriter::end(const CopybookRow& totals, std::span<const ScanError> /*er
   row.status = CopybookStatus::Total;
   row.figures = figures;
   writeCopybookLine(row, counts);
+}
+
+void TableWriter::program(const ProgramRow& row) {
+  appendLine<kProgramTableOrder>(line_, row, false, false, {});
+  sink_.write(line_);
+}
+
+void TableWriter::call(const CallRow& row) {
+  appendLine<kCallTableOrder>(line_, row, false, false, {});
+  sink_.write(line_);
+}
+
+void TableWriter::end(const ProgramFigures& totals, std::span<const ScanError> /*errors*/) {
+  std::string counts;
+  appendNumber(counts, totals.programs);
+  counts += plural(totals.programs, " program, ", " programs, ");
+  appendNumber(counts, totals.callSites);
+  counts += plural(totals.callSites, " call: ", " calls: ");
+  appendNumber(counts, totals.resolved);
+  counts += " resolved, ";
+  appendNumber(counts, totals.dynamic);
+  counts += " dynamic, ";
+  appendNumber(counts, totals.system);
+  counts += " system, ";
+  appendNumber(counts, totals.missing);
+  counts += " missing; ";
+  appendNumber(counts, totals.uncalled);
+  counts += " called by no program";
+  if (by_ == GroupBy::Call) {
+    appendLine<kCallTableOrder>(line_, callTotalsOf(totals), false, false, {});
+    line_.pop_back();
+    line_ += ' ';
+    line_ += counts;
+    line_ += '\n';
+  } else {
+    ProgramRow row;
+    row.kind = kTotalProgramKind;
+    row.figures = totals;
+    appendLine<kProgramTableOrder>(line_, row, false, false, counts);
+  }
+  sink_.write(line_);
 }
 
 // `text` stands in the name's place, escaped already.

@@ -23,7 +23,15 @@ namespace loctaly::scan {
 /// name (with ` OF library` for a missing one named with a library) and the path last; the
 /// totals line ends with `total` and the counts of copybooks, found, missing, unused and
 /// ambiguous.
-class TableWriter final : public FileRowWriter, public CopybookRowWriter {
+///
+/// Grouped by program, as kProgramColumns places them: call_sites, fan_out, fan_in, decisions,
+/// complexity, paragraphs, goto, max_nesting, unreferenced_paragraphs, then entry, kind, name
+/// and the path last; the totals line ends with `total` and the counts of programs, calls by
+/// status and programs nothing calls. Grouped by call: the line, then status, kind, unit,
+/// target, the caller's path and the resolved path; the totals line as by program.
+class TableWriter final : public FileRowWriter,
+                          public CopybookRowWriter,
+                          public InventoryRowWriter {
  public:
   TableWriter(const OutputOptions& options, Sink& sink)
       : by_(options.by),
@@ -37,6 +45,9 @@ class TableWriter final : public FileRowWriter, public CopybookRowWriter {
   void end(const Row& totals, std::span<const ScanError> errors) override;
   void copybook(const CopybookRow& row) override;
   void end(const CopybookRow& totals, std::span<const ScanError> errors) override;
+  void program(const ProgramRow& row) override;
+  void call(const CallRow& row) override;
+  void end(const ProgramFigures& totals, std::span<const ScanError> errors) override;
 
  private:
   void writeLine(const Row& row);

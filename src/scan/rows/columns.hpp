@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scan/measure/copybook_row.hpp"
+#include "scan/measure/program_row.hpp"
 #include "scan/measure/row.hpp"
 
 #include <array>
@@ -43,6 +44,9 @@ enum class ColumnKind : std::uint8_t {
   /// The comment ratio, (comment - blank) / (lines - blank), which the page derives from the
   /// figures; no other form shows it.
   Ratio,
+  /// Names with their lines: their number in the table, an array of objects in JSON (see
+  /// kNamedLineMembers); no other form shows them.
+  Places,
 };
 
 /// The rows a column has a value on, as bits. A column is shown on every row of a form that
@@ -107,6 +111,9 @@ struct Column {
   std::uint8_t (*word)(const RowType&) = nullptr;         // Word, Status: the row's, in words
   std::vector<CopyReference> RowType::*copies = nullptr;  // Copies
   std::vector<std::string> RowType::*paths = nullptr;     // Paths
+  std::vector<NamedLine> RowType::*places = nullptr;      // Places
+  /// JSON writes a Word column's word bare, as a literal (`true`), not as a string.
+  bool bare = false;
 
   /// Whether the column has a value on rows of the set `rowSet` (one of the bits above).
   [[nodiscard]] constexpr bool on(std::uint8_t rowSet) const { return (rows & rowSet) != 0; }
@@ -139,6 +146,12 @@ struct Column {
 }
 [[nodiscard]] constexpr std::uint8_t rowSetOf(const CopybookRow& row) {
   return row.status == CopybookStatus::Total ? kTotalRows : kFileRows;
+}
+[[nodiscard]] constexpr std::uint8_t rowSetOf(const ProgramRow& row) {
+  return row.kind == kTotalProgramKind ? kTotalRows : kFileRows;
+}
+[[nodiscard]] constexpr std::uint8_t rowSetOf(const CallRow& row) {
+  return row.status == CallStatus::Total ? kTotalRows : kFileRows;
 }
 
 /// The verb counts of `row`, in verb order; rows other than a file's, a directory's or the
@@ -210,6 +223,9 @@ constexpr bool columnsAreWhole(const std::array<ColumnType, N>& table) {
         break;
       case ColumnKind::Paths:
         whole = column.paths != nullptr;
+        break;
+      case ColumnKind::Places:
+        whole = column.places != nullptr;
         break;
       case ColumnKind::Verbs:
       case ColumnKind::Ratio:

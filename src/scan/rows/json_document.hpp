@@ -48,6 +48,7 @@ enum class JsonType : std::uint8_t { Count, String, Object, Array };
       return JsonType::Object;
     case ColumnKind::Copies:
     case ColumnKind::Paths:
+    case ColumnKind::Places:
       return JsonType::Array;
     case ColumnKind::Path:
     case ColumnKind::Name:
@@ -90,9 +91,22 @@ inline constexpr std::array<DocumentMember, 7> kDocumentMembers = {{
   return kDocumentMembers[static_cast<std::size_t>(part)];
 }
 
-/// The key of the rows' array for rows grouped `by`: "copybooks" or "files".
+/// The key of the rows' array for rows grouped `by`: "copybooks", "programs", "calls" or
+/// "files".
 [[nodiscard]] constexpr std::string_view rowsKey(GroupBy by) {
-  return by == GroupBy::Copybook ? "copybooks" : documentMember(DocumentPart::Rows).key;
+  switch (by) {
+    case GroupBy::Copybook:
+      return "copybooks";
+    case GroupBy::Program:
+      return "programs";
+    case GroupBy::Call:
+      return "calls";
+    case GroupBy::File:
+    case GroupBy::Directory:
+    case GroupBy::Total:
+      break;
+  }
+  return documentMember(DocumentPart::Rows).key;
 }
 
 /// The `by` of a comparison's document, which holds compared rows rather than measured ones.
@@ -103,6 +117,12 @@ inline constexpr std::array<Column<CopyReference, CopyReference>, 3> kCopyMember
     {.key = "name", .kind = ColumnKind::Name, .json = kShown, .text = &CopyReference::name},
     {.key = "library", .kind = ColumnKind::Name, .json = kShown, .text = &CopyReference::library},
     {.key = "line", .json = kShown, .count = &CopyReference::line},
+}};
+
+/// The members of one name with its line, in a program row's `unreferenced`, in order.
+inline constexpr std::array<Column<NamedLine, NamedLine>, 2> kNamedLineMembers = {{
+    {.key = "name", .kind = ColumnKind::Name, .json = kShown, .text = &NamedLine::name},
+    {.key = "line", .json = kShown, .count = &NamedLine::line},
 }};
 
 /// The members of one input that could not be measured, in `errors`, in order.

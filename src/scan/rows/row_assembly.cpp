@@ -28,8 +28,17 @@ RowAssembly::RowAssembly(RowPlan plan, SortKey sort, RowOutput output,
   totals_.kind = RowKind::Total;
 }
 
+void RowAssembly::takeInventory(std::vector<std::string> extraSystem, bool keepUnreferenced) {
+  programs_.emplace(std::move(extraSystem), keepUnreferenced);
+}
+
 void RowAssembly::begin() {
-  if (plan_.endsWithCopybooks()) {
+  if (plan_.endsWithInventory()) {
+    if (!programs_) {
+      takeInventory({}, false);
+    }
+    output_.inventory->begin();
+  } else if (plan_.endsWithCopybooks()) {
     output_.copybooks->begin();
   } else {
     output_.files->begin();
@@ -82,6 +91,9 @@ void RowAssembly::take(StepOutcome& outcome) {
   if (plan_.copybooks) {
     copybooks_.add(outcome.row, outcome.unlistedCopies, outcome.asProcedure);
   }
+  if (programs_) {
+    programs_->add(outcome.row.path, outcome.inventory);
+  }
   if (plan_.directories && outcome.directory) {
     auto [entry, added] = openDirectories_.try_emplace(outcome.directory->id);
     Row& directory = entry->second;
@@ -124,9 +136,39 @@ void RowAssembly::end() {
   if (plan_.copybooks) {
     writeCopybooks();
   }
-  if (!plan_.endsWithCopybooks()) {
+  if (plan_.endsWithInventory()) {
+    writeInventory();
+  } else if (!plan_.endsWithCopybooks()) {
     output_.files->end(totals_, errors_);
   }
+}
+
+void RowAssembly::writeInventory() {
+  ProgramIndex& programs = *programs_;
+  programs.resolve();
+  if (plan_.calls) {
+    for (std::size_t index = 0; index < programs.callCount(); ++index) {
+      output_.inventory->call(programs.call(index));
+    }
+  } else {
+    std::vector<std::size_t> order(programs.programCount());
+    for (std::size_t index = 0; index < order.size(); ++index) {
+      order[index] = index;
+    }
+    if (sort_ != SortKey::Path) {
+      // Each row's figures once, rather than at every comparison.
+      std::vector<std::uint64_t> keys(order.size());
+      for (std::size_t index = 0; index < order.size(); ++index) {
+        keys[index] = sortFigureOf(programs.figures(index), sort_);
+      }
+      std::stable_sort(order.begin(), order.end(),
+                       [&keys](std::size_t a, std::size_t b) { return keys[a] > keys[b]; });
+    }
+    for (const std::size_t index : order) {
+      output_.inventory->program(programs.program(index));
+    }
+  }
+  output_.inventory->end(programs.totals(), errors_);
 }
 
 void RowAssembly::writeCopybooks() {

@@ -3,6 +3,7 @@
 #include "scan/measure/copybook_index.hpp"
 #include "scan/measure/duplicate_files.hpp"
 #include "scan/measure/file_measurer.hpp"
+#include "scan/measure/program_index.hpp"
 #include "scan/measure/row.hpp"
 #include "scan/rows/held_rows.hpp"
 #include "scan/rows/row_plan.hpp"
@@ -11,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,8 +22,10 @@ namespace loctaly::scan {
 /// Turns the walk's outcomes, taken in walk order, into the rows of the output that the plan
 /// asks for: file rows as they come, a directory's row once all its files are in, the copybook
 /// rows and the totals at the end. Only a sort by a figure holds rows back until the end (see
-/// HeldRows: about 17 bytes of memory each, given a system to spill them to); with copybook rows, every file is held as a small record (see CopybookIndex) until
-/// the end, where the copybook rows come.
+/// HeldRows: about 17 bytes of memory each, given a system to spill them to); with copybook
+/// rows, every file is held as a small record (see CopybookIndex) until the end, where the
+/// copybook rows come; with the inventory's rows, every file's units and calls (see
+/// ProgramIndex).
 class RowAssembly {
  public:
   /// `output` must take what the plan gives: file rows (`files`) unless the copybook rows are
@@ -46,6 +51,10 @@ class RowAssembly {
   /// before the first row.
   void spillHeldRows(platform::OutputSystem& system) { held_.spillTo(system); }
 
+  /// For a plan with the inventory's rows: `extraSystem` as ProgramIndex takes it, and whether
+  /// the rows list their unreferenced procedure names. Called before `begin`.
+  void takeInventory(std::vector<std::string> extraSystem, bool keepUnreferenced);
+
   /// Writes the beginning of the output.
   void begin();
   /// Takes the next outcome in walk order.
@@ -64,6 +73,7 @@ class RowAssembly {
  private:
   void emit(Row& row);
   void writeCopybooks();
+  void writeInventory();
 
   RowPlan plan_;
   SortKey sort_;
@@ -77,6 +87,7 @@ class RowAssembly {
   std::map<std::uint64_t, Row> openDirectories_;
   HeldRows held_;
   CopybookIndex copybooks_;
+  std::optional<ProgramIndex> programs_;
 };
 
 }  // namespace loctaly::scan

@@ -17,6 +17,14 @@ struct RowPlan {
   /// The file and directory rows held back and given in --sort order; without, they come in
   /// walk order, for a writer that holds every row anyway and orders them itself.
   bool sorted = true;
+  /// A `program` for each compilation unit (--by=program), or a `call` for each call site
+  /// (--by=call), once every file is in: the whole output, begun and ended by an
+  /// InventoryRowWriter.
+  bool programs = false;
+  bool calls = false;
+
+  /// Whether the rows are the inventory's, the whole output.
+  [[nodiscard]] constexpr bool endsWithInventory() const { return programs || calls; }
 
   /// Whether the copybook rows are the whole output, begun and ended by a CopybookRowWriter
   /// rather than a FileRowWriter: when they are the only rows.
@@ -52,6 +60,10 @@ struct FormNeeds {
       return RowPlan{false, true, false, true};
     case GroupBy::Copybook:
       return RowPlan{false, false, true, true};
+    case GroupBy::Program:
+      return RowPlan{false, false, false, true, true, false};
+    case GroupBy::Call:
+      return RowPlan{false, false, false, true, false, true};
     case GroupBy::Total:
       break;
   }

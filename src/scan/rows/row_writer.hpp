@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scan/measure/copybook_row.hpp"
+#include "scan/measure/program_row.hpp"
 #include "scan/measure/row.hpp"
 #include "scan/text/sink.hpp"
 
@@ -57,12 +58,33 @@ class CopybookRowWriter : public CopybookRowTaker {
   virtual void end(const CopybookRow& totals, std::span<const ScanError> errors) = 0;
 };
 
+/// Writes the rows of --by=program or --by=call as the whole output: `begin` once, `program`
+/// or `call` for each row, `end` once with the totals of the program rows (for either) and the
+/// errors, as FileRowWriter does.
+class InventoryRowWriter {
+ public:
+  InventoryRowWriter() = default;
+  InventoryRowWriter(const InventoryRowWriter&) = delete;
+  InventoryRowWriter& operator=(const InventoryRowWriter&) = delete;
+  virtual ~InventoryRowWriter() = default;
+
+  /// Writes what comes before the first row.
+  virtual void begin() = 0;
+  /// Writes one row of --by=program.
+  virtual void program(const ProgramRow& row) = 0;
+  /// Writes one row of --by=call.
+  virtual void call(const CallRow& row) = 0;
+  /// Writes the totals and closes the output.
+  virtual void end(const ProgramFigures& totals, std::span<const ScanError> errors) = 0;
+};
+
 /// The parts of the row protocol that one writer takes; a part it does not take is null.
 struct RowOutput {
   FileRowWriter* files = nullptr;
   CopybookRowTaker* copybookRows = nullptr;
   /// The same writer as `copybookRows` when it can also begin and end an output.
   CopybookRowWriter* copybooks = nullptr;
+  InventoryRowWriter* inventory = nullptr;
 };
 
 /// The parts of the protocol `writer` takes, as the classes it derives from say.
@@ -77,6 +99,9 @@ template <typename Writer>
   }
   if constexpr (std::is_base_of_v<CopybookRowWriter, Writer>) {
     output.copybooks = &writer;
+  }
+  if constexpr (std::is_base_of_v<InventoryRowWriter, Writer>) {
+    output.inventory = &writer;
   }
   return output;
 }

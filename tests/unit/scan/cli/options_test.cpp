@@ -215,31 +215,49 @@ TEST(ParseScanOptions, RejectsEveryBadOptionAndValueNamingIt) {
   const std::vector<RejectedRow> rows = {
       {{"--format=xml"},
        "loctaly-scan: invalid argument 'xml' for '--format': valid arguments are table, csv, json, "
-       "markdown and html"},
+       "markdown, html and dot"},
       {{"-f", "xml"},
        "loctaly-scan: invalid argument 'xml' for '--format': valid arguments are table, csv, json, "
-       "markdown and html"},
+       "markdown, html and dot"},
       {{"--format="},
        "loctaly-scan: invalid argument '' for '--format': valid arguments are table, csv, json, "
-       "markdown and html"},
+       "markdown, html and dot"},
       {{"--format=CSV"},
        "loctaly-scan: invalid argument 'CSV' for '--format': valid arguments are table, csv, json, "
-       "markdown and html"},
+       "markdown, html and dot"},
       {{"--format=js"},
        "loctaly-scan: invalid argument 'js' for '--format': valid arguments are table, csv, json, "
-       "markdown and html"},
+       "markdown, html and dot"},
       {{"--by=dir"},
        "loctaly-scan: invalid argument 'dir' for '--by': valid arguments are file, directory, "
-       "copybook and total"},
+       "copybook, program, call and total"},
       {{"--by=copybooks"},
        "loctaly-scan: invalid argument 'copybooks' for '--by': valid arguments are file, "
-       "directory, copybook and total"},
+       "directory, copybook, program, call and total"},
       {{"--by=COPYBOOK"},
        "loctaly-scan: invalid argument 'COPYBOOK' for '--by': valid arguments are file, directory, "
-       "copybook and total"},
+       "copybook, program, call and total"},
       {{"--sort=size"},
        "loctaly-scan: invalid argument 'size' for '--sort': valid arguments are path, lines, code, "
-       "statements, comment, blank, bytes, programs, procedure_code and procedure_comment"},
+       "statements, comment, blank, bytes, programs, procedure_code, procedure_comment, decisions, "
+       "complexity, paragraphs, sections, goto, alter, perform_thru, next_sentence, max_nesting, "
+       "unreferenced_paragraphs, fan_in and fan_out"},
+      {{"--format=dot"},
+       "loctaly-scan: --by=file is not taken with --format=dot, which draws the call graph of "
+       "--by=program"},
+      {{"--format=dot", "--by=call"},
+       "loctaly-scan: --by=call is not taken with --format=dot, which draws the call graph of "
+       "--by=program"},
+      {{"--calls", "--by=call"}, "loctaly-scan: --calls is taken only with --by=program"},
+      {{"--sort=complexity"},
+       "loctaly-scan: --sort=complexity is not taken with --by=file, whose rows have no such "
+       "figure"},
+      {{"--by=program", "--sort=lines"},
+       "loctaly-scan: --sort=lines is not taken with --by=program, whose rows have no such "
+       "figure"},
+      {{"--by=call", "--sort=fan_in"},
+       "loctaly-scan: --sort=fan_in is not taken with --by=call, whose rows are in walk order"},
+      {{"--system-program="}, "loctaly-scan: invalid argument '' for '--system-program'"},
       {{"--duplicates=lines"},
        "loctaly-scan: invalid argument 'lines' for '--duplicates': valid arguments are bytes and "
        "text"},
@@ -349,7 +367,7 @@ TEST(ParseScanOptions, RejectsEveryBadOptionAndValueNamingIt) {
        "loctaly-scan: invalid argument '0' for '--jobs': a number of jobs from 1 to 1024"},
       {{"--format=xml", "--help"},
        "loctaly-scan: invalid argument 'xml' for '--format': valid arguments are table, csv, json, "
-       "markdown and html"},
+       "markdown, html and dot"},
   };
   for (const RejectedRow& row : rows) {
     std::ostringstream name;
@@ -368,7 +386,7 @@ TEST(ParseScanOptions, ErrorTextPointsToHelp) {
   ASSERT_TRUE(std::holds_alternative<OptionError>(parsed));
   EXPECT_EQ(std::get<OptionError>(parsed).text(),
             "loctaly-scan: invalid argument 'xml' for '--format': valid arguments are table, csv, "
-            "json, markdown and html\n"
+            "json, markdown, html and dot\n"
             "Try 'loctaly-scan --help' for more information.\n");
   EXPECT_EQ(kUsageExitStatus, 2);
 }

@@ -25,8 +25,9 @@ TEST(OutputForms, EachNameIsOneFormAndParsesBackToIt) {
     EXPECT_TRUE(names.insert(form.name).second);
     EXPECT_EQ(&outputFormOf(form.format), &form);
     const std::string option = "--format=" + std::string(form.name);
+    const std::string_view by = form.byProgramOnly.empty() ? "--by=file" : "--by=program";
     for (const std::vector<std::string_view>& arguments :
-         {std::vector<std::string_view>{option}, {"-f", form.name}}) {
+         {std::vector<std::string_view>{option, by}, {"-f", form.name, by}}) {
       const ParsedOptions parsed = parse(arguments);
       ASSERT_TRUE(std::holds_alternative<ScanOptions>(parsed));
       EXPECT_EQ(std::get<ScanOptions>(parsed).format, form.format);
@@ -39,8 +40,9 @@ TEST(OutputForms, HelpListsThemUnderFormatAsItAlwaysHas) {
   const std::string_view help = helpText();
   const std::string_view paragraph =
       "Output:\n"
-      "  -f, --format=FORMAT   table (the default), csv, json, markdown or html (one\n"
-      "                          page with charts, for a browser)\n"
+      "  -f, --format=FORMAT   table (the default), csv, json, markdown, html (one page\n"
+      "                          with charts, for a browser) or dot (the call graph of\n"
+      "                          --by=program, for Graphviz)\n"
       "      --by=ROW ";
   EXPECT_NE(help.find(paragraph), std::string_view::npos);
 }
@@ -60,12 +62,16 @@ constexpr RowPlan kDirectories{false, true, false, true};
 constexpr RowPlan kTotals{false, false, false, true};
 constexpr RowPlan kCopybooks{false, false, true, true};
 constexpr RowPlan kEveryRow{true, true, true, false};
+constexpr RowPlan kPrograms{false, false, false, true, true, false};
+constexpr RowPlan kCalls{false, false, false, true, false, true};
 
 // Without --copies or --unique: what each form asks for by itself.
 TEST(OutputForms, NeedsAreThoseOfEachFormAndGrouping) {
   constexpr std::string_view kHtmlTakesFiles =
       " is not taken with --format=html, whose page shows files, directories and copybooks "
       "together";
+  constexpr std::string_view kDotTakesPrograms =
+      " is not taken with --format=dot, which draws the call graph of --by=program";
   const std::vector<NeedsCase> cases = {
       {Format::Table, GroupBy::File, "", false, false, kFiles},
       {Format::Table, GroupBy::Directory, "", false, false, kDirectories},
@@ -87,8 +93,25 @@ TEST(OutputForms, NeedsAreThoseOfEachFormAndGrouping) {
       {Format::Html, GroupBy::Directory, kHtmlTakesFiles, true, true, kEveryRow},
       {Format::Html, GroupBy::Total, kHtmlTakesFiles, true, true, kEveryRow},
       {Format::Html, GroupBy::Copybook, kHtmlTakesFiles, true, false, kEveryRow},
+      // The inventory's rows need neither copybooks nor duplicates, in any form.
+      {Format::Table, GroupBy::Program, "", false, false, kPrograms},
+      {Format::Table, GroupBy::Call, "", false, false, kCalls},
+      {Format::Csv, GroupBy::Program, "", false, false, kPrograms},
+      {Format::Csv, GroupBy::Call, "", false, false, kCalls},
+      {Format::Json, GroupBy::Program, "", false, false, kPrograms},
+      {Format::Json, GroupBy::Call, "", false, false, kCalls},
+      {Format::Markdown, GroupBy::Program, "", false, false, kPrograms},
+      {Format::Markdown, GroupBy::Call, "", false, false, kCalls},
+      {Format::Html, GroupBy::Program, kHtmlTakesFiles, false, false, kEveryRow},
+      {Format::Html, GroupBy::Call, kHtmlTakesFiles, false, false, kEveryRow},
+      {Format::Dot, GroupBy::File, kDotTakesPrograms, false, false, kFiles},
+      {Format::Dot, GroupBy::Directory, kDotTakesPrograms, false, false, kDirectories},
+      {Format::Dot, GroupBy::Total, kDotTakesPrograms, false, false, kTotals},
+      {Format::Dot, GroupBy::Copybook, kDotTakesPrograms, true, false, kCopybooks},
+      {Format::Dot, GroupBy::Program, "", false, false, kPrograms},
+      {Format::Dot, GroupBy::Call, kDotTakesPrograms, false, false, kCalls},
   };
-  ASSERT_EQ(cases.size(), outputForms().size() * 4);
+  ASSERT_EQ(cases.size(), outputForms().size() * 6);
   for (const NeedsCase& row : cases) {
     const OutputForm& form = outputFormOf(row.format);
     const std::string by = "--by=" + std::string(groupByName(row.by));
@@ -112,6 +135,8 @@ TEST(OutputForms, NeedsAreThoseOfEachFormAndGrouping) {
     EXPECT_EQ(plan.directories, row.plan.directories);
     EXPECT_EQ(plan.copybooks, row.plan.copybooks);
     EXPECT_EQ(plan.sorted, row.plan.sorted);
+    EXPECT_EQ(plan.programs, row.plan.programs);
+    EXPECT_EQ(plan.calls, row.plan.calls);
   }
 }
 
@@ -119,9 +144,10 @@ TEST(OutputForms, NeedsAreThoseOfEachFormAndGrouping) {
 // must take them; the html page takes copybook rows beside its files but never ends with them.
 TEST(OutputForms, EachWriterTakesWhatItsPlansGive) {
   for (const OutputForm& form : outputForms()) {
-    for (const GroupBy by :
-         {GroupBy::File, GroupBy::Directory, GroupBy::Total, GroupBy::Copybook}) {
-      if (!form.byFileOnly.empty() && by != GroupBy::File) {
+    for (const GroupBy by : {GroupBy::File, GroupBy::Directory, GroupBy::Total, GroupBy::Copybook,
+                             GroupBy::Program, GroupBy::Call}) {
+      if ((!form.byFileOnly.empty() && by != GroupBy::File) ||
+          (!form.byProgramOnly.empty() && by != GroupBy::Program)) {
         continue;
       }
       SCOPED_TRACE(std::string(form.name) + " " + std::string(groupByName(by)));
@@ -130,7 +156,9 @@ TEST(OutputForms, EachWriterTakesWhatItsPlansGive) {
       StringSink sink;
       const MeasurementWriter writer = form.measurementWriter(options, sink);
       const RowPlan plan = rowPlanOf(by, form.needs);
-      if (plan.endsWithCopybooks()) {
+      if (plan.endsWithInventory()) {
+        EXPECT_NE(writer.output().inventory, nullptr);
+      } else if (plan.endsWithCopybooks()) {
         EXPECT_NE(writer.output().copybooks, nullptr);
       } else {
         EXPECT_NE(writer.output().files, nullptr);

@@ -1,0 +1,11 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. ORPHAN.
+       PROCEDURE DIVISION.
+       START-PARA.
+           ALTER SWITCH-PARA TO PROCEED TO END-PARA.
+       SWITCH-PARA.
+           GO TO MID-PARA.
+       MID-PARA.
+           IF 1 = 1 NEXT SENTENCE.
+       END-PARA.
+           STOP RUN.

@@ -1,0 +1,13 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. CICSDET.
+       DATA DIVISION.
+       WORKING-STORAGE SECTION.
+       01  WS-KEY      PIC X.
+       PROCEDURE DIVISION.
+           EVALUATE WS-KEY
+               WHEN 'A' CONTINUE
+               WHEN 'B' CONTINUE
+               WHEN OTHER CONTINUE
+           END-EVALUATE
+           EXEC CICS RETURN END-EXEC
+           GOBACK.

@@ -1,0 +1,2 @@
+       01  REC.
+           05  REC-KEY     PIC X(8).
