@@ -441,6 +441,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const GroupBy by = options.by;
   for (const OutputForm& form : outputForms()) {
+    if (!form.byProgramOnly.empty()) {
+      continue;  // the call graph is drawn from program rows, which this harness makes none of
+    }
     // The page is made of files (with their directories) only.
     options.by = form.byFileOnly.empty() ? by : GroupBy::File;
     StringSink sink;
@@ -466,6 +469,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case Format::Html:
         checkHtml(sink.text(), rows);
+        break;
+      case Format::Dot:
         break;
     }
   }
