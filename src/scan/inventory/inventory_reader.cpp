@@ -2,6 +2,7 @@
 
 #include "analysis/format_detection.hpp"
 #include "analysis/source_directive.hpp"
+#include "textio/byte_blocks.hpp"
 
 #include <algorithm>
 #include <array>
@@ -112,6 +113,86 @@ bool mayBeKeyword(std::string_view word) {
   return word.size() < 32 &&
          ((kKeywordLengths[static_cast<std::size_t>(word[0] & 0x1F)] >> word.size()) & 1U) != 0;
 }
+
+// The same for the keywords the analysis acts on amid a statement: while it expects nothing,
+// every other word is passed over unread.
+constexpr auto kActingLengths = [] {
+  std::array<std::uint32_t, 32> lengths{};
+  for (const auto& spelling : inventory_keywords::detail::kSpellings) {
+    if (inventory_keywords::actsAmidStatement(spelling.keyword)) {
+      lengths[static_cast<std::size_t>(spelling.word[0] & 0x1F)] |= std::uint32_t{1}
+                                                                    << spelling.word.size();
+    }
+  }
+  return lengths;
+}();
+
+bool mayAct(const char* word, std::size_t length) {
+  const auto first = static_cast<unsigned>(static_cast<unsigned char>(word[0] | 0x20));
+  return first - 'a' < 26U && length < 32 && ((kActingLengths[first & 0x1FU] >> length) & 1U) != 0;
+}
+
+// The code is read in windows of this many bytes, one bit a byte in each mask.
+constexpr std::size_t kWindow = 64;
+
+// The masks of a window of `count` bytes, whose bytes past `count` may not be readable: only the
+// blocks that hold bytes are tested, the last one ending at the last byte, and every bit past
+// `count` is blank.
+void baselineMarks(const char* at, std::size_t count, std::uint64_t& word, std::uint64_t& blank,
+                   std::uint64_t& period) {
+  constexpr std::size_t kBlock = textio::kBlockSize;
+  if (count == kWindow) {
+    textio::codeBytes64(at, word, blank, period);
+    return;
+  }
+  word = period = 0;
+  blank = ~std::uint64_t{0} << count;
+  std::size_t block = 0;
+  for (; block + kBlock <= count; block += kBlock) {
+    const textio::CodeBytes marks = textio::codeBytes(at + block);
+    word |= std::uint64_t{marks.word} << block;
+    blank |= std::uint64_t{marks.blank} << block;
+    period |= std::uint64_t{marks.period} << block;
+  }
+  const std::size_t rest = count - block;
+  if (rest == 0) {
+    return;
+  }
+  textio::CodeBytes marks;
+  if (count >= kBlock) {
+    marks = textio::codeBytes(at + count - kBlock);
+    const auto drop = static_cast<unsigned>(kBlock - rest);
+    marks.word >>= drop;
+    marks.blank >>= drop;
+    marks.period >>= drop;
+  } else {
+    std::array<char, kBlock> padded;
+    padded.fill(' ');
+    std::memcpy(padded.data(), at, rest);
+    marks = textio::codeBytes(padded.data());
+  }
+  const std::uint64_t inside = (std::uint64_t{1} << rest) - 1;
+  word |= (marks.word & inside) << block;
+  blank |= (marks.blank & inside) << block;
+  period |= (marks.period & inside) << block;
+}
+
+// The same by AVX2: a short window is copied out, padded with spaces.
+LOCTALY_COMPILED_FOR_AVX2 void avx2Marks(const char* at, std::size_t count, std::uint64_t& word,
+                                         std::uint64_t& blank, std::uint64_t& period) {
+  if (count == kWindow) {
+    textio::Avx2Marks::code64(at, word, blank, period);
+    return;
+  }
+  std::array<char, kWindow> padded;
+  padded.fill(' ');
+  std::memcpy(padded.data(), at, count);
+  textio::Avx2Marks::code64(padded.data(), word, blank, period);
+}
+
+using WindowMarks = void (*)(const char*, std::size_t, std::uint64_t&, std::uint64_t&,
+                             std::uint64_t&);
+const WindowMarks kMarks = textio::processorRunsAvx2() ? avx2Marks : baselineMarks;
 
 }  // namespace
 
@@ -337,76 +418,107 @@ void InventoryReader::code(std::string_view text, bool continuation) {
   }
   const std::size_t size = text.size();
   while (at < size) {
-    const char c = text[at];
-    const CharClass kind = classOf(c);
-    if (kind == CharClass::Word) {
-      // A period within a word, not followed by a space, is part of it: 1.5, SCHEMA.PROC.
-      std::size_t end = at + 1;
-      for (;;) {
-        while (end < size && classOf(text[end]) == CharClass::Word) {
-          ++end;
+    at = window(text, at);
+  }
+}
+
+std::size_t InventoryReader::window(std::string_view text, std::size_t at) {
+  // The masks say where every token of the window begins, so that blanks and the words the
+  // analysis would pass over cost no look at each byte.
+  const std::size_t size = text.size();
+  const std::size_t left = size - at;
+  const bool more = left > kWindow;
+  const std::size_t count = more ? kWindow : left;
+  std::uint64_t word = 0;
+  std::uint64_t blank = 0;
+  std::uint64_t period = 0;
+  kMarks(text.data() + at, count, word, blank, period);
+  // A period between two bytes of words is part of the word: 1.5, SCHEMA.PROC.
+  word |= period & (word << 1U) & (word >> 1U);
+  // Bytes past the window's end are unknown when the text goes on: a token that reaches them is
+  // read from a window of its own. The last byte is kept back, as its join with the next is not
+  // known either.
+  const std::size_t limit = more ? kWindow - 1 : count;
+  std::uint64_t pending = (word & ~(word << 1U)) | ~(word | blank);
+  if (limit < kWindow) {
+    pending &= (std::uint64_t{1} << limit) - 1;
+  }
+  const char* base = text.data() + at;
+  while (pending != 0) {
+    const auto i = static_cast<std::size_t>(std::countr_zero(pending));
+    if (((word >> i) & 1U) != 0) {
+      const auto length = static_cast<std::size_t>(std::countr_one(word >> i));
+      if (i + length >= limit && more) {
+        if (i > 0) {
+          return at + i;
         }
-        if (end + 1 < size && text[end] == '.' && classOf(text[end + 1]) == CharClass::Word)
-            [[unlikely]] {
-          end += 2;
-          continue;
-        }
-        break;
+        return longWord(text, at);
       }
-      word(text.substr(at, end - at));
-      at = end;
+      if (!analysis_.quiet() || mayAct(base + i, length)) {
+        this->word(std::string_view(base + i, length));
+      }
+      pending &= i + length >= kWindow ? 0 : ~std::uint64_t{0} << (i + length);
       continue;
     }
-    if (kind == CharClass::Space) {
-      at = c == ' ' ? skipSpaces(text, at + 1) : at + 1;
-      continue;
-    }
-    switch (kind) {
+    pending &= pending - 1;
+    const char c = base[i];
+    switch (classOf(c)) {
       case CharClass::Quote: {
         quote_ = c;
         literalLine_ = lineNumber_;
-        const std::size_t from = at + 1;
+        const std::size_t from = at + i + 1;
         const std::size_t closing = text.find(c, from);
         if (closing != std::string_view::npos && (closing + 1 >= size || text[closing + 1] != c)) {
           // The usual literal, closed on its line without a doubled quote: no copy.
           emit(TokenKind::Literal, text.substr(from, closing - from));
-          at = closing + 1;
-          continue;
+          return closing + 1;
         }
         literal_.clear();
-        at = readLiteral(text, from);
-        continue;
+        return readLiteral(text, from);
       }
       case CharClass::Period:
-        emit(at + 1 >= size || classOf(text[at + 1]) == CharClass::Space ? TokenKind::Period
-                                                                         : TokenKind::Other);
-        ++at;
+        emit(i + 1 >= count || ((blank >> (i + 1)) & 1U) != 0 ? TokenKind::Period
+                                                              : TokenKind::Other);
         continue;
       case CharClass::Star:
-        if (at + 1 < size && text[at + 1] == '>') {
-          return;  // a floating comment ends the line's code
+        if (i + 1 < count && base[i + 1] == '>') {
+          return size;  // a floating comment ends the line's code
         }
         emit(TokenKind::Other);
-        ++at;
         continue;
       case CharClass::Open:
         emit(TokenKind::OpenParen);
-        ++at;
         continue;
       case CharClass::Close:
         emit(TokenKind::CloseParen);
-        ++at;
         continue;
       case CharClass::Colon:
         emit(TokenKind::Colon);
-        ++at;
         continue;
       default:
         emit(TokenKind::Other);
-        ++at;
         continue;
     }
   }
+  return at + limit;
+}
+
+std::size_t InventoryReader::longWord(std::string_view text, std::size_t at) {
+  // A word as long as a window, or longer: found byte by byte.
+  const std::size_t size = text.size();
+  std::size_t end = at + 1;
+  for (;;) {
+    while (end < size && classOf(text[end]) == CharClass::Word) {
+      ++end;
+    }
+    if (end + 1 < size && text[end] == '.' && classOf(text[end + 1]) == CharClass::Word) {
+      end += 2;
+      continue;
+    }
+    break;
+  }
+  word(text.substr(at, end - at));
+  return end;
 }
 
 SourceFormat openingLayout(std::string_view opening) {

@@ -78,6 +78,8 @@ class InventoryReader {
   void fixedLine(std::string_view bytes);
   void freeLine(std::string_view bytes);
   void code(std::string_view text, bool continuation);
+  std::size_t window(std::string_view text, std::size_t at);
+  std::size_t longWord(std::string_view text, std::size_t at);
   std::size_t readLiteral(std::string_view text, std::size_t from);
   void closeLiteral();
   void emit(TokenKind kind, std::string_view text = {});
