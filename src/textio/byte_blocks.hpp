@@ -285,40 +285,63 @@ struct Avx2Marks {
     return std::uint64_t{pairs32(at, a1, b1, a2, b2)} |
            (std::uint64_t{pairs32(at + 2 * kBlockSize, a1, b1, a2, b2)} << 32U);
   }
-  /// `codeBytes` over 32 bytes by nibble tables: a byte's class is what the table of its low
-  /// four bits and the table of its high four bits have in common.
+  // The nibble tables of `code32` and `code16`: a byte's class is what the table of its low
+  // four bits and the table of its high four bits have in common. Word groups, one bit each, by
+  // high nibble: 2 "#$-", 3 digits, 4 and 8 to F all, 5 "P" to "Z" and "_", 6 "a" to "o", 7 "p"
+  // to "z". Blank groups: the controls NUL, TAB and CR; space and ","; ";".
+  [[gnu::target("avx2")]] static inline __m128i wordLow() {
+    return _mm_setr_epi8(0x2E, 0x3E, 0x3E, 0x3F, 0x3F, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3C, 0x14,
+                         0x14, 0x15, 0x14, 0x1C);
+  }
+  [[gnu::target("avx2")]] static inline __m128i wordHigh() {
+    return _mm_setr_epi8(0, 0, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x04, 0x04, 0x04, 0x04, 0x04,
+                         0x04, 0x04, 0x04);
+  }
+  [[gnu::target("avx2")]] static inline __m128i blankLow() {
+    return _mm_setr_epi8(0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0, 0x04, 0x02, 0x01, 0, 0);
+  }
+  [[gnu::target("avx2")]] static inline __m128i blankHigh() {
+    return _mm_setr_epi8(0x01, 0, 0x02, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  }
+  /// `codeBytes` over 32 bytes.
   [[gnu::target("avx2")]] static inline CodeBytes code32(const char* at) {
-    // Word groups, one bit each, by high nibble: 2 "#$-", 3 digits, 4 and 8 to F all, 5 "P" to
-    // "Z" and "_", 6 "a" to "o", 7 "p" to "z".
-    const __m256i wordLow =
-        _mm256_setr_epi8(0x2E, 0x3E, 0x3E, 0x3F, 0x3F, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3C, 0x14,
-                         0x14, 0x15, 0x14, 0x1C, 0x2E, 0x3E, 0x3E, 0x3F, 0x3F, 0x3E, 0x3E, 0x3E,
-                         0x3E, 0x3E, 0x3C, 0x14, 0x14, 0x15, 0x14, 0x1C);
-    const __m256i wordHigh = _mm256_setr_epi8(
-        0, 0, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04, 0,
-        0, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04);
-    // Blank groups: the controls NUL, TAB and CR; space and ","; ";".
-    const __m256i blankLow =
-        _mm256_setr_epi8(0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0, 0x04, 0x02, 0x01, 0, 0, 0x03, 0, 0,
-                         0, 0, 0, 0, 0, 0, 0x01, 0, 0x04, 0x02, 0x01, 0, 0);
-    const __m256i blankHigh =
-        _mm256_setr_epi8(0x01, 0, 0x02, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0, 0x02,
-                         0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     const __m256i nibble = _mm256_set1_epi8(0x0F);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i low = _mm256_and_si256(chunk, nibble);
     const __m256i high = _mm256_and_si256(_mm256_srli_epi16(chunk, 4), nibble);
     const __m256i words =
-        _mm256_and_si256(_mm256_shuffle_epi8(wordLow, low), _mm256_shuffle_epi8(wordHigh, high));
+        _mm256_and_si256(_mm256_shuffle_epi8(_mm256_broadcastsi128_si256(wordLow()), low),
+                         _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(wordHigh()), high));
     const __m256i blanks =
-        _mm256_and_si256(_mm256_shuffle_epi8(blankLow, low), _mm256_shuffle_epi8(blankHigh, high));
+        _mm256_and_si256(_mm256_shuffle_epi8(_mm256_broadcastsi128_si256(blankLow()), low),
+                         _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(blankHigh()), high));
     CodeBytes marks;
     marks.word = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(words, zero)));
     marks.blank =
         ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(blanks, zero)));
     marks.period = static_cast<std::uint32_t>(
         _mm256_movemask_epi8(_mm256_cmpeq_epi8(chunk, _mm256_set1_epi8('.'))));
+    return marks;
+  }
+  /// `codeBytes` over 16 bytes, by the same tables.
+  [[gnu::target("avx2")]] static inline CodeBytes code16(const char* at) {
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i low = _mm_and_si128(chunk, nibble);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(chunk, 4), nibble);
+    const __m128i words =
+        _mm_and_si128(_mm_shuffle_epi8(wordLow(), low), _mm_shuffle_epi8(wordHigh(), high));
+    const __m128i blanks =
+        _mm_and_si128(_mm_shuffle_epi8(blankLow(), low), _mm_shuffle_epi8(blankHigh(), high));
+    CodeBytes marks;
+    marks.word =
+        ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(words, zero))) & 0xFFFFU;
+    marks.blank =
+        ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(blanks, zero))) & 0xFFFFU;
+    marks.period =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('.'))));
     return marks;
   }
   [[gnu::target("avx2")]] static inline void code64(const char* at, std::uint64_t& word,

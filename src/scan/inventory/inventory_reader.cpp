@@ -98,6 +98,20 @@ std::string_view withoutTrailingSpaces(std::string_view text) {
   return text.substr(0, end);
 }
 
+// Whether `text` holds a tab: 16 bytes a test, the last test ending at the last byte, as a call
+// to memchr costs more than the whole line's tests.
+bool holdsTab(std::string_view text) {
+  constexpr std::size_t kBlock = textio::kBlockSize;
+  if (text.size() < kBlock) {
+    return text.find('\t') != std::string_view::npos;
+  }
+  std::uint32_t tabs = 0;
+  for (std::size_t at = 0; at + kBlock <= text.size(); at += kBlock) {
+    tabs |= textio::tabs(text.data() + at);
+  }
+  return (tabs | textio::tabs(text.data() + text.size() - kBlock)) != 0;
+}
+
 // The lengths a keyword of each initial has, bit n for n bytes: most words, data names, are
 // told from keywords without a look into the table.
 constexpr auto kKeywordLengths = [] {
@@ -135,14 +149,42 @@ bool mayAct(const char* word, std::size_t length) {
 // The code is read in windows of this many bytes, one bit a byte in each mask.
 constexpr std::size_t kWindow = 64;
 
-// The masks of a window of `count` bytes, whose bytes past `count` may not be readable: only the
-// blocks that hold bytes are tested, the last one ending at the last byte, and every bit past
-// `count` is blank.
+// The masks of a window of fewer than 16 bytes, byte by byte: nothing past them is read.
+void shortMarks(const char* at, std::size_t count, std::uint64_t& word, std::uint64_t& blank,
+                std::uint64_t& period) {
+  word = period = 0;
+  blank = ~std::uint64_t{0} << count;
+  for (std::size_t i = 0; i < count; ++i) {
+    const CharClass kind = classOf(at[i]);
+    word |= std::uint64_t{kind == CharClass::Word} << i;
+    blank |= std::uint64_t{kind == CharClass::Space} << i;
+    period |= std::uint64_t{kind == CharClass::Period} << i;
+  }
+}
+
+// Adds the marks of the block of `size` bytes that ends at byte `end` of the window, of which
+// only the last `rest` are new: blocks that hold bytes past the window are never read.
+void addTail(const textio::CodeBytes& marks, std::size_t size, std::size_t end, std::size_t rest,
+             std::uint64_t& word, std::uint64_t& blank, std::uint64_t& period) {
+  const auto drop = static_cast<unsigned>(size - rest);
+  const std::uint64_t inside = (std::uint64_t{1} << rest) - 1;
+  const std::size_t from = end - rest;
+  word |= ((marks.word >> drop) & inside) << from;
+  blank |= ((marks.blank >> drop) & inside) << from;
+  period |= ((marks.period >> drop) & inside) << from;
+}
+
+// The masks of a window of `count` bytes, whose bytes past `count` may not be readable: the last
+// block tested ends at the last byte, and every bit past `count` is blank.
 void baselineMarks(const char* at, std::size_t count, std::uint64_t& word, std::uint64_t& blank,
                    std::uint64_t& period) {
   constexpr std::size_t kBlock = textio::kBlockSize;
   if (count == kWindow) {
     textio::codeBytes64(at, word, blank, period);
+    return;
+  }
+  if (count < kBlock) {
+    shortMarks(at, count, word, blank, period);
     return;
   }
   word = period = 0;
@@ -154,40 +196,36 @@ void baselineMarks(const char* at, std::size_t count, std::uint64_t& word, std::
     blank |= std::uint64_t{marks.blank} << block;
     period |= std::uint64_t{marks.period} << block;
   }
-  const std::size_t rest = count - block;
-  if (rest == 0) {
-    return;
+  if (block < count) {
+    addTail(textio::codeBytes(at + count - kBlock), kBlock, count, count - block, word, blank,
+            period);
   }
-  textio::CodeBytes marks;
-  if (count >= kBlock) {
-    marks = textio::codeBytes(at + count - kBlock);
-    const auto drop = static_cast<unsigned>(kBlock - rest);
-    marks.word >>= drop;
-    marks.blank >>= drop;
-    marks.period >>= drop;
-  } else {
-    std::array<char, kBlock> padded;
-    padded.fill(' ');
-    std::memcpy(padded.data(), at, rest);
-    marks = textio::codeBytes(padded.data());
-  }
-  const std::uint64_t inside = (std::uint64_t{1} << rest) - 1;
-  word |= (marks.word & inside) << block;
-  blank |= (marks.blank & inside) << block;
-  period |= (marks.period & inside) << block;
 }
 
-// The same by AVX2: a short window is copied out, padded with spaces.
+// The same by AVX2.
 LOCTALY_COMPILED_FOR_AVX2 void avx2Marks(const char* at, std::size_t count, std::uint64_t& word,
                                          std::uint64_t& blank, std::uint64_t& period) {
+  constexpr std::size_t kHalf = kWindow / 2;
+  constexpr std::size_t kBlock = textio::kBlockSize;
   if (count == kWindow) {
     textio::Avx2Marks::code64(at, word, blank, period);
     return;
   }
-  std::array<char, kWindow> padded;
-  padded.fill(' ');
-  std::memcpy(padded.data(), at, count);
-  textio::Avx2Marks::code64(padded.data(), word, blank, period);
+  if (count < kBlock) {
+    shortMarks(at, count, word, blank, period);
+    return;
+  }
+  const std::size_t size = count >= kHalf ? kHalf : kBlock;
+  const textio::CodeBytes first =
+      size == kHalf ? textio::Avx2Marks::code32(at) : textio::Avx2Marks::code16(at);
+  word = first.word;
+  blank = first.blank | (~std::uint64_t{0} << count);
+  period = first.period;
+  if (count > size) {
+    addTail(size == kHalf ? textio::Avx2Marks::code32(at + count - kHalf)
+                          : textio::Avx2Marks::code16(at + count - kBlock),
+            size, count, count - size, word, blank, period);
+  }
 }
 
 using WindowMarks = void (*)(const char*, std::size_t, std::uint64_t&, std::uint64_t&,
@@ -260,7 +298,7 @@ void InventoryReader::line(std::string_view bytes) {
     return;
   }
   const std::size_t end = layout_ == SourceFormat::Variable ? kVariableEnd : kFixedEnd;
-  if (std::memchr(bytes.data(), '\t', std::min(bytes.size(), end)) != nullptr) {
+  if (holdsTab(bytes.substr(0, std::min(bytes.size(), end)))) {
     // Tabs move to stops every 8 columns, so the columns are the ones an editor shows.
     expanded_.clear();
     for (const char c : bytes) {
