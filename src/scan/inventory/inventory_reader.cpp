@@ -254,23 +254,46 @@ void InventoryReader::feed(std::string_view bytes) {
         bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(mark) - bytes.data()));
     ended_ = true;
   }
-  while (!bytes.empty()) {
-    const void* found = std::memchr(bytes.data(), '\n', bytes.size());
-    if (found == nullptr) {
-      partial_.append(bytes.substr(0, kLongestLine - std::min(kLongestLine, partial_.size())));
-      return;
-    }
-    const auto end = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
-    if (partial_.empty()) {
-      line(bytes.substr(0, end));
+  // Line ends are found among the low bytes of 64 at a time (CR, TAB and NUL are low too), as a
+  // call to memchr for each short line costs more than the tests.
+  const std::size_t size = bytes.size();
+  std::size_t begin = 0;  // the first byte of the line being found
+  std::size_t next = 0;   // the first byte not yet tested
+  std::size_t block = 0;  // where the block `low` marks begins
+  std::uint64_t low = 0;  // the low bytes of that block not yet looked at
+  for (;;) {
+    std::size_t end = 0;
+    if (low != 0) {
+      const auto i = static_cast<std::size_t>(std::countr_zero(low));
+      low &= low - 1;
+      if (bytes[block + i] != '\n') {
+        continue;
+      }
+      end = block + i;
+    } else if (next + kWindow <= size) {
+      block = next;
+      low = textio::lowBytes64(bytes.data() + next);
+      next += kWindow;
+      continue;
     } else {
-      partial_.append(
-          bytes.substr(0, std::min(end, kLongestLine - std::min(kLongestLine, partial_.size()))));
+      const void* found = std::memchr(bytes.data() + next, '\n', size - next);
+      if (found == nullptr) {
+        break;
+      }
+      end = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+      next = end + 1;
+    }
+    if (partial_.empty()) {
+      line(bytes.substr(begin, end - begin));
+    } else {
+      partial_.append(bytes.substr(
+          begin, std::min(end - begin, kLongestLine - std::min(kLongestLine, partial_.size()))));
       line(partial_);
       partial_.clear();
     }
-    bytes.remove_prefix(end + 1);
+    begin = end + 1;
   }
+  partial_.append(bytes.substr(begin, kLongestLine - std::min(kLongestLine, partial_.size())));
 }
 
 void InventoryReader::finish() {
