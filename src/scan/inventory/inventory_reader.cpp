@@ -284,7 +284,9 @@ void InventoryReader::feed(std::string_view bytes) {
       next = end + 1;
     }
     if (partial_.empty()) {
+      readableEnd_ = bytes.data() + size;
       line(bytes.substr(begin, end - begin));
+      readableEnd_ = nullptr;
     } else {
       partial_.append(bytes.substr(
           begin, std::min(end - begin, kLongestLine - std::min(kLongestLine, partial_.size()))));
@@ -335,6 +337,7 @@ void InventoryReader::line(std::string_view bytes) {
       }
     }
     bytes = expanded_;
+    readableEnd_ = nullptr;
   }
   fixedLine(bytes.substr(0, end));
 }
@@ -407,7 +410,10 @@ void InventoryReader::word(std::string_view text) {
   auto keyword = inventory_keywords::Keyword::None;
   if (static_cast<unsigned>(static_cast<unsigned char>(text[0] | 0x20)) - 'a' < 26U) {
     if (mayBeKeyword(text)) {
-      keyword = inventory_keywords::keywordOf(text);
+      keyword =
+          readableEnd_ != nullptr && static_cast<std::size_t>(readableEnd_ - text.data()) >= 16
+              ? inventory_keywords::keywordOfPadded(text)
+              : inventory_keywords::keywordOf(text);
     }
     if (keyword == inventory_keywords::Keyword::None && text.size() > 4 &&
         (text[0] | 0x20) == 'e' && (text[1] | 0x20) == 'n' && (text[2] | 0x20) == 'd' &&
@@ -493,7 +499,19 @@ std::size_t InventoryReader::window(std::string_view text, std::size_t at) {
   std::uint64_t word = 0;
   std::uint64_t blank = 0;
   std::uint64_t period = 0;
-  kMarks(text.data() + at, count, word, blank, period);
+  const char* const from = text.data() + at;
+  if (count < kWindow && readableEnd_ != nullptr &&
+      static_cast<std::size_t>(readableEnd_ - from) >= kWindow) {
+    // The bytes past the line are the piece's next ones: a test of all 64 costs less than one
+    // that stops at the line's end.
+    kMarks(from, kWindow, word, blank, period);
+    const std::uint64_t inside = (std::uint64_t{1} << count) - 1;
+    word &= inside;
+    period &= inside;
+    blank |= ~inside;
+  } else {
+    kMarks(from, count, word, blank, period);
+  }
   // A period between two bytes of words is part of the word: 1.5, SCHEMA.PROC.
   word |= period & (word << 1U) & (word >> 1U);
   // Bytes past the window's end are unknown when the text goes on: a token that reaches them is

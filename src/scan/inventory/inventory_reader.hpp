@@ -91,6 +91,8 @@ class InventoryReader {
   bool ended_ = false;
   std::string partial_;   // a line the last piece cut
   std::string expanded_;  // a line with tabs, expanded
+  // Where the memory the line being read lies in ends, when more than the line may be read.
+  const char* readableEnd_ = nullptr;
   // A literal the line left open, which a continuation line may go on with.
   std::string literal_;
   bool literalOpen_ = false;
