@@ -57,6 +57,8 @@ constexpr std::size_t kFixedEnd = 72;
 constexpr std::size_t kVariableEnd = 250;
 constexpr std::size_t kIndicator = 6;
 constexpr std::size_t kTabWidth = 8;
+// The blocks of a fixed line tested at once: its 72 columns and 8 more.
+constexpr std::size_t kRecordBlocks = 5;
 // The most of a free line that is read, and kept of a line a piece cut.
 constexpr std::size_t kLongestLine = std::size_t{64} * 1024;
 
@@ -322,6 +324,11 @@ void InventoryReader::line(std::string_view bytes) {
     freeLine(bytes);
     return;
   }
+  if (layout_ == SourceFormat::Fixed && readableEnd_ != nullptr &&
+      static_cast<std::size_t>(readableEnd_ - bytes.data()) >= kRecordBlocks * textio::kBlockSize &&
+      quickFixedLine(bytes)) {
+    return;
+  }
   const std::size_t end = layout_ == SourceFormat::Variable ? kVariableEnd : kFixedEnd;
   if (holdsTab(bytes.substr(0, std::min(bytes.size(), end)))) {
     // Tabs move to stops every 8 columns, so the columns are the ones an editor shows.
@@ -340,6 +347,53 @@ void InventoryReader::line(std::string_view bytes) {
     readableEnd_ = nullptr;
   }
   fixedLine(bytes.substr(0, end));
+}
+
+bool InventoryReader::quickFixedLine(std::string_view bytes) {
+  // One test of the line's first 80 bytes finds its tabs, where its code begins and where it
+  // ends, where the loops that find them one after the other would each guess wrong at the end.
+  if (bytes.size() <= kIndicator) {
+    return true;
+  }
+  const char indicator = bytes[kIndicator];
+  if (indicator == '*' || indicator == '/') {
+    return true;
+  }
+  std::uint64_t spaces = 0;
+  std::uint64_t tabs = 0;
+  for (std::size_t block = 0; block < 4; ++block) {
+    spaces |= std::uint64_t{textio::spaces(bytes.data() + block * textio::kBlockSize)}
+              << (block * textio::kBlockSize);
+    tabs |= std::uint64_t{textio::tabs(bytes.data() + block * textio::kBlockSize)}
+            << (block * textio::kBlockSize);
+  }
+  // Bytes 64 to 79: only those up to column 72 count.
+  const std::uint32_t lastSpaces = textio::spaces(bytes.data() + 4 * textio::kBlockSize);
+  const std::uint32_t lastTabs = textio::tabs(bytes.data() + 4 * textio::kBlockSize);
+  const std::size_t size = std::min(bytes.size(), kFixedEnd);
+  const std::uint64_t inside = size >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
+  const std::uint32_t lastInside =
+      size > 64 ? (std::uint32_t{1} << (size - 64)) - 1 : std::uint32_t{0};
+  if ((tabs & inside) != 0 || (lastTabs & lastInside) != 0) {
+    return false;
+  }
+  const std::uint64_t others = ~spaces & inside & (~std::uint64_t{0} << kIndicator);
+  const std::uint32_t lastOthers = ~lastSpaces & lastInside;
+  if (others == 0 && lastOthers == 0) {
+    return true;  // a blank line
+  }
+  const std::size_t first = others != 0
+                                ? static_cast<std::size_t>(std::countr_zero(others))
+                                : 64 + static_cast<std::size_t>(std::countr_zero(lastOthers));
+  if (bytes[first] == '>' || bytes[first] == '$') {
+    return false;  // maybe a directive: read as every line is
+  }
+  const std::size_t end = lastOthers != 0
+                              ? 64 + static_cast<std::size_t>(32 - std::countl_zero(lastOthers))
+                              : static_cast<std::size_t>(64 - std::countl_zero(others));
+  code(bytes.substr(kIndicator + 1, end > kIndicator + 1 ? end - kIndicator - 1 : 0),
+       indicator == '-');
+  return true;
 }
 
 void InventoryReader::fixedLine(std::string_view bytes) {

@@ -75,6 +75,7 @@ class InventoryReader {
 
  private:
   void line(std::string_view bytes);
+  [[nodiscard]] bool quickFixedLine(std::string_view bytes);
   void fixedLine(std::string_view bytes);
   void freeLine(std::string_view bytes);
   void code(std::string_view text, bool continuation);
