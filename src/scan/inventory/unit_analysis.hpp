@@ -120,6 +120,7 @@ class UnitAnalysis {
     bool exemptParagraph = false;     // and the paragraph right after that section too
   };
 
+  void takeToken(const Token& token);
   [[nodiscard]] bool takeExpected(const Token& token);
   void takeExec(const Token& token);
   void dispatch(const Token& token);
