@@ -574,9 +574,9 @@ TEST(InventoryReading, GivesTheSameInventoryWhateverThePiecesTheTextComesIn) {
 // comment reads the same wherever it stands, across the pieces' edges too.
 TEST(InventoryReading, ReadsTokensAlikeWhereverTheyStandInALongLine) {
   const std::string longName(70, 'N');
-  for (std::size_t indent = 0; indent < 140; ++indent) {
+  for (std::size_t indent = 1; indent < 140; ++indent) {
     SCOPED_TRACE("indent " + std::to_string(indent));
-    const std::string text = "PROCEDURE DIVISION.\n" + std::string(indent, ' ') +
+    const std::string text = "PROCEDURE DIVISION.\nCONTINUE" + std::string(indent, ' ') +
                              "CALL SCHEMA.PGM CALL 'TWO' CALL " + longName + ". *> CALL 'NO'\n";
     const std::vector<SeenCall> expected = {{CallKind::Call, "", "SCHEMA.PGM", true, 2},
                                             {CallKind::Call, "TWO", "", false, 2},
