@@ -21,6 +21,15 @@ inline constexpr std::size_t kBlockSize = 16;
 /// or below it), so that one unsigned comparison finds every candidate.
 inline constexpr unsigned char kHighestSpecialByte = 0x1A;
 
+/// The bytes a reader of COBOL code tells apart, each a mask with bit i for `at[i]`: `word`, the
+/// bytes of words (ASCII letters and digits, '-', '_', '#', '@', '$', and every byte from 0x80);
+/// `blank`, the bytes that only separate (space, ',', ';', TAB, CR, NUL); `period`, '.'.
+struct CodeBytes {
+  std::uint32_t word = 0;
+  std::uint32_t blank = 0;
+  std::uint32_t period = 0;
+};
+
 /// The same tests one byte at a time, for targets without SSE2 and as the reference the vector
 /// forms are tested against. Bit i of a result stands for `at[i]`.
 namespace portable {
@@ -81,6 +90,19 @@ inline std::uint32_t letterPairs(const char* at, char a1, char b1, char a2, char
     }
   }
   return bits;
+}
+
+inline CodeBytes codeBytes(const char* at) {
+  CodeBytes marks;
+  marks.word = blockBits(at, [](unsigned char c) {
+    return c >= 0x80 || (c >= '0' && c <= '9') || ((c | 0x20U) >= 'a' && (c | 0x20U) <= 'z') ||
+           c == '-' || c == '_' || c == '#' || c == '@' || c == '$';
+  });
+  marks.blank = blockBits(at, [](unsigned char c) {
+    return c == ' ' || c == ',' || c == ';' || c == '\t' || c == '\r' || c == '\0';
+  });
+  marks.period = blockBits(at, [](unsigned char c) { return c == '.'; });
+  return marks;
 }
 
 }  // namespace portable
@@ -146,9 +168,30 @@ inline std::uint32_t letterPairs(const char* at, char a1, char b1, char a2, char
   return bitsOf(_mm_or_si128(one, two));
 }
 
+inline CodeBytes codeBytes(const char* at) {
+  const __m128i chunk = load(at);
+  const auto within = [](__m128i bytes, char lowest, char span) {
+    // Unsigned: (x - lowest) <= span exactly when min(x - lowest, span) == x - lowest.
+    const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8(lowest));
+    return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(span)), offset);
+  };
+  const auto is = [&chunk](char c) { return _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)); };
+  const __m128i letters = within(_mm_or_si128(chunk, _mm_set1_epi8(0x20)), 'a', 25);
+  const __m128i word =
+      _mm_or_si128(_mm_or_si128(_mm_or_si128(letters, within(chunk, '0', 9)),
+                                _mm_cmplt_epi8(chunk, _mm_setzero_si128())),
+                   _mm_or_si128(_mm_or_si128(is('-'), is('_')),
+                                _mm_or_si128(is('#'), _mm_or_si128(is('@'), is('$')))));
+  const __m128i blank =
+      _mm_or_si128(_mm_or_si128(_mm_or_si128(is(' '), is(',')), _mm_or_si128(is(';'), is('\t'))),
+                   _mm_or_si128(is('\r'), _mm_cmpeq_epi8(chunk, _mm_setzero_si128())));
+  return CodeBytes{bitsOf(word), bitsOf(blank), bitsOf(is('.'))};
+}
+
 }  // namespace sse2
 
 using sse2::bytesUpTo;
+using sse2::codeBytes;
 using sse2::letterPairs;
 using sse2::lowBytes;
 using sse2::separators;
@@ -159,6 +202,7 @@ using sse2::tabs;
 #else
 
 using portable::bytesUpTo;
+using portable::codeBytes;
 using portable::letterPairs;
 using portable::lowBytes;
 using portable::separators;
@@ -185,12 +229,28 @@ inline std::uint64_t letterPairs64(const char* at, char a1, char b1, char a2, ch
   return bits;
 }
 
+/// `codeBytes` over four blocks: bit i stands for `at[i]`, i from 0 to 63. Reads 64 bytes.
+inline void codeBytes64(const char* at, std::uint64_t& word, std::uint64_t& blank,
+                        std::uint64_t& period) {
+  word = blank = period = 0;
+  for (std::size_t block = 0; block < 4; ++block) {
+    const CodeBytes marks = codeBytes(at + block * kBlockSize);
+    word |= std::uint64_t{marks.word} << (block * kBlockSize);
+    blank |= std::uint64_t{marks.blank} << (block * kBlockSize);
+    period |= std::uint64_t{marks.period} << (block * kBlockSize);
+  }
+}
+
 /// `lowBytes64` and `letterPairs64` as the line search takes them, in the form every processor
 /// of the build runs.
 struct BaselineMarks {
   static std::uint64_t low64(const char* at) { return lowBytes64(at); }
   static std::uint64_t pairs64(const char* at, char a1, char b1, char a2, char b2) {
     return letterPairs64(at, a1, b1, a2, b2);
+  }
+  static void code64(const char* at, std::uint64_t& word, std::uint64_t& blank,
+                     std::uint64_t& period) {
+    codeBytes64(at, word, blank, period);
   }
 };
 
@@ -224,6 +284,73 @@ struct Avx2Marks {
                                                               char a2, char b2) {
     return std::uint64_t{pairs32(at, a1, b1, a2, b2)} |
            (std::uint64_t{pairs32(at + 2 * kBlockSize, a1, b1, a2, b2)} << 32U);
+  }
+  // The nibble tables of `code32` and `code16`: a byte's class is what the table of its low
+  // four bits and the table of its high four bits have in common. Word groups, one bit each, by
+  // high nibble: 2 "#$-", 3 digits, 4 and 8 to F all, 5 "P" to "Z" and "_", 6 "a" to "o", 7 "p"
+  // to "z". Blank groups: the controls NUL, TAB and CR; space and ","; ";".
+  [[gnu::target("avx2")]] static inline __m128i wordLow() {
+    return _mm_setr_epi8(0x2E, 0x3E, 0x3E, 0x3F, 0x3F, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3C, 0x14,
+                         0x14, 0x15, 0x14, 0x1C);
+  }
+  [[gnu::target("avx2")]] static inline __m128i wordHigh() {
+    return _mm_setr_epi8(0, 0, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x04, 0x04, 0x04, 0x04, 0x04,
+                         0x04, 0x04, 0x04);
+  }
+  [[gnu::target("avx2")]] static inline __m128i blankLow() {
+    return _mm_setr_epi8(0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0, 0x04, 0x02, 0x01, 0, 0);
+  }
+  [[gnu::target("avx2")]] static inline __m128i blankHigh() {
+    return _mm_setr_epi8(0x01, 0, 0x02, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  }
+  /// `codeBytes` over 32 bytes.
+  [[gnu::target("avx2")]] static inline CodeBytes code32(const char* at) {
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i low = _mm256_and_si256(chunk, nibble);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(chunk, 4), nibble);
+    const __m256i words =
+        _mm256_and_si256(_mm256_shuffle_epi8(_mm256_broadcastsi128_si256(wordLow()), low),
+                         _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(wordHigh()), high));
+    const __m256i blanks =
+        _mm256_and_si256(_mm256_shuffle_epi8(_mm256_broadcastsi128_si256(blankLow()), low),
+                         _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(blankHigh()), high));
+    CodeBytes marks;
+    marks.word = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(words, zero)));
+    marks.blank =
+        ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(blanks, zero)));
+    marks.period = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(chunk, _mm256_set1_epi8('.'))));
+    return marks;
+  }
+  /// `codeBytes` over 16 bytes, by the same tables.
+  [[gnu::target("avx2")]] static inline CodeBytes code16(const char* at) {
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i low = _mm_and_si128(chunk, nibble);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(chunk, 4), nibble);
+    const __m128i words =
+        _mm_and_si128(_mm_shuffle_epi8(wordLow(), low), _mm_shuffle_epi8(wordHigh(), high));
+    const __m128i blanks =
+        _mm_and_si128(_mm_shuffle_epi8(blankLow(), low), _mm_shuffle_epi8(blankHigh(), high));
+    CodeBytes marks;
+    marks.word =
+        ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(words, zero))) & 0xFFFFU;
+    marks.blank =
+        ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(blanks, zero))) & 0xFFFFU;
+    marks.period =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('.'))));
+    return marks;
+  }
+  [[gnu::target("avx2")]] static inline void code64(const char* at, std::uint64_t& word,
+                                                    std::uint64_t& blank, std::uint64_t& period) {
+    const CodeBytes first = code32(at);
+    const CodeBytes second = code32(at + 2 * kBlockSize);
+    word = std::uint64_t{first.word} | (std::uint64_t{second.word} << 32U);
+    blank = std::uint64_t{first.blank} | (std::uint64_t{second.blank} << 32U);
+    period = std::uint64_t{first.period} | (std::uint64_t{second.period} << 32U);
   }
 };
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // The reserved words the inventory reads, found by one hash of a word's first 16 bytes folded
@@ -421,6 +422,23 @@ inline constexpr auto kTable = [] {
 
 }  // namespace detail
 
+/// The keyword whose folded key (see foldedKey) is `head`, `tail` and whose length is `length`,
+/// or None.
+[[nodiscard]] inline Keyword keywordOfKey(std::uint64_t head, std::uint64_t tail,
+                                          std::size_t length) {
+  std::size_t slot = detail::slotOf(head, tail, length);
+  for (;;) {
+    const detail::Slot& entry = detail::kTable[slot];
+    if (entry.length == 0) {
+      return Keyword::None;
+    }
+    if (entry.head == head && entry.tail == tail && entry.length == length) {
+      return entry.keyword;
+    }
+    slot = (slot + 1) % detail::kSlots;
+  }
+}
+
 /// The keyword `word` spells in any ASCII case, or None.
 [[nodiscard]] inline Keyword keywordOf(std::string_view word) {
   if (word.empty() || word.size() > detail::kLongest) {
@@ -437,17 +455,34 @@ inline constexpr auto kTable = [] {
   for (std::size_t i = 8; i < word.size(); ++i) {
     tail |= std::uint64_t{static_cast<unsigned char>(word[i] | 0x20)} << detail::shiftOf(i - 8);
   }
-  std::size_t slot = detail::slotOf(head, tail, word.size());
-  for (;;) {
-    const detail::Slot& entry = detail::kTable[slot];
-    if (entry.length == 0) {
-      return Keyword::None;
-    }
-    if (entry.head == head && entry.tail == tail && entry.length == word.size()) {
-      return entry.keyword;
-    }
-    slot = (slot + 1) % detail::kSlots;
+  return keywordOfKey(head, tail, word.size());
+}
+
+/// The same for a word with 16 readable bytes from its first: they are loaded at once.
+[[nodiscard]] inline Keyword keywordOfPadded(std::string_view word) {
+  if (word.empty() || word.size() > detail::kLongest) {
+    return Keyword::None;
   }
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  std::memcpy(&head, word.data(), sizeof(head));
+  std::memcpy(&tail, word.data() + sizeof(head), sizeof(tail));
+  // The word's bytes, in memory order, each with bit 0x20 set as foldedKey sets it; the bytes
+  // past its end cleared, as foldedKey leaves them.
+  const auto firstBytes = [](std::size_t bytes) {
+    if (bytes >= 8) {
+      return ~std::uint64_t{0};
+    }
+    if (bytes == 0) {
+      return std::uint64_t{0};
+    }
+    return std::endian::native == std::endian::little ? (std::uint64_t{1} << (bytes * 8)) - 1
+                                                      : ~std::uint64_t{0} << (64 - bytes * 8);
+  };
+  const std::size_t length = word.size();
+  head = (head | 0x2020202020202020ULL) & firstBytes(length);
+  tail = (tail | 0x2020202020202020ULL) & firstBytes(length > 8 ? length - 8 : 0);
+  return keywordOfKey(head, tail, length);
 }
 
 }  // namespace loctaly::scan::inventory_keywords

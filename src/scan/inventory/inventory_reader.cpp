@@ -2,6 +2,7 @@
 
 #include "analysis/format_detection.hpp"
 #include "analysis/source_directive.hpp"
+#include "textio/byte_blocks.hpp"
 
 #include <algorithm>
 #include <array>
@@ -56,6 +57,8 @@ constexpr std::size_t kFixedEnd = 72;
 constexpr std::size_t kVariableEnd = 250;
 constexpr std::size_t kIndicator = 6;
 constexpr std::size_t kTabWidth = 8;
+// The blocks of a fixed line tested at once: its 72 columns and 8 more.
+constexpr std::size_t kRecordBlocks = 5;
 // The most of a free line that is read, and kept of a line a piece cut.
 constexpr std::size_t kLongestLine = std::size_t{64} * 1024;
 
@@ -97,6 +100,20 @@ std::string_view withoutTrailingSpaces(std::string_view text) {
   return text.substr(0, end);
 }
 
+// Whether `text` holds a tab: 16 bytes a test, the last test ending at the last byte, as a call
+// to memchr costs more than the whole line's tests.
+bool holdsTab(std::string_view text) {
+  constexpr std::size_t kBlock = textio::kBlockSize;
+  if (text.size() < kBlock) {
+    return text.find('\t') != std::string_view::npos;
+  }
+  std::uint32_t tabs = 0;
+  for (std::size_t at = 0; at + kBlock <= text.size(); at += kBlock) {
+    tabs |= textio::tabs(text.data() + at);
+  }
+  return (tabs | textio::tabs(text.data() + text.size() - kBlock)) != 0;
+}
+
 // The lengths a keyword of each initial has, bit n for n bytes: most words, data names, are
 // told from keywords without a look into the table.
 constexpr auto kKeywordLengths = [] {
@@ -112,6 +129,110 @@ bool mayBeKeyword(std::string_view word) {
   return word.size() < 32 &&
          ((kKeywordLengths[static_cast<std::size_t>(word[0] & 0x1F)] >> word.size()) & 1U) != 0;
 }
+
+// The same for the keywords the analysis acts on amid a statement: while it expects nothing,
+// every other word is passed over unread.
+constexpr auto kActingLengths = [] {
+  std::array<std::uint32_t, 32> lengths{};
+  for (const auto& spelling : inventory_keywords::detail::kSpellings) {
+    if (inventory_keywords::actsAmidStatement(spelling.keyword)) {
+      lengths[static_cast<std::size_t>(spelling.word[0] & 0x1F)] |= std::uint32_t{1}
+                                                                    << spelling.word.size();
+    }
+  }
+  return lengths;
+}();
+
+bool mayAct(const char* word, std::size_t length) {
+  const auto first = static_cast<unsigned>(static_cast<unsigned char>(word[0] | 0x20));
+  return first - 'a' < 26U && length < 32 && ((kActingLengths[first & 0x1FU] >> length) & 1U) != 0;
+}
+
+// The code is read in windows of this many bytes, one bit a byte in each mask.
+constexpr std::size_t kWindow = 64;
+
+// The masks of a window of fewer than 16 bytes, byte by byte: nothing past them is read.
+void shortMarks(const char* at, std::size_t count, std::uint64_t& word, std::uint64_t& blank,
+                std::uint64_t& period) {
+  word = period = 0;
+  blank = ~std::uint64_t{0} << count;
+  for (std::size_t i = 0; i < count; ++i) {
+    const CharClass kind = classOf(at[i]);
+    word |= std::uint64_t{kind == CharClass::Word} << i;
+    blank |= std::uint64_t{kind == CharClass::Space} << i;
+    period |= std::uint64_t{kind == CharClass::Period} << i;
+  }
+}
+
+// Adds the marks of the block of `size` bytes that ends at byte `end` of the window, of which
+// only the last `rest` are new: blocks that hold bytes past the window are never read.
+void addTail(const textio::CodeBytes& marks, std::size_t size, std::size_t end, std::size_t rest,
+             std::uint64_t& word, std::uint64_t& blank, std::uint64_t& period) {
+  const auto drop = static_cast<unsigned>(size - rest);
+  const std::uint64_t inside = (std::uint64_t{1} << rest) - 1;
+  const std::size_t from = end - rest;
+  word |= ((marks.word >> drop) & inside) << from;
+  blank |= ((marks.blank >> drop) & inside) << from;
+  period |= ((marks.period >> drop) & inside) << from;
+}
+
+// The masks of a window of `count` bytes, whose bytes past `count` may not be readable: the last
+// block tested ends at the last byte, and every bit past `count` is blank.
+void baselineMarks(const char* at, std::size_t count, std::uint64_t& word, std::uint64_t& blank,
+                   std::uint64_t& period) {
+  constexpr std::size_t kBlock = textio::kBlockSize;
+  if (count == kWindow) {
+    textio::codeBytes64(at, word, blank, period);
+    return;
+  }
+  if (count < kBlock) {
+    shortMarks(at, count, word, blank, period);
+    return;
+  }
+  word = period = 0;
+  blank = ~std::uint64_t{0} << count;
+  std::size_t block = 0;
+  for (; block + kBlock <= count; block += kBlock) {
+    const textio::CodeBytes marks = textio::codeBytes(at + block);
+    word |= std::uint64_t{marks.word} << block;
+    blank |= std::uint64_t{marks.blank} << block;
+    period |= std::uint64_t{marks.period} << block;
+  }
+  if (block < count) {
+    addTail(textio::codeBytes(at + count - kBlock), kBlock, count, count - block, word, blank,
+            period);
+  }
+}
+
+// The same by AVX2.
+LOCTALY_COMPILED_FOR_AVX2 void avx2Marks(const char* at, std::size_t count, std::uint64_t& word,
+                                         std::uint64_t& blank, std::uint64_t& period) {
+  constexpr std::size_t kHalf = kWindow / 2;
+  constexpr std::size_t kBlock = textio::kBlockSize;
+  if (count == kWindow) {
+    textio::Avx2Marks::code64(at, word, blank, period);
+    return;
+  }
+  if (count < kBlock) {
+    shortMarks(at, count, word, blank, period);
+    return;
+  }
+  const std::size_t size = count >= kHalf ? kHalf : kBlock;
+  const textio::CodeBytes first =
+      size == kHalf ? textio::Avx2Marks::code32(at) : textio::Avx2Marks::code16(at);
+  word = first.word;
+  blank = first.blank | (~std::uint64_t{0} << count);
+  period = first.period;
+  if (count > size) {
+    addTail(size == kHalf ? textio::Avx2Marks::code32(at + count - kHalf)
+                          : textio::Avx2Marks::code16(at + count - kBlock),
+            size, count, count - size, word, blank, period);
+  }
+}
+
+using WindowMarks = void (*)(const char*, std::size_t, std::uint64_t&, std::uint64_t&,
+                             std::uint64_t&);
+const WindowMarks kMarks = textio::processorRunsAvx2() ? avx2Marks : baselineMarks;
 
 }  // namespace
 
@@ -135,23 +256,48 @@ void InventoryReader::feed(std::string_view bytes) {
         bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(mark) - bytes.data()));
     ended_ = true;
   }
-  while (!bytes.empty()) {
-    const void* found = std::memchr(bytes.data(), '\n', bytes.size());
-    if (found == nullptr) {
-      partial_.append(bytes.substr(0, kLongestLine - std::min(kLongestLine, partial_.size())));
-      return;
-    }
-    const auto end = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
-    if (partial_.empty()) {
-      line(bytes.substr(0, end));
+  // Line ends are found among the low bytes of 64 at a time (CR, TAB and NUL are low too), as a
+  // call to memchr for each short line costs more than the tests.
+  const std::size_t size = bytes.size();
+  std::size_t begin = 0;  // the first byte of the line being found
+  std::size_t next = 0;   // the first byte not yet tested
+  std::size_t block = 0;  // where the block `low` marks begins
+  std::uint64_t low = 0;  // the low bytes of that block not yet looked at
+  for (;;) {
+    std::size_t end = 0;
+    if (low != 0) {
+      const auto i = static_cast<std::size_t>(std::countr_zero(low));
+      low &= low - 1;
+      if (bytes[block + i] != '\n') {
+        continue;
+      }
+      end = block + i;
+    } else if (next + kWindow <= size) {
+      block = next;
+      low = textio::lowBytes64(bytes.data() + next);
+      next += kWindow;
+      continue;
     } else {
-      partial_.append(
-          bytes.substr(0, std::min(end, kLongestLine - std::min(kLongestLine, partial_.size()))));
+      const void* found = std::memchr(bytes.data() + next, '\n', size - next);
+      if (found == nullptr) {
+        break;
+      }
+      end = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+      next = end + 1;
+    }
+    if (partial_.empty()) {
+      readableEnd_ = bytes.data() + size;
+      line(bytes.substr(begin, end - begin));
+      readableEnd_ = nullptr;
+    } else {
+      partial_.append(bytes.substr(
+          begin, std::min(end - begin, kLongestLine - std::min(kLongestLine, partial_.size()))));
       line(partial_);
       partial_.clear();
     }
-    bytes.remove_prefix(end + 1);
+    begin = end + 1;
   }
+  partial_.append(bytes.substr(begin, kLongestLine - std::min(kLongestLine, partial_.size())));
 }
 
 void InventoryReader::finish() {
@@ -178,8 +324,13 @@ void InventoryReader::line(std::string_view bytes) {
     freeLine(bytes);
     return;
   }
+  if (layout_ == SourceFormat::Fixed && readableEnd_ != nullptr &&
+      static_cast<std::size_t>(readableEnd_ - bytes.data()) >= kRecordBlocks * textio::kBlockSize &&
+      quickFixedLine(bytes)) {
+    return;
+  }
   const std::size_t end = layout_ == SourceFormat::Variable ? kVariableEnd : kFixedEnd;
-  if (std::memchr(bytes.data(), '\t', std::min(bytes.size(), end)) != nullptr) {
+  if (holdsTab(bytes.substr(0, std::min(bytes.size(), end)))) {
     // Tabs move to stops every 8 columns, so the columns are the ones an editor shows.
     expanded_.clear();
     for (const char c : bytes) {
@@ -193,8 +344,56 @@ void InventoryReader::line(std::string_view bytes) {
       }
     }
     bytes = expanded_;
+    readableEnd_ = nullptr;
   }
   fixedLine(bytes.substr(0, end));
+}
+
+bool InventoryReader::quickFixedLine(std::string_view bytes) {
+  // One test of the line's first 80 bytes finds its tabs, where its code begins and where it
+  // ends, where the loops that find them one after the other would each guess wrong at the end.
+  if (bytes.size() <= kIndicator) {
+    return true;
+  }
+  const char indicator = bytes[kIndicator];
+  if (indicator == '*' || indicator == '/') {
+    return true;
+  }
+  std::uint64_t spaces = 0;
+  std::uint64_t tabs = 0;
+  for (std::size_t block = 0; block < 4; ++block) {
+    spaces |= std::uint64_t{textio::spaces(bytes.data() + block * textio::kBlockSize)}
+              << (block * textio::kBlockSize);
+    tabs |= std::uint64_t{textio::tabs(bytes.data() + block * textio::kBlockSize)}
+            << (block * textio::kBlockSize);
+  }
+  // Bytes 64 to 79: only those up to column 72 count.
+  const std::uint32_t lastSpaces = textio::spaces(bytes.data() + 4 * textio::kBlockSize);
+  const std::uint32_t lastTabs = textio::tabs(bytes.data() + 4 * textio::kBlockSize);
+  const std::size_t size = std::min(bytes.size(), kFixedEnd);
+  const std::uint64_t inside = size >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
+  const std::uint32_t lastInside =
+      size > 64 ? (std::uint32_t{1} << (size - 64)) - 1 : std::uint32_t{0};
+  if ((tabs & inside) != 0 || (lastTabs & lastInside) != 0) {
+    return false;
+  }
+  const std::uint64_t others = ~spaces & inside & (~std::uint64_t{0} << kIndicator);
+  const std::uint32_t lastOthers = ~lastSpaces & lastInside;
+  if (others == 0 && lastOthers == 0) {
+    return true;  // a blank line
+  }
+  const std::size_t first = others != 0
+                                ? static_cast<std::size_t>(std::countr_zero(others))
+                                : 64 + static_cast<std::size_t>(std::countr_zero(lastOthers));
+  if (bytes[first] == '>' || bytes[first] == '$') {
+    return false;  // maybe a directive: read as every line is
+  }
+  const std::size_t end = lastOthers != 0
+                              ? 64 + static_cast<std::size_t>(32 - std::countl_zero(lastOthers))
+                              : static_cast<std::size_t>(64 - std::countl_zero(others));
+  code(bytes.substr(kIndicator + 1, end > kIndicator + 1 ? end - kIndicator - 1 : 0),
+       indicator == '-');
+  return true;
 }
 
 void InventoryReader::fixedLine(std::string_view bytes) {
@@ -265,7 +464,10 @@ void InventoryReader::word(std::string_view text) {
   auto keyword = inventory_keywords::Keyword::None;
   if (static_cast<unsigned>(static_cast<unsigned char>(text[0] | 0x20)) - 'a' < 26U) {
     if (mayBeKeyword(text)) {
-      keyword = inventory_keywords::keywordOf(text);
+      keyword =
+          readableEnd_ != nullptr && static_cast<std::size_t>(readableEnd_ - text.data()) >= 16
+              ? inventory_keywords::keywordOfPadded(text)
+              : inventory_keywords::keywordOf(text);
     }
     if (keyword == inventory_keywords::Keyword::None && text.size() > 4 &&
         (text[0] | 0x20) == 'e' && (text[1] | 0x20) == 'n' && (text[2] | 0x20) == 'd' &&
@@ -337,76 +539,119 @@ void InventoryReader::code(std::string_view text, bool continuation) {
   }
   const std::size_t size = text.size();
   while (at < size) {
-    const char c = text[at];
-    const CharClass kind = classOf(c);
-    if (kind == CharClass::Word) {
-      // A period within a word, not followed by a space, is part of it: 1.5, SCHEMA.PROC.
-      std::size_t end = at + 1;
-      for (;;) {
-        while (end < size && classOf(text[end]) == CharClass::Word) {
-          ++end;
+    at = window(text, at);
+  }
+}
+
+std::size_t InventoryReader::window(std::string_view text, std::size_t at) {
+  // The masks say where every token of the window begins, so that blanks and the words the
+  // analysis would pass over cost no look at each byte.
+  const std::size_t size = text.size();
+  const std::size_t left = size - at;
+  const bool more = left > kWindow;
+  const std::size_t count = more ? kWindow : left;
+  std::uint64_t word = 0;
+  std::uint64_t blank = 0;
+  std::uint64_t period = 0;
+  const char* const from = text.data() + at;
+  if (count < kWindow && readableEnd_ != nullptr &&
+      static_cast<std::size_t>(readableEnd_ - from) >= kWindow) {
+    // The bytes past the line are the piece's next ones: a test of all 64 costs less than one
+    // that stops at the line's end.
+    kMarks(from, kWindow, word, blank, period);
+    const std::uint64_t inside = (std::uint64_t{1} << count) - 1;
+    word &= inside;
+    period &= inside;
+    blank |= ~inside;
+  } else {
+    kMarks(from, count, word, blank, period);
+  }
+  // A period between two bytes of words is part of the word: 1.5, SCHEMA.PROC.
+  word |= period & (word << 1U) & (word >> 1U);
+  // Bytes past the window's end are unknown when the text goes on: a token that reaches them is
+  // read from a window of its own. The last byte is kept back, as its join with the next is not
+  // known either.
+  const std::size_t limit = more ? kWindow - 1 : count;
+  std::uint64_t pending = (word & ~(word << 1U)) | ~(word | blank);
+  if (limit < kWindow) {
+    pending &= (std::uint64_t{1} << limit) - 1;
+  }
+  const char* base = text.data() + at;
+  while (pending != 0) {
+    const auto i = static_cast<std::size_t>(std::countr_zero(pending));
+    if (((word >> i) & 1U) != 0) {
+      const auto length = static_cast<std::size_t>(std::countr_one(word >> i));
+      if (i + length >= limit && more) {
+        if (i > 0) {
+          return at + i;
         }
-        if (end + 1 < size && text[end] == '.' && classOf(text[end + 1]) == CharClass::Word)
-            [[unlikely]] {
-          end += 2;
-          continue;
-        }
-        break;
+        return longWord(text, at);
       }
-      word(text.substr(at, end - at));
-      at = end;
+      if (!analysis_.quiet() || mayAct(base + i, length)) {
+        this->word(std::string_view(base + i, length));
+      }
+      pending &= i + length >= kWindow ? 0 : ~std::uint64_t{0} << (i + length);
       continue;
     }
-    if (kind == CharClass::Space) {
-      at = c == ' ' ? skipSpaces(text, at + 1) : at + 1;
-      continue;
-    }
-    switch (kind) {
+    pending &= pending - 1;
+    const char c = base[i];
+    switch (classOf(c)) {
       case CharClass::Quote: {
         quote_ = c;
         literalLine_ = lineNumber_;
-        const std::size_t from = at + 1;
+        const std::size_t from = at + i + 1;
         const std::size_t closing = text.find(c, from);
         if (closing != std::string_view::npos && (closing + 1 >= size || text[closing + 1] != c)) {
           // The usual literal, closed on its line without a doubled quote: no copy.
           emit(TokenKind::Literal, text.substr(from, closing - from));
-          at = closing + 1;
-          continue;
+          return closing + 1;
         }
         literal_.clear();
-        at = readLiteral(text, from);
-        continue;
+        return readLiteral(text, from);
       }
       case CharClass::Period:
-        emit(at + 1 >= size || classOf(text[at + 1]) == CharClass::Space ? TokenKind::Period
-                                                                         : TokenKind::Other);
-        ++at;
+        emit(i + 1 >= count || ((blank >> (i + 1)) & 1U) != 0 ? TokenKind::Period
+                                                              : TokenKind::Other);
         continue;
       case CharClass::Star:
-        if (at + 1 < size && text[at + 1] == '>') {
-          return;  // a floating comment ends the line's code
+        if (i + 1 < count && base[i + 1] == '>') {
+          return size;  // a floating comment ends the line's code
         }
         emit(TokenKind::Other);
-        ++at;
         continue;
       case CharClass::Open:
         emit(TokenKind::OpenParen);
-        ++at;
         continue;
       case CharClass::Close:
         emit(TokenKind::CloseParen);
-        ++at;
         continue;
       case CharClass::Colon:
         emit(TokenKind::Colon);
-        ++at;
         continue;
       default:
         emit(TokenKind::Other);
-        ++at;
         continue;
     }
   }
+  return at + limit;
+}
+
+std::size_t InventoryReader::longWord(std::string_view text, std::size_t at) {
+  // A word as long as a window, or longer: found byte by byte.
+  const std::size_t size = text.size();
+  std::size_t end = at + 1;
+  for (;;) {
+    while (end < size && classOf(text[end]) == CharClass::Word) {
+      ++end;
+    }
+    if (end + 1 < size && text[end] == '.' && classOf(text[end + 1]) == CharClass::Word) {
+      end += 2;
+      continue;
+    }
+    break;
+  }
+  word(text.substr(at, end - at));
+  return end;
 }
 
 SourceFormat openingLayout(std::string_view opening) {

@@ -75,9 +75,12 @@ class InventoryReader {
 
  private:
   void line(std::string_view bytes);
+  [[nodiscard]] bool quickFixedLine(std::string_view bytes);
   void fixedLine(std::string_view bytes);
   void freeLine(std::string_view bytes);
   void code(std::string_view text, bool continuation);
+  std::size_t window(std::string_view text, std::size_t at);
+  std::size_t longWord(std::string_view text, std::size_t at);
   std::size_t readLiteral(std::string_view text, std::size_t from);
   void closeLiteral();
   void emit(TokenKind kind, std::string_view text = {});
@@ -89,6 +92,8 @@ class InventoryReader {
   bool ended_ = false;
   std::string partial_;   // a line the last piece cut
   std::string expanded_;  // a line with tabs, expanded
+  // Where the memory the line being read lies in ends, when more than the line may be read.
+  const char* readableEnd_ = nullptr;
   // A literal the line left open, which a continuation line may go on with.
   std::string literal_;
   bool literalOpen_ = false;

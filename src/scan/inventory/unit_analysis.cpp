@@ -122,10 +122,18 @@ void UnitAnalysis::endSentence() {
 }
 
 void UnitAnalysis::take(const Token& given) {
-  Token token = given;
-  if (exec_ == ExecMode::None && inventory_keywords::cicsOnly(token.keyword)) {
+  // Copied only to change: a copy as a whole would load the token the caller has just stored
+  // field by field, and wait for the stores.
+  if (exec_ == ExecMode::None && inventory_keywords::cicsOnly(given.keyword)) {
+    Token token = given;
     token.keyword = Keyword::None;
+    takeToken(token);
+    return;
   }
+  takeToken(given);
+}
+
+void UnitAnalysis::takeToken(const Token& token) {
   if (skipToPeriod_) {
     // The period ends the COPY or REPLACE statement, not the sentence around it.
     skipToPeriod_ = token.kind != TokenKind::Period;

@@ -43,6 +43,10 @@ class UnitAnalysis {
     return inventory_keywords::actsAmidStatement(keyword) || takesNames() || unstring_ ||
            sortStatement_ || open_.empty();
   }
+  /// Whether only a period or a keyword that acts amid a statement would change anything now.
+  [[nodiscard]] bool quiet() const {
+    return !takesNames() && !unstring_ && !sortStatement_ && !open_.empty();
+  }
   /// Closes every unit still open and lays the lists out unit by unit.
   void finish();
 
@@ -116,6 +120,7 @@ class UnitAnalysis {
     bool exemptParagraph = false;     // and the paragraph right after that section too
   };
 
+  void takeToken(const Token& token);
   [[nodiscard]] bool takeExpected(const Token& token);
   void takeExec(const Token& token);
   void dispatch(const Token& token);

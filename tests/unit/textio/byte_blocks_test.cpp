@@ -32,6 +32,14 @@ TEST(ByteBlocks, ByteByByteFormsMarkTheirBytes) {
     EXPECT_EQ(portable::specialBytes(block.data()),
               c == '\n' || c == '\r' || c == '\t' || c == '\0' || c == '\x1A' ? bit : 0U);
     EXPECT_EQ(portable::tabs(block.data()), c == '\t' ? bit : 0U);
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const bool word = value >= 0x80 || letter || (c >= '0' && c <= '9') ||
+                      std::string_view("-_#@$").find(c) != std::string_view::npos;
+    const CodeBytes marks = portable::codeBytes(block.data());
+    EXPECT_EQ(marks.word & bit, word ? bit : 0U);
+    EXPECT_EQ(marks.blank & bit,
+              std::string_view(" ,;\t\r\0", 6).find(c) != std::string_view::npos ? bit : 0U);
+    EXPECT_EQ(marks.period & bit, c == '.' ? bit : 0U);
     for (const unsigned highest : {0x00U, 0x1AU, 0x3FU}) {  // all below the filler, 'A'
       EXPECT_EQ(portable::bytesUpTo(block.data(), static_cast<unsigned char>(highest)),
                 value <= highest ? bit : 0U);
@@ -53,13 +61,18 @@ TEST(ByteBlocks, VectorTestsMatchTheByteByByteOnes) {
     ASSERT_EQ(separators(block.data()), portable::separators(block.data()));
     ASSERT_EQ(specialBytes(block.data()), portable::specialBytes(block.data()));
     ASSERT_EQ(tabs(block.data()), portable::tabs(block.data()));
+    const CodeBytes vector = codeBytes(block.data());
+    const CodeBytes bytes = portable::codeBytes(block.data());
+    ASSERT_EQ(vector.word, bytes.word);
+    ASSERT_EQ(vector.blank, bytes.blank);
+    ASSERT_EQ(vector.period, bytes.period);
     const auto highest = static_cast<unsigned char>(random() % 256);
     ASSERT_EQ(bytesUpTo(block.data(), highest), portable::bytesUpTo(block.data(), highest));
   }
   std::array<char, 4 * kBlockSize> chunk{};
   for (int sample = 0; sample < 1000; ++sample) {
     for (char& c : chunk) {
-      c = kBytes[random() % kBytes.size()];
+      c = sample % 2 == 0 ? kBytes[random() % kBytes.size()] : static_cast<char>(random() % 256);
     }
     std::uint64_t expected = 0;
     for (std::size_t i = 0; i < chunk.size(); ++i) {
@@ -70,6 +83,27 @@ TEST(ByteBlocks, VectorTestsMatchTheByteByByteOnes) {
     ASSERT_EQ(lowBytes64(chunk.data()), expected);
     if (processorRunsAvx2()) {
       ASSERT_EQ(Avx2Marks::low64(chunk.data()), expected);
+    }
+    // The code classes, whole and by the AVX2 forms of 16, 32 and 64 bytes.
+    std::array<std::uint64_t, 3> whole{};
+    for (std::size_t block = 0; block < 4; ++block) {
+      const CodeBytes marks = portable::codeBytes(chunk.data() + block * kBlockSize);
+      whole[0] |= std::uint64_t{marks.word} << (block * kBlockSize);
+      whole[1] |= std::uint64_t{marks.blank} << (block * kBlockSize);
+      whole[2] |= std::uint64_t{marks.period} << (block * kBlockSize);
+    }
+    std::array<std::uint64_t, 3> marks{};
+    codeBytes64(chunk.data(), marks[0], marks[1], marks[2]);
+    ASSERT_EQ(marks, whole);
+    if (processorRunsAvx2()) {
+      Avx2Marks::code64(chunk.data(), marks[0], marks[1], marks[2]);
+      ASSERT_EQ(marks, whole);
+      const CodeBytes half = Avx2Marks::code32(chunk.data() + 2 * kBlockSize);
+      ASSERT_EQ(half.word, whole[0] >> 32U);
+      ASSERT_EQ(half.period, whole[2] >> 32U);
+      const CodeBytes block = Avx2Marks::code16(chunk.data() + kBlockSize);
+      ASSERT_EQ(block.blank, (whole[1] >> 16U) & 0xFFFFU);
+      ASSERT_EQ(block.word, (whole[0] >> 16U) & 0xFFFFU);
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace loctaly::scan::inventory_keywords {
 namespace {
@@ -43,6 +44,24 @@ TEST(KeywordOf, TellsWordsThatOnlyResembleOne) {
   for (const std::string_view word : kWords) {
     SCOPED_TRACE(word);
     EXPECT_EQ(keywordOf(word), Keyword::None);
+  }
+}
+
+// The form that loads 16 bytes at once reads nothing of what follows the word.
+TEST(KeywordOf, LoadingSixteenBytesAgreesWithTheWordAlone) {
+  std::vector<std::string> words{"", "I", "IFF", "CALLS", "END-IFS", "PERFORM1", "VA_UE"};
+  for (const detail::Spelling& spelling : detail::kSpellings) {
+    words.emplace_back(spelling.word);
+    words.push_back(toAsciiUpper(spelling.word));
+  }
+  for (const std::string& word : words) {
+    for (const std::string_view after :
+         {"                ", "-IF.CALL ABCDEFG", "\xFF\x00XXXXXXXXXXXXXX"}) {
+      SCOPED_TRACE(word + " followed by " + std::string(after));
+      const std::string padded = word + std::string(after);
+      const std::string_view view(padded.data(), word.size());
+      EXPECT_EQ(keywordOfPadded(view), keywordOf(view));
+    }
   }
 }
 

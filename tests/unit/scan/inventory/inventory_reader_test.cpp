@@ -570,6 +570,21 @@ TEST(InventoryReading, GivesTheSameInventoryWhateverThePiecesTheTextComesIn) {
 }
 
 // Any order of words, however wrong as COBOL, gives an inventory whose lists hang together.
+// Long lines are read a piece at a time: a word, a joined period, a literal or a floating
+// comment reads the same wherever it stands, across the pieces' edges too.
+TEST(InventoryReading, ReadsTokensAlikeWhereverTheyStandInALongLine) {
+  const std::string longName(70, 'N');
+  for (std::size_t indent = 1; indent < 140; ++indent) {
+    SCOPED_TRACE("indent " + std::to_string(indent));
+    const std::string text = "PROCEDURE DIVISION.\nCONTINUE" + std::string(indent, ' ') +
+                             "CALL SCHEMA.PGM CALL 'TWO' CALL " + longName + ". *> CALL 'NO'\n";
+    const std::vector<SeenCall> expected = {{CallKind::Call, "", "SCHEMA.PGM", true, 2},
+                                            {CallKind::Call, "TWO", "", false, 2},
+                                            {CallKind::Call, "", longName, true, 2}};
+    ASSERT_EQ(callsOf(inventoryOf(text, SourceFormat::Free)), expected);
+  }
+}
+
 TEST(InventoryReading, KeepsItsListsConsistentOnArbitraryWordSoup) {
   constexpr auto kWords = std::to_array<std::string_view>(
       {"PROGRAM-ID.", "END",       "PROGRAM", "PROCEDURE", "DIVISION", ".",
