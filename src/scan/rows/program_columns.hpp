@@ -151,7 +151,7 @@ inline constexpr auto kProgramColumns = std::to_array<ProgramColumn>({
      .json = kShown,
      .paths = &ProgramRow::calls},
 });
-static_assert(keysAreUnique(kProgramColumns) && columnsAreWhole(kProgramColumns));
+static_assert(keysAreUnique(kProgramColumns));  // whole: by a unit test, as the others
 
 /// A column of the rows of --by=call.
 using CallColumn = Column<CallRow, CallFigures>;
@@ -251,7 +251,7 @@ inline constexpr auto kCallColumns = std::to_array<CallColumn>({
      .json = kShown,
      .count = &CallFigures::missing},
 });
-static_assert(keysAreUnique(kCallColumns) && columnsAreWhole(kCallColumns));
+static_assert(keysAreUnique(kCallColumns));
 
 /// The inventory's columns in the order of each form (see kFormOrder).
 inline constexpr const auto& kProgramTableOrder =

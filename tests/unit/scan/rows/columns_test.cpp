@@ -5,6 +5,7 @@
 #include "scan/rows/compared_columns.hpp"
 #include "scan/rows/copybook_columns.hpp"
 #include "scan/rows/json_document.hpp"
+#include "scan/rows/program_columns.hpp"
 #include "scan/rows/row_columns.hpp"
 #include "support/csv_records.hpp"
 
@@ -240,6 +241,8 @@ TEST(ColumnTables, EveryColumnHoldsWhatItsKindNeeds) {
   EXPECT_TRUE(columnsAreWhole(kCopybookColumns));
   EXPECT_TRUE(columnsAreWhole(kCopyMembers));
   EXPECT_TRUE(columnsAreWhole(kErrorMembers));
+  EXPECT_TRUE(columnsAreWhole(kProgramColumns));
+  EXPECT_TRUE(columnsAreWhole(kCallColumns));
 }
 
 }  // namespace loctaly::scan
