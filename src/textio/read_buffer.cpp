@@ -37,6 +37,7 @@ void ReadBuffer::stopReading() {
   fileBytes_ = 0;
   exhausted_ = false;
   fileEnded_ = false;
+  trustedSize_ = 0;
   readError_ = 0;
   decoder_ = nullptr;
   rawBegin_ = 0;
@@ -161,6 +162,11 @@ std::size_t ReadBuffer::readFile(char* into, std::size_t room) {
     observer_->observe(into, count);
   }
   fileBytes_ += count;
+  // A regular file's read comes back short only at its end: one that stops at the size its
+  // status gave is there, and the read that would return 0 is spared.
+  if (trustedSize_ != 0 && fileBytes_ == trustedSize_ && count < room) {
+    fileEnded_ = true;
+  }
   return count;
 }
 

@@ -66,6 +66,13 @@ class ReadBuffer {
 
   /// Forgets every byte held and reads `fd` through `system` from here on, from its start.
   void startReading(platform::System& system, int fd);
+  /// Takes `size` (from the status of the open file, 0 for none) as the file's size until the
+  /// next `startReading`: a read that brings the bytes read to exactly `size` and returns less
+  /// than it asked for ends the file, with no read to find its end. A read that fills all it
+  /// asked for, or that passes `size`, is followed by more as for any file, so a file that grew
+  /// before it was read is read to its end; one that grows after its last bytes were read is
+  /// read up to `size`.
+  void trustSize(std::uint64_t size) { trustedSize_ = size; }
   /// Forgets every byte held; nothing is read until the next `startReading`.
   void stopReading();
   /// Tells `observer` (nobody when null) of every byte read from here on, of this file and of
@@ -137,7 +144,8 @@ class ReadBuffer {
   std::uint64_t readOffset_ = 0;  // bytes put in buffer_ so far: where the next ones belong
   std::uint64_t fileBytes_ = 0;   // bytes read from the file so far
   bool exhausted_ = false;        // no byte is left to put in buffer_
-  bool fileEnded_ = false;        // a read found the end of the file
+  bool fileEnded_ = false;        // a read found the end of the file, or the trusted size
+  std::uint64_t trustedSize_ = 0;  // the size a short read may end the file at; 0 for none
   int readError_ = 0;             // the errno of the read that failed; 0 while none has
   // While decoding: the file's bytes read and not yet decoded, at raw_[rawBegin_, rawEnd_),
   // each kept at its file offset within kCopyAlignment bytes, as in buffer_.

@@ -349,6 +349,9 @@ StepOutcome FileMeasurer::measure(WalkItem& item) {
   StepOutcome outcome;
   CopyCollector copies(outcome);
   textio::ReadBuffer& buffer = file_.readBuffer();
+  if (!item.stream && info.type == platform::NodeType::Regular && info.size > 0) {
+    buffer.trustSize(static_cast<std::uint64_t>(info.size));
+  }
   if (digestContent_) {
     digester_.hash.restart();
     // A file whose reading failed left the text's digester in its place.

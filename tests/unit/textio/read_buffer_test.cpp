@@ -143,5 +143,41 @@ TEST(ReadObserver, AFailedReadEndsTheSkip) {
   closeFile(file);
 }
 
+// A read that comes back short exactly at the size the file's status gave ends the file with no
+// further read, so bytes written after it stay unread; every other read is followed by more as
+// for any file: one that filled what it asked for, one that passed the size (the file grew before
+// it was read), one short of it (the file shrank). Files grow by `grown` bytes after their first
+// read.
+TEST(TrustSize, AShortReadAtTheTrustedSizeEndsTheFile) {
+  struct Case {
+    const char* name;
+    std::size_t size;
+    std::uint64_t trusted;
+    std::size_t grown;
+    std::uint64_t bytes;
+  };
+  for (const Case& c : {
+           Case{"short read at the size: the end, growth after it unseen", 100, 100, 10, 100},
+           Case{"size reached over several reads", 2500, 2500, 0, 2500},
+           Case{"grown between reads: read to its end", 2500, 2500, 10, 2510},
+           Case{"no size trusted: read to the end", 100, 0, 10, 110},
+           Case{"a read that fills its room reads on", 1000, 1000, 10, 1010},
+           Case{"grown before the read: read to its end", 150, 100, 10, 160},
+           Case{"shrunk before the read: read to its end", 80, 100, 10, 90},
+       }) {
+    SCOPED_TRACE(c.name);
+    FakeSystem system;
+    system.addFile("IN", std::string(c.size, 'x'));
+    system.appendAfterRead("IN", 1, std::string(c.grown, 'y'));
+    TextRecordFile file(system, 1000);
+    file.name = "IN";
+    ASSERT_EQ(openInput(file), FileStatus::success());
+    file.readBuffer().trustSize(c.trusted);
+    EXPECT_TRUE(file.readBuffer().skipToEnd());
+    EXPECT_EQ(file.readBuffer().bytesRead(), c.bytes);
+    closeFile(file);
+  }
+}
+
 }  // namespace
 }  // namespace loctaly::textio
