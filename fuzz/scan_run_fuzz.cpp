@@ -213,16 +213,35 @@ struct WorkDirectory {
     std::string pattern = std::string(base) + "/loctaly-scan-fuzz.XXXXXX";
     check(::mkdtemp(pattern.data()) != nullptr);
     path = pattern;
-    check(::chdir(path.c_str()) == 0);
   }
   ~WorkDirectory() {
-    clearHere();
+    if (::chdir(path.c_str()) == 0) {
+      clearHere();
+    }
     if (::chdir("/") == 0) {
       std::error_code error;
       fs::remove_all(path, error);
     }
   }
   std::string path;
+};
+
+// Each input is run inside the work directory and the working directory given back after it:
+// libFuzzer reads its corpus and writes its findings by names relative to where it started.
+class InWorkDirectory {
+ public:
+  explicit InWorkDirectory(const WorkDirectory& work) : here_(::open(".", O_RDONLY | O_DIRECTORY)) {
+    check(here_ >= 0 && ::chdir(work.path.c_str()) == 0);
+  }
+  InWorkDirectory(const InWorkDirectory&) = delete;
+  InWorkDirectory& operator=(const InWorkDirectory&) = delete;
+  ~InWorkDirectory() {
+    check(::fchdir(here_) == 0);
+    ::close(here_);
+  }
+
+ private:
+  int here_;
 };
 
 struct Outcome {
@@ -279,6 +298,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < kHeaderBytes) {
     return 0;
   }
+  const InWorkDirectory inWork(work);
   clearHere();
   Plan plan;
   plan.faultKind = data[0];
