@@ -4,6 +4,7 @@
 #include "analysis/line_search.hpp"
 #include "analysis/measure_file.hpp"
 #include "support/bytes.hpp"
+#include "support/code_page_text.hpp"
 #include "support/fake_system.hpp"
 #include "support/measure_content.hpp"
 #include "support/temp_dir.hpp"
@@ -13,7 +14,6 @@
 #include "textio/text_record_file.hpp"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <array>
@@ -33,22 +33,6 @@ using testing::measureContentCopies;
 using testing::MeasuredCopies;
 using textio::RecordForm;
 
-/// `text` (ISO-8859-1) converted to IBM037 by iconv; each LF becomes the page's LF, 0x25.
-std::string toIbm037(std::string_view text) {
-  iconv_t conversion = iconv_open("IBM037", "ISO-8859-1");
-  EXPECT_NE(conversion, reinterpret_cast<iconv_t>(-1));  // NOLINT(performance-no-int-to-ptr)
-  std::string in(text);
-  std::string out(text.size() + 16, '\0');
-  char* inAt = in.data();
-  std::size_t inLeft = in.size();
-  char* outAt = out.data();
-  std::size_t outLeft = out.size();
-  EXPECT_NE(iconv(conversion, &inAt, &inLeft, &outAt, &outLeft), static_cast<std::size_t>(-1));
-  iconv_close(conversion);
-  out.resize(out.size() - outLeft);
-  return out;
-}
-
 /// `text` in EBCDIC as `form` holds its lines: LF-ended, NL-ended, or padded to 80 and joined.
 std::string inForm(std::string_view text, RecordForm form) {
   std::string bytes;
@@ -63,9 +47,9 @@ std::string inForm(std::string_view text, RecordForm form) {
       bytes += line;
       from = end + 1;
     }
-    return toIbm037(bytes);
+    return testing::inCodePage(bytes);
   }
-  bytes = toIbm037(text);
+  bytes = testing::inCodePage(text);
   if (form == RecordForm::NewLine) {
     std::replace(bytes.begin(), bytes.end(), '\x25', '\x15');
   }

@@ -5,6 +5,7 @@
 #include "textio/ebcdic_decoder.hpp"
 
 #include "support/bytes.hpp"
+#include "support/code_page_text.hpp"
 #include "support/fake_system.hpp"
 #include "textio/code_page.hpp"
 #include "textio/encoding_recognition.hpp"
@@ -13,7 +14,6 @@
 #include "textio/text_record_file.hpp"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <array>
@@ -35,32 +35,15 @@ using testing::FakeSystem;
 using testing::Fault;
 using testing::visible;
 
-/// `text` (ISO-8859-1) converted to `page` by iconv, as the command converts a file: each LF
-/// becomes the page's LF, 0x25.
-std::string encoded(std::string_view text, const char* page = "IBM037") {
-  iconv_t conversion = iconv_open(page, "ISO-8859-1");
-  EXPECT_NE(conversion, reinterpret_cast<iconv_t>(-1));  // NOLINT(performance-no-int-to-ptr)
-  std::string in(text);
-  std::string out(text.size() * 4 + 16, '\0');
-  char* inAt = in.data();
-  std::size_t inLeft = in.size();
-  char* outAt = out.data();
-  std::size_t outLeft = out.size();
-  EXPECT_NE(iconv(conversion, &inAt, &inLeft, &outAt, &outLeft), static_cast<std::size_t>(-1));
-  iconv_close(conversion);
-  out.resize(out.size() - outLeft);
-  return out;
-}
-
 /// The lines of `text` as `form` holds them in EBCDIC: LF-ended as converted, NL-ended, or
 /// padded with spaces to `length` and joined without ends.
 std::string inForm(std::string_view text, RecordForm form, std::size_t length = 80,
                    const char* page = "IBM037") {
   switch (form) {
     case RecordForm::LineFeed:
-      return encoded(text, page);
+      return testing::inCodePage(text, page);
     case RecordForm::NewLine: {
-      std::string bytes = encoded(text, page);
+      std::string bytes = testing::inCodePage(text, page);
       std::replace(bytes.begin(), bytes.end(), '\x25', '\x15');
       return bytes;
     }
@@ -76,7 +59,7 @@ std::string inForm(std::string_view text, RecordForm form, std::size_t length = 
     blocked += line;
     from = end + 1;
   }
-  return encoded(blocked, page);
+  return testing::inCodePage(blocked, page);
 }
 
 const CodePage& ibm037() {

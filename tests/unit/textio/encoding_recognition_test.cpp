@@ -5,10 +5,10 @@
 #include "textio/encoding_recognition.hpp"
 
 #include "support/bytes.hpp"
+#include "support/code_page_text.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -22,22 +22,6 @@ namespace {
 
 using namespace std::literals;
 using testing::repeat;
-
-/// `text` (ISO-8859-1) converted to `page` by iconv; each LF becomes the page's LF, 0x25.
-std::string encoded(std::string_view text, const char* page) {
-  iconv_t conversion = iconv_open(page, "ISO-8859-1");
-  EXPECT_NE(conversion, reinterpret_cast<iconv_t>(-1));  // NOLINT(performance-no-int-to-ptr)
-  std::string in(text);
-  std::string out(text.size() * 4 + 16, '\0');
-  char* inAt = in.data();
-  std::size_t inLeft = in.size();
-  char* outAt = out.data();
-  std::size_t outLeft = out.size();
-  EXPECT_NE(iconv(conversion, &inAt, &inLeft, &outAt, &outLeft), static_cast<std::size_t>(-1));
-  iconv_close(conversion);
-  out.resize(out.size() - outLeft);
-  return out;
-}
 
 /// A program of `lines` lines, each numbered, some with an identification area.
 std::string program(std::size_t lines) {
@@ -121,15 +105,16 @@ TEST(RecogniseEncoding, GeneratedSamplesOfEachKind) {
            repeat(' ', 60) + "\n",
        kAscii},
       {"an empty file", "", kAscii},
-      {"IBM037, LF ends", encoded(ascii, "IBM037"), kEbcdicLineFeed},
-      {"IBM037, NL ends", withNewLines(encoded(ascii, "IBM037")), kEbcdicNewLine},
-      {"IBM037, fixed records of 80", encoded(blocked(ascii), "IBM037"), kEbcdicFixed},
-      {"IBM037, a short program in NL form", withNewLines(encoded(shortAscii, "IBM037")),
-       kEbcdicNewLine},
-      {"IBM037, one record", encoded(blocked(shortAscii).substr(0, 80), "IBM037"), kEbcdicFixed},
-      {"IBM1140, fixed records", encoded(blocked(ascii), "IBM1140"), kEbcdicFixed},
-      {"IBM1047, NL ends", withNewLines(encoded(ascii, "IBM1047")), kEbcdicNewLine},
-      {"IBM273, LF ends", encoded(ascii, "IBM273"), kEbcdicLineFeed},
+      {"IBM037, LF ends", testing::inCodePage(ascii, "IBM037"), kEbcdicLineFeed},
+      {"IBM037, NL ends", withNewLines(testing::inCodePage(ascii, "IBM037")), kEbcdicNewLine},
+      {"IBM037, fixed records of 80", testing::inCodePage(blocked(ascii), "IBM037"), kEbcdicFixed},
+      {"IBM037, a short program in NL form",
+       withNewLines(testing::inCodePage(shortAscii, "IBM037")), kEbcdicNewLine},
+      {"IBM037, one record", testing::inCodePage(blocked(shortAscii).substr(0, 80), "IBM037"),
+       kEbcdicFixed},
+      {"IBM1140, fixed records", testing::inCodePage(blocked(ascii), "IBM1140"), kEbcdicFixed},
+      {"IBM1047, NL ends", withNewLines(testing::inCodePage(ascii, "IBM1047")), kEbcdicNewLine},
+      {"IBM273, LF ends", testing::inCodePage(ascii, "IBM273"), kEbcdicLineFeed},
       {"random bytes", randomBytes(4096, 7), kBinary},
       {"the start of an ELF binary", elf, kBinary},
       {"UTF-16 text", utf16, kBinary},
@@ -170,7 +155,7 @@ TEST(RecogniseEncoding, TheRuleAtItsEdges) {
 // Only the first kEncodingSampleBytes count.
 TEST(RecogniseEncoding, LooksAtTheOpeningAlone) {
   const std::string opening =
-      encoded(blocked(program(300)), "IBM037").substr(0, kEncodingSampleBytes);
+      testing::inCodePage(blocked(program(300)), "IBM037").substr(0, kEncodingSampleBytes);
   EXPECT_EQ(recogniseEncoding(opening + randomBytes(100000, 3)), kEbcdicFixed);
   EXPECT_EQ(
       recogniseEncoding(program(300).substr(0, kEncodingSampleBytes) + randomBytes(100000, 3)),
@@ -183,8 +168,8 @@ TEST(RecogniseEncoding, PlainlyAsciiOnlyWhereTheRuleSaysAscii) {
   const std::string ascii = program(400);
   const std::vector<std::string> contents = {
       ascii,
-      encoded(blocked(ascii), "IBM037"),
-      withNewLines(encoded(ascii, "IBM037")),
+      testing::inCodePage(blocked(ascii), "IBM037"),
+      withNewLines(testing::inCodePage(ascii, "IBM037")),
       std::string(kEncodingSampleBytes, '\x40'),  // every lane's count past 255
       std::string(kEncodingSampleBytes, '\x01'),
       randomBytes(kEncodingSampleBytes, 5),
